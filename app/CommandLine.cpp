@@ -1,0 +1,75 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+CommandLine CommandLine::parse(const std::vector<std::string>& args) {
+    CommandLine c;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                c.error = a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            c.help = true;
+        } else if (a == "--headless") {
+            c.headless = true;
+        } else if (a == "--data-dir") {
+            const std::string* v = value("a folder");
+            if (!v) return c;
+            if (v->empty()) {
+                c.error = "--data-dir needs a folder, not an empty text";
+                return c;
+            }
+            c.dataDir = *v;
+        } else if (a == "--seed") {
+            const std::string* v = value("a number");
+            if (!v) return c;
+            std::uint32_t s = 0;
+            if (!parseNumber(*v, s)) {
+                c.error = "--seed needs a whole number from 0 to 4294967295, not '" + *v + "'";
+                return c;
+            }
+            c.seed = s;
+        } else if (a == "--frames") {
+            const std::string* v = value("a number");
+            if (!v) return c;
+            std::uint64_t n = 0;
+            if (!parseNumber(*v, n)) {
+                c.error = "--frames needs a whole number of frames, not '" + *v + "'";
+                return c;
+            }
+            c.frames = n;
+        } else {
+            c.error = "unknown argument '" + a + "' (try --help)";
+            return c;
+        }
+    }
+    return c;
+}
+
+std::string CommandLine::helpText() {
+    return "Usage: kestrova [options]\n"
+           "  --headless         run the frame loop with no window and no sound device,\n"
+           "                     60 frames per simulated second, as fast as possible\n"
+           "  --frames N         stop after N frames\n"
+           "  --data-dir DIR     keep saved progress and imported tracks in DIR\n"
+           "                     (default: $KESTROVA_DATA_DIR, else $XDG_DATA_HOME/kestrova,\n"
+           "                     else ~/.local/share/kestrova)\n"
+           "  --seed N           seed the game's random generator, for repeatable runs\n"
+           "  --help             show this text\n";
+}

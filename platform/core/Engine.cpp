@@ -1,0 +1,230 @@
+#include "platform/core/Engine.h"
+
+#include "platform/core/CloneScope.h"
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+namespace core {
+
+Engine::Engine() : scenes_(*this) {}
+
+Engine::~Engine() {
+    tasks_.clear();
+    scheduler_.clear();
+    scenes_.unloadAll();
+    // onDestroy may have scheduled or started more.
+    tasks_.clear();
+    scheduler_.clear();
+    scripts_.clear();
+}
+
+// The frame order. Each step sees the results of the steps above it.
+void Engine::frame(double realDelta) {
+    time_.beginFrame(realDelta);
+    mainThread_.drain();                        // results posted by other threads
+    for (EngineSystem* s : systems_) s->input(*this);  // input, UI pointer events, button callbacks
+    runFixedSteps();                            // script fixed steps, then physics and contacts
+    scripts_.runStarts();                       // starts of new scripts,
+    scripts_.runFrameSteps();                   // then frame steps
+    scheduler_.runDue(time_.time(), bindings_); // scheduled calls
+    tasks_.resumeReady(time_.time(), time_.frameCount());  // deferred tasks
+    scripts_.runLateSteps();                    // late steps
+    for (EngineSystem* s : systems_) s->lateStep(*this);   // camera follow
+    processDestroyQueue();                      // destroy queue
+    scenes_.applyPendingLoad();                 // pending scene load
+    for (EngineSystem* s : systems_) s->layout(*this);     // UI layout
+    for (EngineSystem* s : systems_) s->render(*this);     // render
+}
+
+void Engine::runFixedSteps() {
+    const int steps = time_.takeFixedSteps();
+    for (int i = 0; i < steps; ++i) {
+        scripts_.runFixedSteps();
+        for (EngineSystem* s : systems_) s->fixedStep(*this, time_.fixedDelta());
+    }
+}
+
+void Engine::addSystem(EngineSystem& system) {
+    if (std::find(systems_.begin(), systems_.end(), &system) == systems_.end()) systems_.push_back(&system);
+}
+
+void Engine::removeSystem(EngineSystem& system) { std::erase(systems_, &system); }
+
+void Engine::notifySceneLoaded() {
+    for (EngineSystem* s : systems_) s->sceneLoaded(*this);
+}
+
+GameObject& Engine::createObject(std::string name, GameObject* parent) {
+    auto object = std::make_shared<GameObject>(GameObject::Key{}, *this, std::move(name));
+    GameObject& created = *object;
+    if (parent) {
+        parent->adoptChild(std::move(object), parent->childCount());
+    } else {
+        scenes_.buildTarget().adoptRoot(std::move(object));
+    }
+    return created;
+}
+
+namespace {
+
+// First pass of a clone: the objects, with every original component announced to the scope
+// so that references copied in the second pass know what lies inside the tree.
+std::shared_ptr<GameObject> copyObjects(Engine& engine, const GameObject& original, CloneScope& scope,
+                                        std::vector<std::pair<const GameObject*, GameObject*>>& pairs,
+                                        const std::function<std::shared_ptr<GameObject>(std::string)>& make) {
+    std::shared_ptr<GameObject> copy = make(original.name());
+    copy->setTag(original.tag());
+    copy->setLayer(original.layer());
+    copy->transform().copyLocalFrom(original.transform());
+    scope.mapObject(&original, copy);
+    for (const auto& c : original.components())
+        if (!c->isDestroyed()) scope.mapComponent(c.get(), nullptr);
+    pairs.emplace_back(&original, copy.get());
+    (void)engine;
+    return copy;
+}
+
+}  // namespace
+
+GameObject& Engine::clone(GameObject& original, GameObject* parent) {
+    CloneScope scope;
+    std::vector<std::pair<const GameObject*, GameObject*>> pairs;
+    auto make = [this](std::string name) { return std::make_shared<GameObject>(GameObject::Key{}, *this, std::move(name)); };
+
+    // Objects first, building the detached copy of the tree.
+    std::function<std::shared_ptr<GameObject>(const GameObject&)> copyTree = [&](const GameObject& o) {
+        std::shared_ptr<GameObject> copy = copyObjects(*this, o, scope, pairs, make);
+        copy->activeSelf_ = o.activeSelf_;
+        for (const auto& child : o.children()) {
+            if (child->isDestroyed()) continue;
+            std::shared_ptr<GameObject> c = copyTree(*child);
+            c->parent_ = copy.get();
+            copy->children_.push_back(std::move(c));
+        }
+        return copy;
+    };
+    std::shared_ptr<GameObject> root = copyTree(original);
+
+    // Then the components; their references register with the scope as they are copied.
+    for (auto& [from, to] : pairs) {
+        for (const auto& c : from->components()) {
+            if (c->isDestroyed()) continue;
+            std::shared_ptr<Component> copy = c->cloneComponent();
+            scope.mapComponent(c.get(), copy);
+            copy->owner_ = to;
+            to->components_.push_back(std::move(copy));
+        }
+    }
+    scope.resolve();
+
+    GameObject& result = *root;
+    if (parent) {
+        parent->adoptChild(std::move(root), parent->childCount());
+    } else {
+        result.transform().setLocalPosition(original.transform().position());
+        result.transform().setLocalRotation(original.transform().rotation());
+        scenes_.buildTarget().adoptRoot(std::move(root));
+    }
+    return result;
+}
+
+void Engine::destroy(GameObject& object) {
+    if (object.isDestroyed()) return;
+    object.markDestroyedRecursive();
+    destroyQueue_.push_back(object.shared_from_this());
+}
+
+void Engine::destroy(Component& component) {
+    if (component.isDestroyed()) return;
+    component.destroyed_ = true;
+    componentDestroyQueue_.push_back(component.shared_from_this());
+}
+
+void Engine::processDestroyQueue() {
+    // onDestroy may destroy more; those go in the next round.
+    for (int round = 0; round < 16 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++round) {
+        std::vector<std::shared_ptr<GameObject>> objects;
+        std::vector<std::shared_ptr<Component>> components;
+        objects.swap(destroyQueue_);
+        components.swap(componentDestroyQueue_);
+        for (const auto& c : components)
+            if (Script* s = c->asScript()) scripts_.runDestroy(*s);
+        for (const auto& o : objects) scripts_.runDestroy(*o);
+        // Nothing may point at them once they are freed below.
+        tasks_.dropDestroyedOwners();
+        scheduler_.dropDestroyedOwners();
+        scripts_.purgeDestroyed();
+        for (const auto& c : components) std::erase(c->owner_->components_, c);
+        for (const auto& o : objects) o->detach();
+    }
+    if (!destroyQueue_.empty() || !componentDestroyQueue_.empty())
+        Log::warning("CORE", "objects destroyed while destroying other objects kept on for 16 rounds; the rest go next frame");
+}
+
+void Engine::keepAcrossLoads(GameObject& object) {
+    GameObject& root = object.root();
+    if (root.scene() == &scenes_.survivors() || root.isDestroyed()) return;
+    std::shared_ptr<GameObject> held = root.detach();
+    scenes_.survivors().adoptRoot(std::move(held));
+}
+
+void Engine::forEachObject(bool includeInactive, const std::function<bool(GameObject&)>& visit) const {
+    std::function<bool(GameObject&)> walk = [&](GameObject& o) {
+        if (o.isDestroyed() || (!includeInactive && !o.activeInHierarchy())) return true;
+        if (!visit(o)) return false;
+        for (std::size_t i = 0; i < o.childCount(); ++i)
+            if (!walk(*o.children()[i])) return false;
+        return true;
+    };
+    for (Scene* scene : scenes_.loaded()) {
+        for (std::size_t i = 0; i < scene->roots().size(); ++i)
+            if (!walk(*scene->roots()[i])) return;
+    }
+}
+
+GameObject* Engine::find(std::string_view name, bool includeInactive) const {
+    GameObject* found = nullptr;
+    forEachObject(includeInactive, [&](GameObject& o) {
+        if (o.name() == name) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    forEachObject(false, [&](GameObject& o) {
+        if (o.compareTag(tag)) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    forEachObject(false, [&](GameObject& o) {
+        if (o.compareTag(tag)) out.push_back(&o);
+        return true;
+    });
+    return out;
+}
+
+GameObject* Engine::findByPath(std::string_view path) const {
+    constexpr std::string_view anywhere = "**/";
+    if (path.starts_with(anywhere)) return find(path.substr(anywhere.size()), true);
+    const std::size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (Scene* scene : scenes_.loaded()) {
+        for (const auto& r : scene->roots()) {
+            if (r->isDestroyed() || r->name() != first) continue;
+            if (slash == std::string_view::npos) return r.get();
+            if (GameObject* o = r->findChild(path.substr(slash + 1))) return o;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace core

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test.
+#   ./test.sh              optimised build with debug info, in build/
+#   ./test.sh --sanitize   AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/
+#   ./test.sh --tsan       ThreadSanitizer, in build-tsan/
+# Extra arguments after the mode go to ctest (for example -R core).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+mode=release
+if [ $# -gt 0 ]; then
+  case "$1" in
+    --sanitize) mode=asan; shift ;;
+    --tsan) mode=tsan; shift ;;
+    --release) shift ;;
+  esac
+fi
+
+"$root/scripts/install-deps.sh"
+
+case "$mode" in
+  release) dir="$root/build";      flags=() ;;
+  asan)    dir="$root/build-asan"; flags=(-DKESTROVA_SANITIZE=address,undefined -DKESTROVA_BUILD_BENCH=OFF) ;;
+  tsan)    dir="$root/build-tsan"; flags=(-DKESTROVA_SANITIZE=thread -DKESTROVA_BUILD_BENCH=OFF) ;;
+esac
+
+jobs="$(nproc 2>/dev/null || echo 2)"
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}"
+cmake --build "$dir" -j "$jobs"
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1}"
+ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
