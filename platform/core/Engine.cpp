@@ -68,49 +68,37 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
     return created;
 }
 
-namespace {
-
-// First pass of a clone: the objects, with every original component announced to the scope
-// so that references copied in the second pass know what lies inside the tree.
-std::shared_ptr<GameObject> copyObjects(Engine& engine, const GameObject& original, CloneScope& scope,
-                                        std::vector<std::pair<const GameObject*, GameObject*>>& pairs,
-                                        const std::function<std::shared_ptr<GameObject>(std::string)>& make) {
-    std::shared_ptr<GameObject> copy = make(original.name());
-    copy->setTag(original.tag());
-    copy->setLayer(original.layer());
-    copy->transform().copyLocalFrom(original.transform());
+std::shared_ptr<GameObject> Engine::copyTree(const GameObject& original, CloneScope& scope,
+                                             std::vector<std::pair<const GameObject*, GameObject*>>& pairs) {
+    auto copy = std::make_shared<GameObject>(GameObject::Key{}, *this, original.name());
+    copy->tag_ = original.tag_;
+    copy->layer_ = original.layer_;
+    copy->activeSelf_ = original.activeSelf_;
+    copy->activeInHierarchy_ = original.activeSelf_;
+    copy->transform_.copyLocalFrom(original.transform_);
     scope.mapObject(&original, copy);
-    for (const auto& c : original.components())
+    // Announced now, copied later: a reference copied in the second pass must already know
+    // every component that lies inside the tree.
+    for (const auto& c : original.components_)
         if (!c->isDestroyed()) scope.mapComponent(c.get(), nullptr);
     pairs.emplace_back(&original, copy.get());
-    (void)engine;
+    for (const auto& child : original.children_) {
+        if (child->isDestroyed()) continue;
+        std::shared_ptr<GameObject> c = copyTree(*child, scope, pairs);
+        c->parent_ = copy.get();
+        copy->children_.push_back(std::move(c));
+    }
     return copy;
 }
-
-}  // namespace
 
 GameObject& Engine::clone(GameObject& original, GameObject* parent) {
     CloneScope scope;
     std::vector<std::pair<const GameObject*, GameObject*>> pairs;
-    auto make = [this](std::string name) { return std::make_shared<GameObject>(GameObject::Key{}, *this, std::move(name)); };
+    std::shared_ptr<GameObject> root = copyTree(original, scope, pairs);
 
-    // Objects first, building the detached copy of the tree.
-    std::function<std::shared_ptr<GameObject>(const GameObject&)> copyTree = [&](const GameObject& o) {
-        std::shared_ptr<GameObject> copy = copyObjects(*this, o, scope, pairs, make);
-        copy->activeSelf_ = o.activeSelf_;
-        for (const auto& child : o.children()) {
-            if (child->isDestroyed()) continue;
-            std::shared_ptr<GameObject> c = copyTree(*child);
-            c->parent_ = copy.get();
-            copy->children_.push_back(std::move(c));
-        }
-        return copy;
-    };
-    std::shared_ptr<GameObject> root = copyTree(original);
-
-    // Then the components; their references register with the scope as they are copied.
+    // The components; their references register with the scope as they are copied.
     for (auto& [from, to] : pairs) {
-        for (const auto& c : from->components()) {
+        for (const auto& c : from->components_) {
             if (c->isDestroyed()) continue;
             std::shared_ptr<Component> copy = c->cloneComponent();
             scope.mapComponent(c.get(), copy);
@@ -120,12 +108,13 @@ GameObject& Engine::clone(GameObject& original, GameObject* parent) {
     }
     scope.resolve();
 
+    // Placed last, so that creation sees the whole copy.
     GameObject& result = *root;
     if (parent) {
         parent->adoptChild(std::move(root), parent->childCount());
     } else {
-        result.transform().setLocalPosition(original.transform().position());
-        result.transform().setLocalRotation(original.transform().rotation());
+        result.transform_.setLocalPosition(original.transform_.position());
+        result.transform_.setLocalRotation(original.transform_.rotation());
         scenes_.buildTarget().adoptRoot(std::move(root));
     }
     return result;

@@ -13,10 +13,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace core {
 
+class CloneScope;
 class EngineSystem;
 
 // The world: the loaded scenes and their objects, the clock, the script lifecycle, scheduled
@@ -96,6 +98,8 @@ public:
 
 private:
     void runFixedSteps();
+    std::shared_ptr<GameObject> copyTree(const GameObject& original, CloneScope& scope,
+                                         std::vector<std::pair<const GameObject*, GameObject*>>& pairs);
 
     // Declared first so that it outlives everything that may log through scripts.
     Bindings bindings_;
