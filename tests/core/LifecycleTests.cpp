@@ -201,4 +201,25 @@ TEST_F(Lifecycle, DestroyDuringDestroyAndDestroyedComponents) {
     EXPECT_FALSE(c.isDestroyed());
 }
 
+TEST_F(Lifecycle, ContactsReachCreatedScriptsInsideTheGuard) {
+    core::GameObject& car = make("Car");
+    Recorder& r = record(car, "car");
+    core::GameObject& wall = make("Wall");
+    wall.setTag("wall");
+    core::GameObject& mine = make("Mine");
+    mine.setTag("boom");
+    core::GameObject& hidden = make("Hidden");
+    hidden.setActive(false);
+    Recorder& h = record(hidden, "hidden");
+    take();
+
+    engine.scripts().deliverContact(r, wall);
+    engine.scripts().deliverTriggerEnter(r, mine);
+    engine.scripts().deliverContact(h, wall);  // never created: nothing
+    EXPECT_EQ(take(), (Journal{"car:contact wall", "car:trigger boom"}));
+    EXPECT_TRUE(log.contains(core::LogLevel::Error, "trigger enter"));
+    stepFrames(1);
+    EXPECT_EQ(r.steps, 1);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -72,4 +73,9 @@ protected:
         if (recordSteps) note("late");
     }
     void onDestroy() override { note("destroy"); }
+    void onContact(core::GameObject& other) override { note("contact " + other.tag()); }
+    void onTriggerEnter(core::GameObject& other) override {
+        note("trigger " + other.tag());
+        if (other.compareTag("boom")) throw std::runtime_error("bad trigger");
+    }
 };
