@@ -1,0 +1,435 @@
+#include "platform/storage/PrefsStore.h"
+
+#include "platform/core/Log.h"
+#include "platform/storage/DataFolder.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <climits>
+#include <ctime>
+#include <iterator>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+namespace storage {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kTag = "STORAGE";
+constexpr int kBusyTimeoutMs = 2000;
+constexpr const char* kSelectSql = "SELECT value FROM prefs WHERE key = ?1";
+constexpr const char* kUpsertSql =
+    "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+std::atomic<PrefsStore*> gCurrent{nullptr};
+
+std::string inQuotes(const fs::path& p) { return "\"" + p.string() + "\""; }
+std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+bool isDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// An empty string_view may carry a null pointer, which SQLite would store as NULL, not ''.
+int bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    return sqlite3_bind_text64(stmt, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC,
+                               SQLITE_UTF8);
+}
+
+// Returns a shared statement to its unused state, which also ends its read transaction so that
+// checkpoints are not held back.
+class [[nodiscard]] ResetOnExit {
+public:
+    explicit ResetOnExit(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~ResetOnExit() {
+        if (!stmt_) return;
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+enum class Status { Ok, Damaged, Failed };
+
+struct Connection {
+    Status status = Status::Failed;
+    std::string reason;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* select = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+};
+
+// Runs sql to completion; the first column of the first row goes to firstValue.
+int run(sqlite3* db, const char* sql, std::string* firstValue = nullptr) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    bool first = true;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (first && firstValue) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            *firstValue = text ? reinterpret_cast<const char*>(text) : "";
+        }
+        first = false;
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && sqlite3_strnicmp(a.data(), b.data(), static_cast<int>(a.size())) == 0;
+}
+
+// The table must be exactly what this code creates. A declared type on value would make SQLite
+// convert "5" to 5 on the way in, breaking the rule that strings and integers stay apart.
+// Returns SQLite's result of reading the layout; *expected tells whether it matched.
+int checkShape(sqlite3* db, bool* expected) {
+    *expected = false;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA main.table_info(prefs)", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    int columns = 0;
+    bool ok = true;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto text = [stmt](int col) {
+            const unsigned char* t = sqlite3_column_text(stmt, col);
+            return std::string_view(t ? reinterpret_cast<const char*>(t) : "");
+        };
+        const std::string_view name = text(1);
+        const std::string_view type = text(2);
+        const int pk = sqlite3_column_int(stmt, 5);
+        if (columns == 0) ok = ok && name == "key" && equalsNoCase(type, "TEXT") && pk == 1;
+        if (columns == 1) ok = ok && name == "value" && type.empty() && pk == 0;
+        ++columns;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return rc;
+    *expected = ok && columns == 2;
+    return SQLITE_OK;
+}
+
+void closeConnection(Connection& c, bool damaged) {
+    sqlite3_finalize(c.select);
+    sqlite3_finalize(c.upsert);
+    c.select = c.upsert = nullptr;
+    // Closing checkpoints the WAL into the main file; a damaged file is kept as it was found.
+    if (damaged && c.db) sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close_v2(c.db);
+    c.db = nullptr;
+}
+
+// SQLite's message, plus the OS's reason when a file operation failed ("Is a directory").
+std::string describe(sqlite3* db, int rc) {
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const int primary = rc & 0xff;
+    const int osError = db ? sqlite3_system_errno(db) : 0;
+    if (osError != 0 && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR))
+        text += " (" + std::generic_category().message(osError) + ")";
+    return text;
+}
+
+Connection fail(Connection& c, int rc, std::string what) {
+    c.status = isDamage(rc) ? Status::Damaged : Status::Failed;
+    c.reason = std::move(what) + ": " + describe(c.db, rc);
+    closeConnection(c, c.status == Status::Damaged);
+    return std::move(c);
+}
+
+Connection connect(const fs::path& file) {
+    const bool inMemory = file.empty();
+    Connection c;
+    int rc = sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &c.db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return fail(c, rc, "cannot open");
+    sqlite3_extended_result_codes(c.db, 1);
+    sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
+    // The file comes from the player's disk and may have been edited: functions with side
+    // effects must not run from its schema (triggers, views).
+    sqlite3_db_config(c.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+
+    if (!inMemory) {
+        // Checked before anything writes, so that a damaged file is moved aside unchanged.
+        std::string check;
+        if ((rc = run(c.db, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(c, rc, "cannot read it");
+        if (check != "ok") {
+            c.status = Status::Damaged;
+            // The report can run to many lines; the first few say enough for a log line.
+            std::replace(check.begin(), check.end(), '\n', ' ');
+            if (check.size() > 200) check = check.substr(0, 200) + "...";
+            c.reason = "integrity check: " + check;
+            closeConnection(c, true);
+            return c;
+        }
+    }
+
+    // The layout is checked before anything writes too: a foreign file is moved aside as found.
+    std::string existing;
+    if ((rc = run(c.db,
+                  "SELECT count(*) FROM sqlite_master WHERE name = 'prefs' COLLATE NOCASE "
+                  "AND type IN ('table', 'view', 'index')",
+                  &existing)) != SQLITE_OK)
+        return fail(c, rc, "cannot read the schema");
+    if (existing != "0") {
+        bool expected = false;
+        if ((rc = checkShape(c.db, &expected)) != SQLITE_OK) return fail(c, rc, "cannot read the prefs table layout");
+        if (!expected) {
+            c.status = Status::Damaged;
+            c.reason = "the prefs table has an unexpected layout";
+            closeConnection(c, true);
+            return c;
+        }
+    }
+
+    if (!inMemory) {
+        std::string mode;
+        if ((rc = run(c.db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK)
+            return fail(c, rc, "cannot set the journal mode");
+        if (mode != "wal")
+            core::Log::warning(kTag, "prefs file " + inQuotes(file) + " runs in journal mode \"" + mode +
+                                         "\" instead of WAL");
+        // NORMAL: in WAL mode a commit reaches the WAL through write() before the set returns,
+        // so it survives the game crashing or being killed, and the file never corrupts. Only a
+        // power cut or OS crash can drop the last few commits. FULL would add an fsync to every
+        // set (milliseconds on ordinary disks) to guard settings against that alone.
+        if ((rc = run(c.db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK)
+            return fail(c, rc, "cannot set the sync mode");
+    }
+    if (existing == "0" && (rc = run(c.db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value)")) != SQLITE_OK)
+        return fail(c, rc, "cannot create the prefs table");
+
+    if ((rc = sqlite3_prepare_v3(c.db, kSelectSql, -1, SQLITE_PREPARE_PERSISTENT, &c.select, nullptr)) != SQLITE_OK ||
+        (rc = sqlite3_prepare_v3(c.db, kUpsertSql, -1, SQLITE_PREPARE_PERSISTENT, &c.upsert, nullptr)) != SQLITE_OK)
+        return fail(c, rc, "cannot prepare statements");
+    c.status = Status::Ok;
+    return c;
+}
+
+std::string unsupportedType(std::string_view key, int type) {
+    return "prefs key " + inQuotes(key) + " holds a " + (type == SQLITE_FLOAT ? "real number" : "blob") +
+           ", which no preference uses; reading the default";
+}
+
+bool existsAny(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+std::string timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+fs::path withSuffix(const fs::path& p, const char* suffix) { return fs::path(p.string() + suffix); }
+
+// The files SQLite keeps beside a database. Each moves with it under the same new stem so that
+// the moved copy can still be opened as a whole, and so that none is replayed into a new file.
+constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
+using SidecarsFound = std::array<bool, std::size(kSidecars)>;
+
+SidecarsFound sidecarsOf(const fs::path& file) {
+    SidecarsFound found{};
+    for (size_t i = 0; i < found.size(); ++i) found[i] = existsAny(withSuffix(file, kSidecars[i]));
+    return found;
+}
+
+// before: the sidecars that were there before this run touched the file. Any others were made by
+// SQLite while it found the damage; they hold nothing of the player's and are removed.
+std::optional<fs::path> moveAside(const fs::path& file, const SidecarsFound& before, std::string* error) {
+    const std::string stem = file.filename().string() + ".corrupt-" + timestamp();
+    fs::path target;
+    for (int n = 1;; ++n) {
+        if (n > 1000) {
+            *error = "no free name for the damaged file";
+            return std::nullopt;
+        }
+        target = file.parent_path() / (n == 1 ? stem : stem + "-" + std::to_string(n));
+        bool taken = existsAny(target);
+        for (const char* suffix : kSidecars) taken = taken || existsAny(withSuffix(target, suffix));
+        if (!taken) break;
+    }
+    std::error_code ec;
+    fs::rename(file, target, ec);
+    if (ec) {
+        *error = "cannot rename it to " + inQuotes(target) + ": " + ec.message();
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < before.size(); ++i) {
+        const fs::path from = withSuffix(file, kSidecars[i]);
+        if (!existsAny(from)) continue;
+        if (!before[i]) {
+            fs::remove(from, ec);
+            continue;
+        }
+        fs::rename(from, withSuffix(target, kSidecars[i]), ec);
+        if (ec) {
+            *error = "moved it to " + inQuotes(target) + " but cannot move " + inQuotes(from) + ": " + ec.message();
+            return std::nullopt;
+        }
+    }
+    return target;
+}
+
+}  // namespace
+
+PrefsStore::PrefsStore(sqlite3* db, fs::path file) : db_(db), file_(std::move(file)) {}
+
+PrefsStore::~PrefsStore() {
+    PrefsStore* self = this;
+    gCurrent.compare_exchange_strong(self, nullptr);
+    sqlite3_finalize(select_);
+    sqlite3_finalize(upsert_);
+    sqlite3_close_v2(db_);
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::openInMemory() {
+    Connection c = connect({});
+    if (c.status != Status::Ok) core::Log::error(kTag, "cannot create in-memory preferences: " + c.reason);
+    std::unique_ptr<PrefsStore> store(new PrefsStore(c.db, {}));
+    store->select_ = c.select;
+    store->upsert_ = c.upsert;
+    return store;
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& folder) {
+    const std::string notSaved = "; preferences will not be saved this session";
+    std::string reason;
+    if (!DataFolder::ensure(folder, &reason)) {
+        core::Log::error(kTag, "cannot use the data folder " + inQuotes(folder) + ": " + reason + notSaved);
+        return openInMemory();
+    }
+
+    const fs::path file = folder / kFileName;
+    const SidecarsFound before = sidecarsOf(file);
+    Connection c = connect(file);
+    if (c.status == Status::Damaged) {
+        std::string moveError;
+        const std::optional<fs::path> aside = moveAside(file, before, &moveError);
+        if (!aside) {
+            core::Log::error(kTag, "prefs file " + inQuotes(file) + " is damaged (" + c.reason +
+                                       ") and could not be moved aside: " + moveError + notSaved);
+            return openInMemory();
+        }
+        core::Log::error(kTag, "prefs file " + inQuotes(file) + " is damaged (" + c.reason + "); moved it to " +
+                                   inQuotes(*aside) + " and started new preferences");
+        c = connect(file);
+    }
+    if (c.status != Status::Ok) {
+        core::Log::error(kTag, "cannot open prefs file " + inQuotes(file) + ": " + c.reason + notSaved);
+        return openInMemory();
+    }
+    std::unique_ptr<PrefsStore> store(new PrefsStore(c.db, file));
+    store->select_ = c.select;
+    store->upsert_ = c.upsert;
+    return store;
+}
+
+PrefsStore::Read PrefsStore::find(std::string_view key) const {
+    if (!select_) return Read::Failed;
+    int rc = bindText(select_, 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW) return Read::Value;
+    if (rc == SQLITE_DONE) return Read::Absent;
+    core::Log::error(kTag, "cannot read key " + inQuotes(key) + ": " + sqlite3_errmsg(db_));
+    return Read::Failed;
+}
+
+void PrefsStore::warnOnce(std::string_view key, const std::string& message) const {
+    if (warnedKeys_.find(key) != warnedKeys_.end()) return;
+    warnedKeys_.emplace(key);
+    core::Log::warning(kTag, message);
+}
+
+int PrefsStore::getInt(std::string_view key, int defaultValue) const {
+    std::lock_guard lock(mutex_);
+    const ResetOnExit reset(select_);
+    if (find(key) != Read::Value) return defaultValue;
+    switch (sqlite3_column_type(select_, 0)) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 value = sqlite3_column_int64(select_, 0);
+        if (value >= INT_MIN && value <= INT_MAX) return static_cast<int>(value);
+        warnOnce(key, "prefs key " + inQuotes(key) + " holds " + std::to_string(value) +
+                          ", outside the 32-bit range; reading the default " + std::to_string(defaultValue));
+        return defaultValue;
+    }
+    case SQLITE_FLOAT:
+    case SQLITE_BLOB:
+        warnOnce(key, unsupportedType(key, sqlite3_column_type(select_, 0)));
+        return defaultValue;
+    default:  // text belongs to string reads; NULL counts as absent
+        return defaultValue;
+    }
+}
+
+std::string PrefsStore::getString(std::string_view key, std::string_view defaultValue) const {
+    std::lock_guard lock(mutex_);
+    const ResetOnExit reset(select_);
+    if (find(key) != Read::Value) return std::string(defaultValue);
+    switch (sqlite3_column_type(select_, 0)) {
+    case SQLITE_TEXT: {
+        // Text first, then its length: the length counts embedded NUL bytes.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
+        const int size = sqlite3_column_bytes(select_, 0);
+        return text ? std::string(text, static_cast<size_t>(size)) : std::string();
+    }
+    case SQLITE_FLOAT:
+    case SQLITE_BLOB:
+        warnOnce(key, unsupportedType(key, sqlite3_column_type(select_, 0)));
+        return std::string(defaultValue);
+    default:  // integers belong to integer reads; NULL counts as absent
+        return std::string(defaultValue);
+    }
+}
+
+bool PrefsStore::write(std::string_view key, bool isText, std::string_view text, int number) {
+    std::lock_guard lock(mutex_);
+    if (!upsert_) {
+        core::Log::error(kTag, "cannot save key " + inQuotes(key) + ": the preferences store is not open");
+        return false;
+    }
+    const ResetOnExit reset(upsert_);
+    int rc = bindText(upsert_, 1, key);
+    if (rc == SQLITE_OK) rc = isText ? bindText(upsert_, 2, text) : sqlite3_bind_int(upsert_, 2, number);
+    if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
+    if (rc == SQLITE_DONE) return true;
+    // An autocommit statement that fails is rolled back whole, so the old value stays.
+    core::Log::error(kTag, "cannot save key " + inQuotes(key) + ": " + describe(db_, rc) +
+                               (file_.empty() ? std::string() : " (" + inQuotes(file_) + ")"));
+    return false;
+}
+
+bool PrefsStore::setInt(std::string_view key, int value) { return write(key, false, {}, value); }
+
+bool PrefsStore::setString(std::string_view key, std::string_view value) { return write(key, true, value, 0); }
+
+const fs::path& PrefsStore::file() const { return file_; }
+
+bool PrefsStore::persistent() const { return !file_.empty(); }
+
+PrefsStore& PrefsStore::current() {
+    if (PrefsStore* store = gCurrent.load(std::memory_order_acquire)) return *store;
+    // Kept for the whole run: scripts may still hold it while the process exits.
+    static PrefsStore* const fallback = [] {
+        core::Log::warning(kTag, "no preferences store was set; using one in memory, so nothing will be saved");
+        return openInMemory().release();
+    }();
+    return *fallback;
+}
+
+void PrefsStore::setCurrent(PrefsStore* store) { gCurrent.store(store, std::memory_order_release); }
+
+}  // namespace storage

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace storage {
+
+// The player's preferences: a key-value store in "prefs.sqlite3" inside the data folder.
+// Integers and strings are kept as distinct types; reading one as the other gives the default.
+// Every set is committed when it returns true. Bad data never stops the game: an unusable
+// folder gives an in-memory store, a damaged file is moved aside and a new one started, and a
+// failed write returns false and keeps the old value, each with a line in the log.
+// All members are safe to call from any thread.
+class PrefsStore {
+public:
+    static constexpr const char* kFileName = "prefs.sqlite3";
+
+    // Never fails: when the folder or file cannot be used the store lives in memory.
+    static std::unique_ptr<PrefsStore> open(const std::filesystem::path& folder);
+    static std::unique_ptr<PrefsStore> openInMemory();
+
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    int getInt(std::string_view key, int defaultValue = 0) const;
+    bool setInt(std::string_view key, int value);
+    std::string getString(std::string_view key, std::string_view defaultValue) const;
+    bool setString(std::string_view key, std::string_view value);
+
+    // The database file; empty for an in-memory store.
+    const std::filesystem::path& file() const;
+    bool persistent() const;
+
+    // The store the game's scripts use. Without one set, a shared in-memory store is created on
+    // first use (with a warning, since nothing will be saved). setCurrent(nullptr) clears it; a
+    // store that is destroyed while current clears it too.
+    static PrefsStore& current();
+    static void setCurrent(PrefsStore* store);
+
+    // Tests only: the connection, to simulate a full disk or a read-only file.
+    sqlite3* connectionForTests() { return db_; }
+
+private:
+    PrefsStore(sqlite3* db, std::filesystem::path file);
+
+    enum class Read { Value, Absent, Failed };
+    // Runs the select for key; on Value the statement stays on the row until reset.
+    Read find(std::string_view key) const;
+    bool write(std::string_view key, bool isText, std::string_view text, int number);
+    void warnOnce(std::string_view key, const std::string& message) const;
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    std::filesystem::path file_;
+    // The statements are shared, so each use holds the lock from bind to reset.
+    mutable std::mutex mutex_;
+    // Keys already reported as holding unreadable values, so a per-frame read does not flood.
+    mutable std::set<std::string, std::less<>> warnedKeys_;
+};
+
+}  // namespace storage
