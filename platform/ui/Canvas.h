@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/core/ComponentOf.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+
+#include <glm/glm.hpp>
+
+#include <string_view>
+
+namespace ui {
+
+class UiLayout;
+class UiSystem;
+
+// The root of a UI tree: its rect is the whole window, and everything under it is laid out
+// from a reference resolution scaled to the window.
+class Canvas : public core::ComponentOf<Canvas> {
+public:
+    static constexpr std::string_view kTypeName = "Canvas";
+
+    // Overlay: drawn over everything, in sortingOrder. Camera: drawn right after the 3D pass of
+    // the render::Camera on cameraObject (and not at all while that object is hidden).
+    enum class RenderMode { Overlay, Camera };
+
+    RenderMode renderMode = RenderMode::Overlay;
+    core::Ref<core::GameObject> cameraObject;
+    int sortingOrder = 0;
+    glm::vec2 referenceResolution{1920, 1080};
+    // 0: scale with the width, 1: with the height, between: a blend in log space.
+    float matchWidthOrHeight = 0.5f;
+
+    // Window pixels per reference unit, from the last layout.
+    float scaleFactor() const { return scaleFactor_; }
+
+private:
+    friend class UiLayout;
+    friend class UiSystem;
+
+    float scaleFactor_ = 1.0f;
+    bool warnedNoCamera_ = false;
+};
+
+}  // namespace ui

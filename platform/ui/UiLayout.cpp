@@ -1,0 +1,148 @@
+#include "platform/ui/UiLayout.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+#include <typeinfo>
+
+namespace ui {
+namespace {
+
+// The rotation about z of a transform, read from where it turns the x axis.
+float zRotation(const core::Transform& t) {
+    const glm::vec3 x = t.localRotation() * glm::vec3(1, 0, 0);
+    return std::atan2(x.y, x.x);
+}
+
+bool finite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// A failed dynamic_cast compares type names as strings, and layout asks about every component
+// of every element each frame, so the usual parts are recognised by their exact type first
+// (type_info objects are unique in the program; if they were not, the casts below still answer).
+template <class T>
+bool isExactly(const core::Component& c) {
+    return &typeid(c) == &typeid(T);
+}
+
+struct Parts {
+    RectTransform* rect = nullptr;
+    Graphic* graphic = nullptr;
+    Selectable* selectable = nullptr;
+    Slider* slider = nullptr;
+};
+
+Parts partsOf(core::Component& c) {
+    if (isExactly<RectTransform>(c)) return {.rect = static_cast<RectTransform*>(&c)};
+    if (isExactly<Image>(c)) return {.graphic = static_cast<Image*>(&c)};
+    if (isExactly<Text>(c)) return {.graphic = static_cast<Text*>(&c)};
+    if (isExactly<Button>(c)) return {.selectable = static_cast<Button*>(&c)};
+    if (isExactly<Slider>(c)) return {.selectable = static_cast<Slider*>(&c), .slider = static_cast<Slider*>(&c)};
+    // Scripts and canvases are never parts; other types may be parts made elsewhere.
+    if (c.asScript() || isExactly<Canvas>(c)) return {};
+    return {dynamic_cast<RectTransform*>(&c), dynamic_cast<Graphic*>(&c), dynamic_cast<Selectable*>(&c),
+            dynamic_cast<Slider*>(&c)};
+}
+
+}  // namespace
+
+float UiLayout::scaleFactorFor(const Canvas& canvas, glm::ivec2 screen) {
+    glm::vec2 ref = canvas.referenceResolution;
+    if (!(ref.x > 0.0f) || !(ref.y > 0.0f) || !finite(ref)) ref = {1920, 1080};
+    float match = canvas.matchWidthOrHeight;
+    match = std::isnan(match) ? 0.5f : std::clamp(match, 0.0f, 1.0f);
+    const float w = static_cast<float>(std::max(screen.x, 1));
+    const float h = static_cast<float>(std::max(screen.y, 1));
+    const float logW = std::log2(w / ref.x);
+    const float logH = std::log2(h / ref.y);
+    return std::exp2(logW + (logH - logW) * match);
+}
+
+void UiLayout::layoutCanvas(Canvas& canvas, glm::ivec2 screen, std::vector<core::Ref<Graphic>>& drawOrder) {
+    canvas.scaleFactor_ = scaleFactorFor(canvas, screen);
+    const Frame frame{Rect{0, 0, static_cast<float>(screen.x), static_cast<float>(screen.y)}, glm::vec2(1.0f), 0.0f};
+    Pass pass{canvas, {}, drawOrder};
+    visit(canvas.gameObject(), frame, true, pass);
+    // After every graphic is reset, since a control may tint a graphic anywhere in the tree.
+    for (Selectable* s : pass.selectables)
+        if (Graphic* g = s->graphic()) g->tint_ = s->currentTint();
+}
+
+Canvas* UiLayout::canvasOn(const core::GameObject& object) {
+    for (const auto& c : object.components())
+        if (!c->isDestroyed()) {
+            if (isExactly<Canvas>(*c)) return static_cast<Canvas*>(c.get());
+            if (c->asScript() || isExactly<RectTransform>(*c) || isExactly<Image>(*c) || isExactly<Text>(*c) ||
+                isExactly<Button>(*c) || isExactly<Slider>(*c))
+                continue;
+            if (Canvas* canvas = dynamic_cast<Canvas*>(c.get())) return canvas;
+        }
+    return nullptr;
+}
+
+UiLayout::Frame UiLayout::place(const RectTransform& rt, const core::Transform& transform, const Frame& parent,
+                                const Canvas& canvas) {
+    const Rect& p = parent.rect;
+    const glm::vec2 k = canvas.scaleFactor_ * parent.scale;
+    const glm::vec2 origin{p.x, p.y};
+    const glm::vec2 size{p.w, p.h};
+    const glm::vec2 aMin = origin + rt.anchorMin * size;
+    const glm::vec2 aMax = origin + rt.anchorMax * size;
+    const glm::vec2 span = aMax - aMin;
+    const glm::vec2 pivotAt = aMin + span * rt.pivot + rt.anchoredPosition * k;
+    const glm::vec3 local = transform.localScale();
+    const glm::vec2 own{local.x, local.y};
+    const glm::vec2 scaled = glm::max(span + rt.sizeDelta * k, glm::vec2(0.0f)) * own;
+    const glm::vec2 corner = pivotAt - glm::abs(scaled) * rt.pivot;
+    Frame f{Rect{corner.x, corner.y, std::abs(scaled.x), std::abs(scaled.y)}, parent.scale * own,
+            parent.rotation + zRotation(transform)};
+    if (!finite(corner) || !finite(scaled)) f.rect = Rect{};
+    return f;
+}
+
+void UiLayout::visit(core::GameObject& object, const Frame& parent, bool root, Pass& pass) {
+    RectTransform* rt = nullptr;
+    const std::size_t firstGraphic = pass.drawOrder.size();
+    for (const auto& component : object.components()) {
+        if (component->isDestroyed()) continue;
+        const Parts parts = partsOf(*component);
+        if (parts.rect && !rt) rt = parts.rect;
+        if (parts.graphic) pass.drawOrder.emplace_back(*parts.graphic);
+        if (parts.selectable) {
+            pass.selectables.push_back(parts.selectable);
+            // The slider's parts follow its value before they are placed.
+            if (Slider* slider = parts.slider) {
+                const float n = slider->normalizedValue();
+                if (RectTransform* fill = slider->fillRect.get()) fill->anchorMax.x = n;
+                if (RectTransform* handle = slider->handleRect.get()) handle->anchorMin.x = handle->anchorMax.x = n;
+            }
+        }
+    }
+    const Frame frame = rt && !root ? place(*rt, object.transform(), parent, pass.canvas) : parent;
+    if (rt) {
+        rt->screenRect_ = frame.rect;
+        rt->screenRotation_ = frame.rotation;
+        rt->canvas_ = pass.canvas;
+        rt->laidOut_ = true;
+    }
+    for (std::size_t i = firstGraphic; i < pass.drawOrder.size(); ++i) {
+        Graphic* g = pass.drawOrder[i].get();
+        g->rect_ = frame.rect;
+        g->rotation_ = frame.rotation;
+        g->tint_ = glm::vec4(1.0f);
+    }
+    for (const auto& child : object.children())
+        if (!child->isDestroyed() && child->activeSelf()) visit(*child, frame, false, pass);
+}
+
+}  // namespace ui

@@ -1,0 +1,160 @@
+#include "platform/ui/UiSystem.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace ui {
+namespace {
+
+bool isRootCanvas(const Canvas& c) {
+    const core::GameObject* parent = c.gameObject().parent();
+    return !parent || !parent->getComponentInParent<Canvas>();
+}
+
+bool finitePoint(glm::vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+}  // namespace
+
+UiSystem::UiSystem(core::Engine& engine) : engine_(engine) {}
+
+void UiSystem::setScreenSize(int width, int height) {
+    if (width < 1 || height < 1) {
+        core::Log::warning("UI", "screen size " + std::to_string(width) + " x " + std::to_string(height) +
+                                     " is too small; using at least 1 x 1");
+    }
+    screen_ = {std::max(width, 1), std::max(height, 1)};
+}
+
+std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
+    std::vector<Canvas*> out;
+    for (const LaidOut& l : laidOut_) {
+        Canvas* c = l.canvas.get();
+        if (!c || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
+        if (c->renderMode == Canvas::RenderMode::Camera) {
+            const core::GameObject* cam = c->cameraObject.get();
+            if (!cam) {
+                if (!c->warnedNoCamera_) {
+                    c->warnedNoCamera_ = true;
+                    core::Log::warning("UI", "canvas '" + c->gameObject().name() +
+                                                 "' draws with a camera but has no camera object; it is not drawn");
+                }
+                continue;
+            }
+            if (!cam->activeInHierarchy()) continue;
+        }
+        out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        const bool aCam = a->renderMode == Canvas::RenderMode::Camera;
+        const bool bCam = b->renderMode == Canvas::RenderMode::Camera;
+        if (aCam != bCam) return aCam;
+        return a->sortingOrder < b->sortingOrder;
+    });
+    return out;
+}
+
+void UiSystem::layoutNow() {
+    laidOut_.clear();
+    for (core::Scene* scene : engine_.scenes().loaded())
+        for (const auto& root : scene->roots()) layoutUnder(*root);
+}
+
+void UiSystem::layoutUnder(core::GameObject& object) {
+    if (object.isDestroyed() || !object.activeSelf()) return;
+    // A canvas lays out its whole tree, nested canvases included.
+    if (Canvas* c = UiLayout::canvasOn(object)) {
+        if (!c->enabled()) return;
+        LaidOut& l = laidOut_.emplace_back();
+        l.canvas = *c;
+        UiLayout::layoutCanvas(*c, screen_, l.drawOrder);
+        return;
+    }
+    for (const auto& child : object.children()) layoutUnder(*child);
+}
+
+core::GameObject* UiSystem::hitTest(glm::vec2 point) const {
+    if (!finitePoint(point)) return nullptr;
+    const std::vector<Canvas*> canvases = canvasesInDrawOrder();
+    for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
+        auto l = std::find_if(laidOut_.begin(), laidOut_.end(), [&](const LaidOut& x) { return x.canvas.get() == *c; });
+        if (l == laidOut_.end()) continue;
+        for (auto it = l->drawOrder.rbegin(); it != l->drawOrder.rend(); ++it) {
+            const Graphic* g = it->get();
+            // Hidden or switched off since the layout: not there to hit.
+            if (!g || !g->enabled() || !g->raycastTarget || !g->gameObject().activeInHierarchy()) continue;
+            if (g->hitTest(point)) return &g->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+Selectable* UiSystem::controlAt(core::GameObject& object) {
+    for (core::GameObject* o = &object; o; o = o->parent()) {
+        if (Selectable* s = o->getComponent<Selectable>()) return s;
+        if (o->getComponent<Canvas>() && isRootCanvas(*o->getComponent<Canvas>())) break;
+    }
+    return nullptr;
+}
+
+std::optional<Rect> UiSystem::rectOf(const core::GameObject& element) const {
+    if (element.isDestroyed() || !element.activeInHierarchy()) return std::nullopt;
+    for (const core::GameObject* o = &element; o; o = o->parent()) {
+        if (const RectTransform* rt = o->getComponent<RectTransform>())
+            return rt->laidOut() ? std::optional<Rect>(rt->screenRect()) : std::nullopt;
+        if (const Canvas* c = o->getComponent<Canvas>(); c && isRootCanvas(*c))
+            return Rect{0, 0, static_cast<float>(screen_.x), static_cast<float>(screen_.y)};
+    }
+    return std::nullopt;
+}
+
+void UiSystem::queue(PointerAction action, glm::vec2 point, int pointer) {
+    if (!finitePoint(point)) {
+        core::Log::warning("UI", "a pointer event at a point that is not a number was dropped");
+        return;
+    }
+    queue_.push_back(PointerEvent{action, point, pointer});
+}
+
+void UiSystem::pointerDown(glm::vec2 point, int pointer) { queue(PointerAction::Down, point, pointer); }
+void UiSystem::pointerMove(glm::vec2 point, int pointer) { queue(PointerAction::Move, point, pointer); }
+void UiSystem::pointerUp(glm::vec2 point, int pointer) { queue(PointerAction::Up, point, pointer); }
+
+bool UiSystem::press(core::GameObject& element) {
+    const std::optional<Rect> rect = rectOf(element);
+    if (!rect) return false;
+    queue(PointerAction::Down, rect->center(), kPressPointer);
+    queue(PointerAction::Up, rect->center(), kPressPointer);
+    return true;
+}
+
+void UiSystem::input(core::Engine& /*engine*/) {
+    if (queue_.empty()) return;
+    // Rects match what the last frame showed, and exist for a scene built since.
+    layoutNow();
+    // Listeners may queue more events; those wait for the next frame.
+    std::vector<PointerEvent> events;
+    events.swap(queue_);
+    for (const PointerEvent& e : events) {
+        switch (e.action) {
+        case PointerAction::Down: router_.down(e.point, e.pointer); break;
+        case PointerAction::Move: router_.move(e.point, e.pointer); break;
+        case PointerAction::Up: router_.up(e.point, e.pointer); break;
+        }
+    }
+}
+
+void UiSystem::layout(core::Engine& /*engine*/) { layoutNow(); }
+
+void UiSystem::sceneLoaded(core::Engine& /*engine*/) { router_.cancelAll(); }
+
+}  // namespace ui

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/PointerRouter.h"
+#include "platform/ui/Rect.h"
+
+#include <glm/glm.hpp>
+
+#include <optional>
+#include <vector>
+
+namespace core {
+class Engine;
+class GameObject;
+}  // namespace core
+
+namespace ui {
+
+class Selectable;
+
+// The UI's turn in the frame: pointer events in the input phase, layout in the layout phase.
+// The program adds it with engine.addSystem and feeds it the window size and the pointers.
+class UiSystem : public core::EngineSystem {
+public:
+    explicit UiSystem(core::Engine& engine);
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    // Window pixels; sizes below 1 are logged and taken as 1.
+    void setScreenSize(int width, int height);
+    glm::ivec2 screenSize() const { return screen_; }
+
+    // Lays out every shown canvas of the loaded scenes. Hit tests and the draw order work on the
+    // last layout, which is what the player saw; the input phase lays out first when there are
+    // pointer events, so a scene built since the last frame takes taps at once.
+    void layoutNow();
+
+    // Queued and handled in the input phase of the next frame, in order.
+    void pointerDown(glm::vec2 point, int pointer = 0);
+    void pointerMove(glm::vec2 point, int pointer = 0);
+    void pointerUp(glm::vec2 point, int pointer = 0);
+    // Queues a down and an up at the centre of the element's rect (on a pointer id of its own);
+    // false when the element is hidden or has no laid-out rect.
+    bool press(core::GameObject& element);
+
+    // The object of the topmost shown, enabled Graphic with raycastTarget whose hitTest passes:
+    // canvases in draw order, later siblings and children above earlier ones.
+    core::GameObject* hitTest(glm::vec2 point) const;
+    // The shown, enabled root canvases the renderer draws, bottom first: Camera canvases (whose
+    // camera object is shown) by sortingOrder, then Overlay canvases by sortingOrder; ties keep
+    // scene order. A Canvas inside another canvas's tree is laid out as part of that canvas.
+    std::vector<Canvas*> canvasesInDrawOrder() const;
+    // The laid-out rect of a shown element: its RectTransform's, or (without one) that of the
+    // nearest ancestor that has one, or the window for a canvas object without one.
+    std::optional<Rect> rectOf(const core::GameObject& element) const;
+    // The nearest Button or Slider at or above the object, up to its canvas.
+    static Selectable* controlAt(core::GameObject& object);
+
+    void input(core::Engine& engine) override;
+    void layout(core::Engine& engine) override;
+    void sceneLoaded(core::Engine& engine) override;
+
+private:
+    enum class PointerAction { Down, Move, Up };
+    struct PointerEvent {
+        PointerAction action;
+        glm::vec2 point;
+        int pointer;
+    };
+
+    static constexpr int kPressPointer = -1;
+
+    void queue(PointerAction action, glm::vec2 point, int pointer);
+    void layoutUnder(core::GameObject& object);
+
+    struct LaidOut {
+        core::Ref<Canvas> canvas;
+        // Its graphics as drawn, bottom first.
+        std::vector<core::Ref<Graphic>> drawOrder;
+    };
+
+    core::Engine& engine_;
+    glm::ivec2 screen_{1280, 720};
+    std::vector<PointerEvent> queue_;
+    std::vector<LaidOut> laidOut_;
+    PointerRouter router_{*this};
+};
+
+}  // namespace ui
