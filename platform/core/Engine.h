@@ -3,6 +3,7 @@
 #include "platform/core/Bindings.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/GameTime.h"
+#include "platform/core/Input.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Scheduler.h"
@@ -42,6 +43,8 @@ public:
     TaskRunner& tasks() { return tasks_; }
     ScriptRunner& scripts() { return scripts_; }
     MainThreadQueue& mainThread() { return mainThread_; }
+    Input& input() { return input_; }
+    const Input& input() const { return input_; }
 
     // Systems are not owned; remove one before it dies.
     void addSystem(EngineSystem& system);
@@ -105,6 +108,7 @@ private:
     Bindings bindings_;
     GameTime time_;
     MainThreadQueue mainThread_;
+    Input input_;
     ScriptRunner scripts_;
     Scheduler scheduler_;
     TaskRunner tasks_;
