@@ -54,6 +54,14 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
                 return c;
             }
             c.frames = n;
+        } else if (a == "--screenshot" || a == "--scenario") {
+            const std::string* v = value("a file");
+            if (!v) return c;
+            if (v->empty()) {
+                c.error = a + " needs a file, not an empty text";
+                return c;
+            }
+            (a == "--screenshot" ? c.screenshot : c.scenario) = std::filesystem::path(*v);
         } else {
             c.error = "unknown argument '" + a + "' (try --help)";
             return c;
@@ -66,7 +74,11 @@ std::string CommandLine::helpText() {
     return "Usage: kestrova [options]\n"
            "  --headless         run the frame loop with no window and no sound device,\n"
            "                     60 frames per simulated second, as fast as possible\n"
-           "  --frames N         stop after N frames\n"
+           "  --frames N         stop after N frames (headless default: 600)\n"
+           "  --screenshot FILE  write a PNG of the last frame\n"
+           "  --scenario FILE    run an automation script headless; exits 0 when every\n"
+           "                     expectation held, 1 naming the line that failed, 2 when\n"
+           "                     the script is malformed\n"
            "  --data-dir DIR     keep saved progress and imported tracks in DIR\n"
            "                     (default: $KESTROVA_DATA_DIR, else $XDG_DATA_HOME/kestrova,\n"
            "                     else ~/.local/share/kestrova)\n"

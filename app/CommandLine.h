@@ -14,6 +14,8 @@ public:
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::uint32_t> seed;
     std::optional<std::uint64_t> frames;
+    std::optional<std::filesystem::path> screenshot;
+    std::optional<std::filesystem::path> scenario;
     std::string error;  // empty when the arguments were understood
 
     static CommandLine parse(const std::vector<std::string>& args);

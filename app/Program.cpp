@@ -1,0 +1,203 @@
+#include "app/Program.h"
+
+#include "app/FrameRenderer.h"
+#include "app/ScenarioRunner.h"
+#include "app/ScenarioScript.h"
+#include "app/SdlInput.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/LogCapture.h"
+#include "platform/core/Random.h"
+#include "platform/render/GlContext.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/PrefsStore.h"
+#include "scenes/SceneTable.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint64_t kDefaultHeadlessFrames = 600;  // ten simulated seconds
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 720;
+constexpr double kLongestFrame = 0.1;  // a stall (a dragged window) is not simulated in one go
+
+// Why there is no display to open a window on, or empty when there is one.
+std::string missingDisplay() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("SDL has no video: ") + SDL_GetError();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string reason;
+    if (!driver) {
+        reason = "SDL chose no video driver";
+    } else if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        reason = std::string("SDL fell back to its '") + driver + "' video driver";
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return reason;
+}
+
+}  // namespace
+
+Program::Program(CommandLine options) : options_(std::move(options)) {
+    if (options_.seed) core::Random::shared().seed(*options_.seed);
+    dataDir_ = storage::DataFolder::resolve(options_.dataDir);
+    prefs_ = storage::PrefsStore::open(dataDir_);
+    storage::PrefsStore::setCurrent(prefs_.get());
+    engine_.addSystem(ui_);
+    ui_.setScreenSize(kWindowWidth, kWindowHeight);
+    registerScenes(engine_.scenes());
+}
+
+Program::~Program() {
+    renderer_.reset();
+    gl_.reset();
+    storage::PrefsStore::setCurrent(nullptr);
+    if (SDL_WasInit(0) != 0) SDL_Quit();
+}
+
+int Program::run() {
+    if (options_.scenario) return runScenario();
+    if (options_.headless) return runHeadless(options_.frames.value_or(kDefaultHeadlessFrames));
+    return runWindowed();
+}
+
+void Program::startFirstScene() {
+    if (engine_.scenes().hasScene(0)) engine_.scenes().loadNow(0);
+}
+
+void Program::logSummary() const {
+    core::Log::info("KESTROVA", "ran " + std::to_string(loop_.framesRun()) + " frames, " +
+                                    std::to_string(engine_.time().time()) + " s of game time, scene " +
+                                    std::to_string(engine_.scenes().activeIndex()) + "; data folder " + dataDir_.string());
+}
+
+int Program::runWindowed() {
+    const std::string noDisplay = missingDisplay();
+    if (!noDisplay.empty()) {
+        std::printf("kestrova: no display to open a window on (%s); running the headless demo instead: "
+                    "the start-up scene for ten seconds\n",
+                    noDisplay.c_str());
+        std::fflush(stdout);
+        return runHeadless(kDefaultHeadlessFrames);
+    }
+    render::GlContext::Options o;
+    o.title = "Kestrova";
+    o.width = kWindowWidth;
+    o.height = kWindowHeight;
+    o.visible = true;
+    o.resizable = true;
+    o.vsync = true;
+    gl_ = render::GlContext::create(o);
+    if (!gl_) {
+        std::printf("kestrova: no window could be opened (see the log); running the headless demo instead\n");
+        std::fflush(stdout);
+        return runHeadless(kDefaultHeadlessFrames);
+    }
+    renderer_ = std::make_unique<render::Renderer>();
+    FrameRenderer frameRenderer(*gl_, *renderer_);
+    SdlInput input(engine_, ui_, gl_->window());
+    const glm::ivec2 size = gl_->drawableSize();
+    ui_.setScreenSize(size.x, size.y);
+    engine_.addSystem(frameRenderer);
+    startFirstScene();
+
+    bool keepingAwake = false;
+    std::uint64_t frames = 0;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!engine_.quitRequested() && (!options_.frames || frames < *options_.frames)) {
+        input.poll();
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double delta = std::min(static_cast<double>(now - last) / ticksPerSecond, kLongestFrame);
+        last = now;
+        engine_.frame(delta);
+        ++frames;
+        if (engine_.input().keepDisplayAwake() != keepingAwake) {
+            keepingAwake = engine_.input().keepDisplayAwake();
+            keepingAwake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+        }
+    }
+    engine_.removeSystem(frameRenderer);
+    if (options_.screenshot) {
+        // The back buffer is undefined after a swap: draw the last frame once more to read it.
+        std::string error;
+        ui_.layoutNow();
+        renderer_->render(engine_, gl_->drawableSize());
+        if (!render::Screenshot::save(*options_.screenshot, gl_->drawableSize(), &error)) {
+            core::Log::error("KESTROVA", error);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int Program::runHeadless(std::uint64_t frames) {
+    startFirstScene();
+    loop_.runFrames(frames);
+    logSummary();
+    if (options_.screenshot) {
+        std::string error;
+        if (!screenshot(*options_.screenshot, &error)) {
+            core::Log::error("KESTROVA", "screenshot failed: " + error);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int Program::runScenario() {
+    std::string error;
+    const std::optional<ScenarioScript> script = ScenarioScript::load(*options_.scenario, &error);
+    if (!script) {
+        std::fprintf(stderr, "kestrova: scenario %s: %s\n", options_.scenario->string().c_str(), error.c_str());
+        return 2;
+    }
+    core::LogCapture log(false);
+    startFirstScene();
+    ScenarioRunner runner({engine_, loop_, ui_, *prefs_, log,
+                           [this](const std::filesystem::path& file, std::string* why) { return screenshot(file, why); }});
+    const ScenarioRunner::Result result = runner.run(*script);
+    if (result.exitCode == 0) {
+        std::printf("scenario passed: %s\n", result.message.c_str());
+    } else {
+        std::printf("scenario failed: %s\n", result.message.c_str());
+    }
+    std::fflush(stdout);
+    return result.exitCode;
+}
+
+bool Program::ensureOffscreenRenderer(std::string* error) {
+    if (renderer_) return true;
+    // Headless pictures come from real GL without a display.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    render::GlContext::Options o;
+    o.title = "Kestrova (offscreen)";
+    const glm::ivec2 size = ui_.screenSize();
+    o.width = size.x;
+    o.height = size.y;
+    o.visible = false;
+    gl_ = render::GlContext::create(o);
+    if (!gl_) {
+        if (error) *error = "no offscreen GL context could be made (see the log)";
+        return false;
+    }
+    renderer_ = std::make_unique<render::Renderer>();
+    return true;
+}
+
+bool Program::screenshot(const std::filesystem::path& file, std::string* error) {
+    if (!ensureOffscreenRenderer(error)) return false;
+    gl_->makeCurrent();
+    ui_.layoutNow();
+    renderer_->render(engine_, gl_->drawableSize());
+    if (!render::Screenshot::save(file, gl_->drawableSize(), error)) return false;
+    core::Log::info("KESTROVA", "screenshot written to " + file.string());
+    return true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/ui/UiSystem.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace storage {
+class PrefsStore;
+}
+namespace render {
+class GlContext;
+class Renderer;
+}  // namespace render
+
+// The game program: sets up the data folder, the preferences, the engine and its scenes, and
+// runs them in a window, headless, or under a scenario.
+class Program {
+public:
+    explicit Program(CommandLine options);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    int run();
+
+private:
+    int runWindowed();
+    int runHeadless(std::uint64_t frames);
+    int runScenario();
+    // Renders the current state offscreen into a PNG.
+    bool screenshot(const std::filesystem::path& file, std::string* error);
+    bool ensureOffscreenRenderer(std::string* error);
+    void startFirstScene();
+    void logSummary() const;
+
+    CommandLine options_;
+    std::filesystem::path dataDir_;
+    std::unique_ptr<storage::PrefsStore> prefs_;
+    core::Engine engine_;
+    ui::UiSystem ui_{engine_};
+    core::FrameLoop loop_{engine_};
+    std::unique_ptr<render::GlContext> gl_;
+    std::unique_ptr<render::Renderer> renderer_;
+};

@@ -1,0 +1,176 @@
+#include "app/ScenarioRunner.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/core/LogCapture.h"
+#include "platform/core/Scene.h"
+#include "platform/storage/PrefsStore.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+std::string describe(const ScenarioCommand& c) {
+    std::string s = c.name;
+    for (const std::string& a : c.args) s += " " + a;
+    return s;
+}
+
+// The first active object in the loaded scenes with a script of that class.
+core::Script* findScript(core::Engine& engine, std::string_view className) {
+    core::Script* found = nullptr;
+    engine.forEachObject(false, [&](core::GameObject& o) {
+        for (const auto& c : o.components()) {
+            core::Script* s = c->asScript();
+            if (s && !c->isDestroyed() && s->className() == className) {
+                found = s;
+                return false;
+            }
+        }
+        return true;
+    });
+    return found;
+}
+
+bool parseInt(const std::string& s, int& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && !s.empty();
+}
+
+}  // namespace
+
+ScenarioRunner::Result ScenarioRunner::run(const ScenarioScript& script) {
+    for (const ScenarioCommand& command : script.commands()) {
+        const std::string failure = execute(command);
+        if (!failure.empty())
+            return Result{1, "line " + std::to_string(command.line) + ": " + describe(command) + ": " + failure};
+    }
+    return Result{0, "every expectation held (" + std::to_string(script.commands().size()) + " lines)"};
+}
+
+std::string ScenarioRunner::execute(const ScenarioCommand& c) {
+    core::Engine& engine = c_.engine;
+    const std::string& name = c.name;
+    auto object = [&](const std::string& path) { return engine.findByPath(path); };
+
+    if (name == "load") {
+        const int index = std::stoi(c.args[0]);
+        if (!engine.scenes().hasScene(index)) return "no scene with build index " + c.args[0];
+        engine.scenes().load(index);
+        c_.loop.step();
+        return {};
+    }
+    if (name == "wait") {
+        c_.loop.runSeconds(std::stod(c.args[0]));
+        return {};
+    }
+    if (name == "frames") {
+        c_.loop.runFrames(static_cast<std::uint64_t>(std::stoll(c.args[0])));
+        return {};
+    }
+    if (name == "press") {
+        core::GameObject* o = object(c.args[0]);
+        if (!o) return "no object at that path";
+        if (!o->activeInHierarchy()) return "the object is hidden";
+        c_.ui.layoutNow();
+        if (!c_.ui.press(*o)) return "the object has no place on screen to press";
+        c_.loop.step();
+        return {};
+    }
+    if (name == "call") return call(c);
+    if (name == "drop") {
+        if (!engine.input().dropFile(c.args[0])) return "nothing in the game takes dropped files here";
+        return {};
+    }
+    if (name == "drive" || name == "autopilot" || name == "dialog pick" || name == "dialog cancel" || name == "ad")
+        return "not available in this build";
+    if (name == "screenshot") {
+        std::string error;
+        if (!c_.screenshot) return "no renderer";
+        if (!c_.screenshot(c.args[0], &error)) return error;
+        return {};
+    }
+    if (name == "expect pref") return expectPref(c);
+    if (name == "expect text") {
+        core::GameObject* o = object(c.args[0]);
+        if (!o) return "no object at that path";
+        const ui::Text* t = o->getComponent<ui::Text>();
+        if (!t) return "the object has no text label";
+        if (t->text != c.args[1]) return "the text is \"" + t->text + "\"";
+        return {};
+    }
+    if (name == "expect shown" || name == "expect hidden") {
+        core::GameObject* o = object(c.args[0]);
+        if (!o) return "no object at that path";
+        const bool shown = o->activeInHierarchy();
+        if (shown != (name == "expect shown")) return shown ? "it is shown" : "it is hidden";
+        return {};
+    }
+    if (name == "expect scene") {
+        const int index = engine.scenes().activeIndex();
+        if (index != std::stoi(c.args[0])) return "the scene is " + std::to_string(index);
+        return {};
+    }
+    if (name == "expect timescale") {
+        const double want = std::stod(c.args[0]);
+        const double have = engine.time().timeScale();
+        if (std::fabs(have - want) > 1e-9 * std::max(1.0, std::fabs(want))) return "the time scale is " + std::to_string(have);
+        return {};
+    }
+    if (name == "expect log") {
+        if (!c_.log.contains(c.args[0])) return "no log line contains it";
+        return {};
+    }
+    return "unknown command";
+}
+
+std::string ScenarioRunner::call(const ScenarioCommand& c) {
+    const std::string& qualified = c.args[0];
+    const std::size_t dot = qualified.find('.');
+    const std::string className = qualified.substr(0, dot);
+    const std::string operation = qualified.substr(dot + 1);
+    core::Script* target = findScript(c_.engine, className);
+    if (!target) return "no active object carries a " + className + " script";
+    const core::Bindings::Binding* b = c_.engine.bindings().find(className, operation);
+    if (!b) return qualified + " is not a bound operation";
+    core::BindArg arg;
+    const bool hasArg = c.args.size() > 1;
+    switch (b->kind) {
+    case core::ArgKind::None:
+        if (hasArg) return qualified + " takes no argument";
+        break;
+    case core::ArgKind::Int: {
+        int v = 0;
+        if (!hasArg || !parseInt(c.args[1], v)) return qualified + " takes one whole number";
+        arg = v;
+        break;
+    }
+    case core::ArgKind::String:
+        if (!hasArg) return qualified + " takes one text";
+        arg = c.args[1];
+        break;
+    }
+    if (!c_.engine.bindings().invoke(*target, operation, arg)) return "the call failed (see the log)";
+    return {};
+}
+
+std::string ScenarioRunner::expectPref(const ScenarioCommand& c) {
+    const std::string& key = c.args[0];
+    const std::string& want = c.args[1];
+    int wantInt = 0;
+    if (!c.lastQuoted) {
+        if (!parseInt(want, wantInt)) return "'" + want + "' is not a whole number; quote a text";
+        const int have = c_.prefs.getInt(key, 0);
+        if (have != wantInt) return "it is " + std::to_string(have);
+        return {};
+    }
+    // A missing key or an integer reads as this marker, so it never equals a stored text.
+    const std::string marker = "\x01missing";
+    const std::string have = c_.prefs.getString(key, marker);
+    if (have == marker) return "it holds no text";
+    if (have != want) return "it is \"" + have + "\"";
+    return {};
+}

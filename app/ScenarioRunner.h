@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/ScenarioScript.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace core {
+class Engine;
+class FrameLoop;
+class LogCapture;
+}  // namespace core
+namespace storage {
+class PrefsStore;
+}
+namespace ui {
+class UiSystem;
+}
+
+// Runs an automation script against the running game, through the same frame loop, event
+// system and bindings as a player's input. Stops at the first failed expectation.
+class ScenarioRunner {
+public:
+    struct Context {
+        core::Engine& engine;
+        core::FrameLoop& loop;
+        ui::UiSystem& ui;
+        storage::PrefsStore& prefs;
+        const core::LogCapture& log;
+        // Renders the current frame into a PNG; false with a reason when it cannot.
+        std::function<bool(const std::filesystem::path&, std::string*)> screenshot;
+    };
+
+    struct Result {
+        int exitCode = 0;  // 0 every expectation held, 1 a line failed
+        std::string message;
+    };
+
+    explicit ScenarioRunner(Context context) : c_(std::move(context)) {}
+
+    Result run(const ScenarioScript& script);
+
+private:
+    // Empty when the command succeeded, else why it failed.
+    std::string execute(const ScenarioCommand& command);
+    std::string call(const ScenarioCommand& command);
+    std::string expectPref(const ScenarioCommand& command);
+
+    Context c_;
+};

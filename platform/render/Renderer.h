@@ -1,0 +1,69 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+
+namespace core {
+class Engine;
+}
+
+namespace render {
+
+class MeshCache;
+class ParticleRenderer;
+class ShaderProgram;
+class SkyRenderer;
+class TextureCache;
+class UiRenderer;
+
+// Draws the loaded scenes into the current GL context's default framebuffer. Each frame:
+// the cameras in depth order, each into its viewport: clear (sky, colour or depth only),
+// opaque meshes on layers in its culling mask (one directional light + ambient, Lambert with
+// a soft highlight, exp2 fog, texture x colour), transparent meshes back to front, particles,
+// then the canvases in Camera mode bound to it; then the Overlay canvases by sortingOrder.
+// Objects hidden in the hierarchy and disabled components are not drawn.
+//
+// GPU copies of meshes, sprites and glyph atlases are cached and freed when their source is
+// gone or unused for a few seconds, and at destruction (with the same context current).
+class Renderer {
+public:
+    // Needs a current GL context. Without one, or when shaders fail, it logs and draws what
+    // it still can (possibly nothing); it never crashes.
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void render(core::Engine& engine, glm::ivec2 drawableSize);
+
+    // The size the UI was laid out at, when it differs from the framebuffer (high-DPI
+    // windows lay out in window points). Zero (the default): the framebuffer size.
+    void setUiScreenSize(glm::ivec2 size) { uiScreenSize_ = size; }
+
+    // False when there was no GL context at construction.
+    bool ready() const { return ready_; }
+
+    // Frames a cached GPU copy survives without being drawn.
+    static constexpr std::uint64_t kIdleFrames = 300;
+
+private:
+    struct Frame;
+    void drawCamera(const Frame& frame, std::size_t cameraIndex, glm::ivec2 drawableSize);
+    void drawMeshes(const Frame& frame, std::size_t cameraIndex, const glm::mat4& view, const glm::mat4& projection,
+                    bool transparent);
+
+    bool ready_ = false;
+    std::uint64_t frame_ = 0;
+    glm::ivec2 uiScreenSize_{0, 0};
+    unsigned int repeatSampler_ = 0;
+    std::unique_ptr<MeshCache> meshes_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<ShaderProgram> lit_;
+    std::unique_ptr<SkyRenderer> sky_;
+    std::unique_ptr<ParticleRenderer> particles_;
+    std::unique_ptr<UiRenderer> ui_;
+};
+
+}  // namespace render

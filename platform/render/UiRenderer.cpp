@@ -1,0 +1,335 @@
+#include "platform/render/UiRenderer.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/render/TextureCache.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+#include <glm/gtc/constants.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace render {
+
+namespace {
+
+constexpr const char* kVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec4 aShape;
+layout(location = 5) in vec4 aFill;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+out vec4 vShape;
+out vec4 vFill;
+void main() {
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vShape = aShape;
+    vFill = aFill;
+}
+)";
+
+// vShape: half size, corner radius (pixels), mode (0 colour x texture, 1 alpha from the
+// atlas's red channel). vFill: method (1 radial), amount, start angle clockwise from the top.
+constexpr const char* kFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec4 vShape;
+in vec4 vFill;
+out vec4 fragColor;
+uniform sampler2D uTexture;
+const float kTwoPi = 6.28318531;
+void main() {
+    vec4 t = texture(uTexture, vUv);
+    vec4 c = vShape.w > 0.5 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+    float r = vShape.z;
+    if (r > 0.0) {
+        vec2 q = abs(vLocal) - (vShape.xy - vec2(r));
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        c.a *= clamp(0.5 - d, 0.0, 1.0);
+    }
+    if (vFill.x > 0.5) {
+        float angle = mod(atan(vLocal.x, -vLocal.y) - vFill.z + 2.0 * kTwoPi, kTwoPi);
+        if (angle > vFill.y * kTwoPi) discard;
+    }
+    if (c.a <= 0.0) discard;
+    fragColor = c;
+}
+)";
+
+TextLayout::HAlign horizontalOf(ui::Text::Align a) {
+    switch (a) {
+        case ui::Text::Align::TopLeft:
+        case ui::Text::Align::Left:
+        case ui::Text::Align::BottomLeft: return TextLayout::HAlign::Left;
+        case ui::Text::Align::TopRight:
+        case ui::Text::Align::Right:
+        case ui::Text::Align::BottomRight: return TextLayout::HAlign::Right;
+        default: return TextLayout::HAlign::Center;
+    }
+}
+
+TextLayout::VAlign verticalOf(ui::Text::Align a) {
+    switch (a) {
+        case ui::Text::Align::TopLeft:
+        case ui::Text::Align::Top:
+        case ui::Text::Align::TopRight: return TextLayout::VAlign::Top;
+        case ui::Text::Align::BottomLeft:
+        case ui::Text::Align::Bottom:
+        case ui::Text::Align::BottomRight: return TextLayout::VAlign::Bottom;
+        default: return TextLayout::VAlign::Middle;
+    }
+}
+
+bool finiteRect(const ui::Rect& r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h) && r.w > 0.0f &&
+           r.h > 0.0f;
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer(TextureCache& textures) : textures_(textures), program_("ui", kVertex, kFragment) {
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    const GLsizei stride = sizeof(Vertex);
+    const auto offset = [](std::size_t bytes) { return reinterpret_cast<const void*>(bytes); };
+    const struct {
+        GLuint index;
+        GLint size;
+        std::size_t at;
+    } attributes[] = {{0, 2, offsetof(Vertex, x)},          {1, 2, offsetof(Vertex, u)},
+                      {2, 4, offsetof(Vertex, r)},          {3, 2, offsetof(Vertex, localX)},
+                      {4, 4, offsetof(Vertex, halfW)},      {5, 4, offsetof(Vertex, fillMethod)}};
+    for (const auto& a : attributes) {
+        glEnableVertexAttribArray(a.index);
+        glVertexAttribPointer(a.index, a.size, GL_FLOAT, GL_FALSE, stride, offset(a.at));
+    }
+    glBindVertexArray(0);
+
+    glGenSamplers(1, &spriteSampler_);
+    glSamplerParameteri(spriteSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(spriteSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(spriteSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(spriteSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+UiRenderer::~UiRenderer() {
+    glDeleteSamplers(1, &spriteSampler_);
+    glDeleteBuffers(1, &ibo_);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+}
+
+void UiRenderer::collect(std::uint64_t frame, std::uint64_t maxIdleFrames) {
+    fonts_.collect(frame, maxIdleFrames);
+    std::erase_if(texts_, [&](const auto& kv) { return frame - kv.second.lastUsed > maxIdleFrames; });
+}
+
+void UiRenderer::drawCanvas(const ui::Canvas& canvas, glm::ivec2 framebuffer, glm::vec2 uiScale, std::uint64_t frame) {
+    if (!program_.valid() || framebuffer.x <= 0 || framebuffer.y <= 0) return;
+    uiScale_ = uiScale;
+    vertices_.clear();
+    indices_.clear();
+    batches_.clear();
+    const float scale = std::isfinite(canvas.scaleFactor()) && canvas.scaleFactor() > 0.0f ? canvas.scaleFactor() : 1.0f;
+    walk(canvas.gameObject(), scale, frame);
+    if (batches_.empty()) return;
+
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)),
+                 indices_.data(), GL_STREAM_DRAW);
+
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program_.use();
+    program_.set("uScreen", glm::vec2(framebuffer));
+    program_.set("uTexture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (const Batch& b : batches_) {
+        glBindSampler(0, b.atlas ? 0 : spriteSampler_);
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(b.first) * sizeof(std::uint32_t)));
+    }
+    glBindSampler(0, 0);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void UiRenderer::walk(const core::GameObject& object, float scale, std::uint64_t frame) {
+    if (object.isDestroyed() || !object.activeInHierarchy()) return;
+    for (const auto& c : object.components()) {
+        if (c->isDestroyed() || !c->enabled()) continue;
+        if (const auto* image = dynamic_cast<const ui::Image*>(c.get())) addImage(*image, scale, frame);
+        else if (const auto* text = dynamic_cast<const ui::Text*>(c.get())) addText(*text, scale, frame);
+    }
+    // A canvas inside this one is part of it, as in the layout.
+    for (const auto& child : object.children()) walk(*child, scale, frame);
+}
+
+namespace {
+
+// The pivot the rect turns about, in layout pixels.
+glm::vec2 pivotOf(const ui::Graphic& g, const ui::Rect& rect) {
+    const ui::RectTransform* rt = g.gameObject().getComponent<ui::RectTransform>();
+    if (!rt && g.gameObject().parent()) rt = g.gameObject().parent()->getComponent<ui::RectTransform>();
+    const glm::vec2 pivot = rt ? rt->pivot : glm::vec2(0.5f);
+    return {rect.x + pivot.x * rect.w, rect.y + pivot.y * rect.h};
+}
+
+}  // namespace
+
+void UiRenderer::addImage(const ui::Image& image, float scale, std::uint64_t frame) {
+    const ui::Rect layoutRect = image.screenRect();
+    if (!finiteRect(layoutRect)) return;
+    const glm::vec4 color = image.drawColor();
+    if (!(color.a > 0.0f)) return;
+    const ui::Rect rect = image.sprite ? image.drawRect(layoutRect) : layoutRect;
+    if (!finiteRect(rect)) return;
+
+    Quad q;
+    q.min = glm::vec2(rect.x, rect.y) * uiScale_;
+    q.max = glm::vec2(rect.x + rect.w, rect.y + rect.h) * uiScale_;
+    q.uvMin = {0.0f, 0.0f};
+    q.uvMax = {1.0f, 1.0f};
+    q.color = color;
+    q.center = (q.min + q.max) * 0.5f;
+    q.half = (q.max - q.min) * 0.5f;
+    const float radius = std::isfinite(image.cornerRadius) ? image.cornerRadius * scale * uiScale_.x : 0.0f;
+    q.radius = std::clamp(radius, 0.0f, std::min(q.half.x, q.half.y));
+    q.pivot = pivotOf(image, layoutRect) * uiScale_;
+    q.rotation = std::isfinite(image.screenRotation()) ? image.screenRotation() : 0.0f;
+
+    if (image.type == ui::Image::Type::Filled) {
+        const float amount = std::clamp(image.fillAmount(), 0.0f, 1.0f);
+        if (amount <= 0.0f) return;
+        const glm::vec2 size = q.max - q.min;
+        switch (image.fillMethod) {
+            case ui::Image::FillMethod::Horizontal:
+                if (image.fillOrigin == 1) {
+                    q.min.x = q.max.x - size.x * amount;
+                    q.uvMin.x = 1.0f - amount;
+                } else {
+                    q.max.x = q.min.x + size.x * amount;
+                    q.uvMax.x = amount;
+                }
+                break;
+            case ui::Image::FillMethod::Vertical:
+                if (image.fillOrigin == 1) {
+                    q.max.y = q.min.y + size.y * amount;
+                    q.uvMax.y = amount;
+                } else {
+                    q.min.y = q.max.y - size.y * amount;
+                    q.uvMin.y = 1.0f - amount;
+                }
+                break;
+            case ui::Image::FillMethod::Radial360:
+                if (amount < 1.0f) {
+                    q.fillMethod = 1.0f;
+                    q.fillAmount = amount;
+                    q.fillStart = static_cast<float>(((image.fillOrigin % 4) + 4) % 4) * glm::half_pi<float>();
+                }
+                break;
+        }
+    }
+    push(q, textures_.get(image.sprite, frame), false);
+}
+
+void UiRenderer::addText(const ui::Text& text, float scale, std::uint64_t frame) {
+    if (text.text.empty()) return;
+    const ui::Rect layoutRect = text.screenRect();
+    if (!finiteRect(layoutRect)) return;
+    const glm::vec4 color = text.drawColor();
+    if (!(color.a > 0.0f)) return;
+    const float pixelSize = text.fontSize * scale * uiScale_.y;
+    const FontCache::Entry* font = fonts_.get(text.font, pixelSize, frame);
+    if (!font) return;
+
+    const glm::vec2 boxMin = glm::vec2(layoutRect.x, layoutRect.y) * uiScale_;
+    const glm::vec2 boxSize = glm::vec2(layoutRect.w, layoutRect.h) * uiScale_;
+    CachedText& cached = texts_[&text];
+    const int px = static_cast<int>(font->face->pixelSize());
+    const int align = static_cast<int>(text.alignment);
+    if (cached.lastUsed == 0 || cached.text != text.text || cached.font != font->face->name() || cached.pixelSize != px ||
+        cached.box != boxSize || cached.align != align || cached.wrap != text.wrap) {
+        cached.text = text.text;
+        cached.font = font->face->name();
+        cached.pixelSize = px;
+        cached.box = boxSize;
+        cached.align = align;
+        cached.wrap = text.wrap;
+        cached.layout = TextLayout::layout(*font->face, text.text, {0.0f, 0.0f}, boxSize, horizontalOf(text.alignment),
+                                           verticalOf(text.alignment), text.wrap);
+    }
+    cached.lastUsed = frame;
+
+    const glm::vec2 origin = glm::round(boxMin);
+    const glm::vec2 pivot = pivotOf(text, layoutRect) * uiScale_;
+    const float rotation = std::isfinite(text.screenRotation()) ? text.screenRotation() : 0.0f;
+    for (const TextLayout::PlacedGlyph& g : cached.layout.glyphs) {
+        Quad q;
+        q.min = origin + g.min;
+        q.max = origin + g.max;
+        q.uvMin = g.uvMin;
+        q.uvMax = g.uvMax;
+        q.color = color;
+        q.center = (q.min + q.max) * 0.5f;
+        q.half = (q.max - q.min) * 0.5f;
+        q.mode = 1.0f;
+        q.pivot = pivot;
+        q.rotation = rotation;
+        push(q, font->texture, true);
+    }
+}
+
+void UiRenderer::push(const Quad& q, GLuint texture, bool atlas) {
+    const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
+    const float c = std::cos(q.rotation);
+    const float s = std::sin(q.rotation);
+    const glm::vec2 corners[4] = {{q.min.x, q.min.y}, {q.max.x, q.min.y}, {q.max.x, q.max.y}, {q.min.x, q.max.y}};
+    const glm::vec2 uvs[4] = {{q.uvMin.x, q.uvMin.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMin.x, q.uvMax.y}};
+    for (int i = 0; i < 4; ++i) {
+        glm::vec2 p = corners[i];
+        if (q.rotation != 0.0f) {
+            // y points down, so this turns counter-clockwise on screen for a positive angle.
+            const glm::vec2 d = p - q.pivot;
+            p = q.pivot + glm::vec2(d.x * c + d.y * s, -d.x * s + d.y * c);
+        }
+        const glm::vec2 local = corners[i] - q.center;
+        vertices_.push_back({p.x, p.y, uvs[i].x, uvs[i].y, q.color.r, q.color.g, q.color.b, q.color.a, local.x, local.y,
+                             q.half.x, q.half.y, q.radius, q.mode, q.fillMethod, q.fillAmount, q.fillStart, 0.0f});
+    }
+    const GLsizei first = static_cast<GLsizei>(indices_.size());
+    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    if (!batches_.empty() && batches_.back().texture == texture && batches_.back().atlas == atlas) {
+        batches_.back().count += 6;
+    } else {
+        batches_.push_back({texture, atlas, first, 6});
+    }
+}
+
+}  // namespace render

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/render/FontCache.h"
+#include "platform/render/Gl.h"
+#include "platform/render/ShaderProgram.h"
+#include "platform/render/TextLayout.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace core {
+class GameObject;
+}
+
+namespace ui {
+class Canvas;
+class Image;
+class Text;
+}
+
+namespace render {
+
+class TextureCache;
+
+// Draws a canvas's Images and Texts in the order UiSystem::hitTest reads them (parents before
+// children, later siblings over earlier ones), as textured quads in window pixels batched by
+// texture. Rounded corners and radial fills are shaped per pixel in the shader, anti-aliased;
+// rects turn about their pivot by their screen rotation (positive turns counter-clockwise).
+class UiRenderer {
+public:
+    explicit UiRenderer(TextureCache& textures);
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    bool valid() const { return program_.valid(); }
+    // uiScale maps layout pixels to framebuffer pixels (1 unless the UI was laid out at
+    // another size). Expects the full-window viewport.
+    void drawCanvas(const ui::Canvas& canvas, glm::ivec2 framebuffer, glm::vec2 uiScale, std::uint64_t frame);
+    void collect(std::uint64_t frame, std::uint64_t maxIdleFrames);
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        float r, g, b, a;
+        float localX, localY;
+        float halfW, halfH, radius, mode;
+        float fillMethod, fillAmount, fillStart, pad;
+    };
+    struct Batch {
+        GLuint texture;
+        bool atlas;
+        GLsizei first;
+        GLsizei count;
+    };
+    struct Quad {
+        glm::vec2 min, max;      // layout pixels, unrotated
+        glm::vec2 uvMin, uvMax;
+        glm::vec4 color;
+        glm::vec2 center;        // of the shape the corners and fill refer to
+        glm::vec2 half;
+        float radius = 0;
+        float mode = 0;          // 0 rgba texture, 1 alpha atlas
+        float fillMethod = 0;    // 0 none, 1 radial
+        float fillAmount = 1;
+        float fillStart = 0;     // radians clockwise from the top
+        glm::vec2 pivot;
+        float rotation = 0;
+    };
+    struct CachedText {
+        std::string text;
+        std::string font;
+        int pixelSize = 0;
+        glm::vec2 box{0.0f};
+        int align = 0;
+        bool wrap = false;
+        TextLayout::Result layout;
+        std::uint64_t lastUsed = 0;
+    };
+
+    void walk(const core::GameObject& object, float scale, std::uint64_t frame);
+    void addImage(const ui::Image& image, float scale, std::uint64_t frame);
+    void addText(const ui::Text& text, float scale, std::uint64_t frame);
+    void push(const Quad& q, GLuint texture, bool atlas);
+
+    TextureCache& textures_;
+    FontCache fonts_;
+    ShaderProgram program_;
+    GLuint vao_ = 0;
+    GLuint vbo_ = 0;
+    GLuint ibo_ = 0;
+    GLuint spriteSampler_ = 0;
+    glm::vec2 uiScale_{1.0f};
+    std::vector<Vertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+    std::vector<Batch> batches_;
+    std::unordered_map<const ui::Text*, CachedText> texts_;
+};
+
+}  // namespace render

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+fs::path scratch(const std::string& name) {
+    const char* base = std::getenv("KESTROVA_TEST_TMP");
+    fs::path dir = fs::path(base ? base : fs::temp_directory_path().string()) / ("program-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Runs the real program with a fresh data folder; stdout and stderr together.
+ProgramRun runProgram(const fs::path& dir, const std::string& args) {
+    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(KESTROVA_PROGRAM) +
+                            " --data-dir '" + (dir / "data").string() + "' " + args + " 2>&1";
+    ProgramRun r;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
+    const int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+fs::path writeScript(const fs::path& dir, const std::string& text) {
+    const fs::path file = dir / "script.txt";
+    std::ofstream(file) << text;
+    return file;
+}
+
+TEST(ProgramTest, ScenarioExitCodesNameTheLine) {
+    struct Case {
+        const char* script;
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"frames 3\nexpect scene 0\nexpect timescale 1\nexpect pref totalscore 0\n", 0, "scenario passed"},
+        {"frames 3\nexpect scene 0\nexpect scene 5\nexpect scene 0\n", 1, "line 3: expect scene 5: the scene is 0"},
+        {"frames 3\nexpect pref Playlist \"[]\"\n", 1, "line 2: expect pref Playlist []: it holds no text"},
+        {"press **/NoSuchButton\n", 1, "line 1: press **/NoSuchButton: no object at that path"},
+        {"frames 1\nexpect log \"scene 0 'Startup' loaded\"\n", 0, "scenario passed"},
+        {"frames 2\nbogus line\n", 2, "line 2: unknown command 'bogus'"},
+        {"drive 0 1 0 2\n", 1, "not available"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const fs::path dir = scratch("scenario" + std::to_string(i++));
+        const ProgramRun r = runProgram(dir, "--scenario '" + writeScript(dir, c.script).string() + "'");
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.script << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    }
+}
+
+TEST(ProgramTest, HeadlessRunWritesAScreenshotAndKeepsItsDataFolder) {
+    const fs::path dir = scratch("headless");
+    const ProgramRun r = runProgram(dir, "--headless --frames 30 --seed 7 --screenshot '" + (dir / "shot.png").string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(fs::exists(dir / "data" / "prefs.sqlite3"));
+    ASSERT_TRUE(fs::exists(dir / "shot.png")) << r.output;
+    EXPECT_GT(fs::file_size(dir / "shot.png"), 1000u);
+    EXPECT_NE(r.output.find("ran 30 frames"), std::string::npos) << r.output;
+}
+
+TEST(ProgramTest, WithoutADisplayTheWindowedGameSaysSoInOneLineAndRunsTheDemo) {
+    const fs::path dir = scratch("nodisplay");
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(KESTROVA_PROGRAM) + " --data-dir '" +
+                            (dir / "data").string() + "' 2>/dev/null";
+    ProgramRun r;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("headless demo"), std::string::npos) << r.output;
+}
+
+TEST(ProgramTest, BadArgumentsAreRefusedWithAReason) {
+    const fs::path dir = scratch("args");
+    for (const char* args : {"--frames ten", "--seed -1", "--wat", "--data-dir"}) {
+        const ProgramRun r = runProgram(dir, args);
+        EXPECT_EQ(r.exitCode, 2) << args << r.output;
+        EXPECT_NE(r.output.find("kestrova: "), std::string::npos) << r.output;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include "app/ScenarioRunner.h"
+#include "app/ScenarioScript.h"
+#include "tests/support/EngineFixture.h"
+
+#include "platform/core/Scene.h"
+#include "platform/core/ScriptOf.h"
+#include "platform/storage/PrefsStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+namespace {
+
+// What a menu script does when its buttons are pressed: count, write a label, store coins.
+class Counter : public core::ScriptOf<Counter> {
+public:
+    static constexpr std::string_view kClassName = "Counter";
+    static void bind(core::Bindings& b) {
+        b.add("bump", &Counter::bump);
+        b.add("add", &Counter::add);
+    }
+    core::Ref<ui::Text> label;
+    core::Ref<core::GameObject> banner;
+    int count = 0;
+
+    void bump() { add(1); }
+    void add(int n) {
+        count += n;
+        label->text = "Count " + std::to_string(count);
+        banner->setActive(false);
+        storage::PrefsStore::current().setInt("totalscore", count * 100);
+    }
+};
+
+class Scenario : public testing_support::EngineFixture {
+protected:
+    std::unique_ptr<storage::PrefsStore> prefs = storage::PrefsStore::openInMemory();
+    ui::UiSystem ui{engine};
+
+    void SetUp() override {
+        storage::PrefsStore::setCurrent(prefs.get());
+        engine.addSystem(ui);
+        engine.scenes().registerScene(1, "Menu", [](core::Engine& e, core::Scene&) {
+            core::GameObject& canvas = e.createObject("Canvas");
+            canvas.addComponent<ui::Canvas>();
+            canvas.addComponent<ui::RectTransform>().stretch();
+            core::GameObject& button = e.createObject("Play Button", &canvas);
+            button.addComponent<ui::RectTransform>().place({0.5f, 0.5f}, {0, 0}, {300, 120});
+            button.addComponent<ui::Image>();
+            core::GameObject& label = e.createObject("Label", &canvas);
+            label.addComponent<ui::RectTransform>().place({0.5f, 0.1f}, {0, 0}, {600, 80});
+            ui::Text& text = label.addComponent<ui::Text>();
+            text.text = "Count 0";
+            core::GameObject& banner = e.createObject("Banner", &canvas);
+            core::GameObject& manager = e.createObject("Manager");
+            Counter& counter = manager.addComponent<Counter>();
+            counter.label = text;
+            counter.banner = banner;
+            button.addComponent<ui::Button>().onClick.addBinding(manager, "Counter.bump");
+        });
+    }
+    void TearDown() override { storage::PrefsStore::setCurrent(nullptr); }
+
+    ScenarioRunner::Result run(const char* text) {
+        std::string error;
+        auto script = ScenarioScript::parse(text, &error);
+        EXPECT_TRUE(script) << error;
+        if (!script) return {2, error};
+        ScenarioRunner runner({engine, loop, ui, *prefs, log, nullptr});
+        return runner.run(*script);
+    }
+};
+
+TEST_F(Scenario, PressesGoThroughTheEventSystemAndExpectationsReadTheGame) {
+    const auto r = run(
+        "load 1\n"
+        "expect scene 1\n"
+        "expect shown Canvas/Banner\n"
+        "expect text **/Label \"Count 0\"\n"
+        "press Canvas/Play Button\n"
+        "press **/Play Button\n"
+        "expect text Canvas/Label \"Count 2\"\n"
+        "expect hidden **/Banner\n"
+        "expect pref totalscore 200\n"
+        "call Counter.add 5\n"
+        "expect pref totalscore 700\n"
+        "wait 0.5\n"
+        "expect timescale 1\n"
+        "expect log \"scene 1 'Menu' loaded\"\n");
+    EXPECT_EQ(r.exitCode, 0) << r.message;
+}
+
+TEST_F(Scenario, TheFirstFailedLineStopsTheRunAndIsNamed) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"load 1\nexpect text **/Label \"Count 9\"\npress **/Play Button\n",
+         "line 2: expect text **/Label Count 9: the text is \"Count 0\""},
+        {"load 1\npress Manager\n", "line 2: press Manager: the object has no place on screen to press"},
+        {"load 1\ncall Counter.add\n", "line 2: call Counter.add: Counter.add takes one whole number"},
+        {"load 1\ncall Nobody.bump\n", "line 2: call Nobody.bump: no active object carries a Nobody script"},
+        {"load 1\ncall Counter.fly\n", "line 2: call Counter.fly: Counter.fly is not a bound operation"},
+        {"load 3\n", "line 1: load 3: no scene with build index 3"},
+        {"load 1\nexpect pref totalscore ten\n", "'ten' is not a whole number"},
+        {"load 1\nscreenshot a.png\n", "line 2: screenshot a.png: no renderer"},
+    };
+    for (const Case& c : cases) {
+        const auto r = run(c.script);
+        EXPECT_EQ(r.exitCode, 1) << c.script;
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+        // Nothing ran past the failed line (the first case's press never happened).
+        if (Counter* counter = engine.findObjectOfType<Counter>()) {
+            EXPECT_EQ(counter->count, 0) << c.script;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "app/ScenarioScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ScenarioScriptTest, ParsesEveryCommandWithQuotesCommentsAndPathsWithSpaces) {
+    const char* text =
+        "# a comment line\n"
+        "\n"
+        "load 1\n"
+        "wait 2.5   # trailing comment\n"
+        "frames 10\n"
+        "press Canvas/Music Info/Play\n"
+        "call GUIManager.levelSelection_Snow 3\n"
+        "call MusicPlayer.Play\n"
+        "expect pref totalscore 500\n"
+        "expect pref Playlist \"[]\"\n"
+        "expect text **/Coins \"say \\\"hi\\\" \\\\ now\"\n"
+        "expect hidden \"**/Music Info\"\n"
+        "expect scene 2\n"
+        "expect timescale 0.0001\n"
+        "expect log \"scene 1 'Menu' loaded\"\n"
+        "dialog pick /tmp/a b.wav\n"
+        "dialog cancel\n"
+        "drive -0.5 1 0 3\n"
+        "autopilot on\n"
+        "screenshot out/menu.png\n";
+    std::string error;
+    auto script = ScenarioScript::parse(text, &error);
+    ASSERT_TRUE(script) << error;
+    const auto& c = script->commands();
+    ASSERT_EQ(c.size(), 18u);
+    EXPECT_EQ(c[0].name, "load");
+    EXPECT_EQ(c[0].line, 3);
+    EXPECT_EQ(c[1].args, std::vector<std::string>{"2.5"});
+    EXPECT_EQ(c[3].args, std::vector<std::string>{"Canvas/Music Info/Play"});
+    EXPECT_EQ(c[4].args, (std::vector<std::string>{"GUIManager.levelSelection_Snow", "3"}));
+    EXPECT_EQ(c[6].name, "expect pref");
+    EXPECT_FALSE(c[6].lastQuoted);
+    EXPECT_TRUE(c[7].lastQuoted);
+    EXPECT_EQ(c[7].args, (std::vector<std::string>{"Playlist", "[]"}));
+    EXPECT_EQ(c[8].args[1], "say \"hi\" \\ now");
+    EXPECT_EQ(c[9].args, std::vector<std::string>{"**/Music Info"});
+    EXPECT_EQ(c[13].name, "dialog pick");
+    EXPECT_EQ(c[13].args, std::vector<std::string>{"/tmp/a b.wav"});
+    EXPECT_EQ(c[14].name, "dialog cancel");
+    EXPECT_EQ(c[17].args, std::vector<std::string>{"out/menu.png"});
+}
+
+TEST(ScenarioScriptTest, MalformedLinesAreNamedByNumber) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"load 1\nfly away\n", "line 2: unknown command 'fly'"},
+        {"load one\n", "line 1: load needs one whole number"},
+        {"load -1\n", "line 1: load needs one whole number"},
+        {"wait\n", "line 1: wait needs a number of seconds"},
+        {"wait nan\n", "line 1: wait needs a number of seconds"},
+        {"\n\npress\n", "line 3: press needs a path"},
+        {"call Nodot\n", "line 1: call needs Class.operation"},
+        {"call A.b 1 2\n", "line 1: call needs Class.operation"},
+        {"expect text A \"unterminated\n", "line 1: a quoted text is not closed"},
+        {"expect colour red\n", "line 1: unknown check 'expect colour'"},
+        {"expect scene x\n", "line 1: expect scene needs a build index"},
+        {"drive 1 2 3\n", "line 1: drive needs STEER THROTTLE BRAKE SECONDS"},
+        {"autopilot maybe\n", "line 1: autopilot needs on or off"},
+        {"dialog open\n", "line 1: dialog needs 'pick PATH' or 'cancel'"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ScenarioScript::parse(c.text, &error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got: " << error;
+    }
+}
+
+}  // namespace
