@@ -54,6 +54,10 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
                 return c;
             }
             c.frames = n;
+        } else if (a == "--autopilot") {
+            const std::string* v = value("ENV:LEVEL[:CAR] or all");
+            if (!v) return c;
+            c.autopilot = *v;
         } else if (a == "--screenshot" || a == "--scenario") {
             const std::string* v = value("a file");
             if (!v) return c;
@@ -79,6 +83,10 @@ std::string CommandLine::helpText() {
            "  --scenario FILE    run an automation script headless; exits 0 when every\n"
            "                     expectation held, 1 naming the line that failed, 2 when\n"
            "                     the script is malformed\n"
+           "  --autopilot ENV:LEVEL[:CAR]\n"
+           "                     let the driver bot play a level headless (snow, jungle or\n"
+           "                     desert, 1 to 10, car 0 to 5) and print its outcome as JSON;\n"
+           "                     exits 0 on completion; 'all' plays all thirty and prints a table\n"
            "  --data-dir DIR     keep saved progress and imported tracks in DIR\n"
            "                     (default: $KESTROVA_DATA_DIR, else $XDG_DATA_HOME/kestrova,\n"
            "                     else ~/.local/share/kestrova)\n"

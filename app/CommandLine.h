@@ -16,6 +16,7 @@ public:
     std::optional<std::uint64_t> frames;
     std::optional<std::filesystem::path> screenshot;
     std::optional<std::filesystem::path> scenario;
+    std::optional<std::string> autopilot;
     std::string error;  // empty when the arguments were understood
 
     static CommandLine parse(const std::vector<std::string>& args);

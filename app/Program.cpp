@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/AutopilotRun.h"
 #include "app/FrameRenderer.h"
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
@@ -51,6 +52,7 @@ Program::Program(CommandLine options) : options_(std::move(options)) {
     prefs_ = storage::PrefsStore::open(dataDir_);
     storage::PrefsStore::setCurrent(prefs_.get());
     engine_.addSystem(ui_);
+    engine_.addSystem(physics_);
     ui_.setScreenSize(kWindowWidth, kWindowHeight);
     registerScenes(engine_.scenes());
 }
@@ -63,6 +65,7 @@ Program::~Program() {
 }
 
 int Program::run() {
+    if (options_.autopilot) return runAutopilot();
     if (options_.scenario) return runScenario();
     if (options_.headless) return runHeadless(options_.frames.value_or(kDefaultHeadlessFrames));
     return runWindowed();
@@ -171,6 +174,39 @@ int Program::runScenario() {
     }
     std::fflush(stdout);
     return result.exitCode;
+}
+
+int Program::runAutopilot() {
+    std::string error;
+    const auto choices = AutopilotRun::parse(*options_.autopilot, &error);
+    if (!choices) {
+        std::fprintf(stderr, "kestrova: %s\n", error.c_str());
+        return 2;
+    }
+    startFirstScene();
+    AutopilotRun run(engine_, loop_, *prefs_);
+    std::vector<AutopilotRun::Outcome> outcomes;
+    for (const AutopilotRun::Choice& choice : *choices) {
+        outcomes.push_back(run.play(choice));
+        std::printf("%s\n", outcomes.back().json().c_str());
+        std::fflush(stdout);
+    }
+    bool allCompleted = true;
+    for (const auto& o : outcomes) allCompleted = allCompleted && o.completed();
+    if (outcomes.size() > 1) {
+        std::printf("\n%-8s %5s  %-9s %6s %5s %5s %7s %8s\n", "track", "level", "outcome", "drift", "flags", "chk",
+                    "health", "seconds");
+        for (const auto& o : outcomes)
+            std::printf("%-8s %5d  %-9s %6d %5d %5d %7.0f %8.1f\n", o.choice.environment.c_str(), o.choice.level,
+                        o.outcome.c_str(), o.drift, o.flags, o.checkpoints, o.health, o.gameSeconds);
+    }
+    if (options_.screenshot) {
+        if (!screenshot(*options_.screenshot, &error)) {
+            core::Log::error("KESTROVA", "screenshot failed: " + error);
+            return 1;
+        }
+    }
+    return allCompleted ? 0 : 1;
 }
 
 bool Program::ensureOffscreenRenderer(std::string* error) {

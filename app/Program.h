@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UiSystem.h"
 
 #include <filesystem>
@@ -33,6 +34,7 @@ private:
     int runWindowed();
     int runHeadless(std::uint64_t frames);
     int runScenario();
+    int runAutopilot();
     // Renders the current state offscreen into a PNG.
     bool screenshot(const std::filesystem::path& file, std::string* error);
     bool ensureOffscreenRenderer(std::string* error);
@@ -44,6 +46,7 @@ private:
     std::unique_ptr<storage::PrefsStore> prefs_;
     core::Engine engine_;
     ui::UiSystem ui_{engine_};
+    physics::PhysicsWorld physics_{engine_};
     core::FrameLoop loop_{engine_};
     std::unique_ptr<render::GlContext> gl_;
     std::unique_ptr<render::Renderer> renderer_;

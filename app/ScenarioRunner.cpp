@@ -1,5 +1,8 @@
 #include "app/ScenarioRunner.h"
 
+#include "game/Autopilot.h"
+#include "game/CarBehavior.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/LogCapture.h"
@@ -7,6 +10,7 @@
 #include "platform/storage/PrefsStore.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/vehicle/VehicleController.h"
 
 #include <charconv>
 #include <cmath>
@@ -85,8 +89,28 @@ std::string ScenarioRunner::execute(const ScenarioCommand& c) {
         if (!engine.input().dropFile(c.args[0])) return "nothing in the game takes dropped files here";
         return {};
     }
-    if (name == "drive" || name == "autopilot" || name == "dialog pick" || name == "dialog cancel" || name == "ad")
-        return "not available in this build";
+    if (name == "autopilot") {
+        if (c.args[0] == "off") {
+            Autopilot::disengage(engine);
+            return {};
+        }
+        std::string why;
+        if (!Autopilot::engage(engine, &why)) return why;
+        return {};
+    }
+    if (name == "drive") {
+        // The shown car: the one whose objectives run, else any car that is shown.
+        vehicle::VehicleController* car = nullptr;
+        if (CarBehavior* shown = engine.findObjectOfType<CarBehavior>()) car = shown->gameObject().getComponent<vehicle::VehicleController>();
+        if (!car) car = engine.findObjectOfType<vehicle::VehicleController>();
+        if (!car) return "no car is shown";
+        const core::Ref<vehicle::VehicleController> held(*car);
+        car->setInput(std::stof(c.args[0]), std::stof(c.args[1]), std::stof(c.args[2]), false);
+        c_.loop.runSeconds(std::stod(c.args[3]));
+        if (vehicle::VehicleController* still = held.get()) still->clearInput();
+        return {};
+    }
+    if (name == "dialog pick" || name == "dialog cancel" || name == "ad") return "not available in this build";
     if (name == "screenshot") {
         std::string error;
         if (!c_.screenshot) return "no renderer";

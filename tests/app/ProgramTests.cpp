@@ -58,7 +58,8 @@ TEST(ProgramTest, ScenarioExitCodesNameTheLine) {
         {"press **/NoSuchButton\n", 1, "line 1: press **/NoSuchButton: no object at that path"},
         {"frames 1\nexpect log \"scene 0 'Startup' loaded\"\n", 0, "scenario passed"},
         {"frames 2\nbogus line\n", 2, "line 2: unknown command 'bogus'"},
-        {"drive 0 1 0 2\n", 1, "not available"},
+        {"drive 0 1 0 2\n", 1, "line 1: drive 0 1 0 2: no car is shown"},
+        {"dialog cancel\n", 1, "not available"},
     };
     int i = 0;
     for (const Case& c : cases) {

@@ -1,0 +1,131 @@
+#include "app/AutopilotRun.h"
+
+#include "game/Autopilot.h"
+#include "game/CarBehavior.h"
+#include "game/DriftCounter.h"
+#include "game/GUIManager.h"
+#include "game/TrackSet.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/storage/PrefsStore.h"
+#include "platform/ui/Slider.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+constexpr int kGameplayScene = 2;
+
+// Watches for the two events that mark the end of a level, and passes every event on.
+class OutcomeWatch : public sdk::Analytics {
+public:
+    explicit OutcomeWatch(sdk::Analytics& next) : next_(next) {}
+    void logEvent(std::string_view name) override {
+        if (name == "LevelComplete") completed = true;
+        if (name == "LevelFail") failed = true;
+        next_.logEvent(name);
+    }
+    bool completed = false;
+    bool failed = false;
+
+private:
+    sdk::Analytics& next_;
+};
+
+bool toInt(const std::string& s, int& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && !s.empty();
+}
+
+}  // namespace
+
+std::string AutopilotRun::Outcome::json() const {
+    nlohmann::ordered_json j;
+    j["environment"] = choice.environment;
+    j["level"] = choice.level;
+    j["car"] = choice.car;
+    j["outcome"] = outcome;
+    j["drift"] = drift;
+    j["flags"] = flags;
+    j["checkpoints"] = checkpoints;
+    j["health"] = health;
+    j["seconds"] = std::round(gameSeconds * 100.0) / 100.0;
+    j["coinsBefore"] = coinsBefore;
+    j["coinsAfter"] = coinsAfter;
+    return j.dump();
+}
+
+std::optional<std::vector<AutopilotRun::Choice>> AutopilotRun::parse(const std::string& text, std::string* error) {
+    std::vector<Choice> choices;
+    if (text == "all") {
+        for (const char* env : {"snow", "jungle", "desert"})
+            for (int level = 1; level <= TrackSet::kLevels; ++level) choices.push_back({env, level, 0});
+        return choices;
+    }
+    const std::size_t first = text.find(':');
+    const std::size_t second = first == std::string::npos ? std::string::npos : text.find(':', first + 1);
+    Choice c;
+    c.environment = text.substr(0, first);
+    const bool knownEnvironment = c.environment == "snow" || c.environment == "jungle" || c.environment == "desert";
+    const std::string levelText = first == std::string::npos ? "" : text.substr(first + 1, second - first - 1);
+    const std::string carText = second == std::string::npos ? "0" : text.substr(second + 1);
+    if (!knownEnvironment || !toInt(levelText, c.level) || c.level < 1 || c.level > TrackSet::kLevels ||
+        !toInt(carText, c.car) || c.car < 0) {
+        if (error) *error = "--autopilot needs ENV:LEVEL[:CAR] (snow, jungle or desert; level 1 to 10) or all, not '" + text + "'";
+        return std::nullopt;
+    }
+    choices.push_back(c);
+    return choices;
+}
+
+AutopilotRun::Outcome AutopilotRun::play(const Choice& choice, double maxGameSeconds) {
+    Outcome out;
+    out.choice = choice;
+    // As the menu leaves things for the level: one environment, its level number, the car.
+    GUIManager::enviro_snow = choice.environment == "snow";
+    GUIManager::enviro_jungle = choice.environment == "jungle";
+    GUIManager::enviro_desert = choice.environment == "desert";
+    if (GUIManager::enviro_snow) GUIManager::lvl_num_snow = choice.level;
+    if (GUIManager::enviro_jungle) GUIManager::lvl_num_jungle = choice.level;
+    if (GUIManager::enviro_desert) GUIManager::lvl_num_desert = choice.level;
+    GUIManager::carindex = choice.car;
+    engine_.time().setTimeScale(1.0);
+    out.coinsBefore = prefs_.getInt("totalscore");
+
+    OutcomeWatch watch(sdk::Analytics::current());
+    sdk::Analytics::setCurrent(&watch);
+    struct Restore {
+        ~Restore() { sdk::Analytics::setCurrent(nullptr); }
+    } restore;
+
+    if (!engine_.scenes().load(kGameplayScene)) {
+        out.outcome = "no gameplay scene";
+        return out;
+    }
+    loop_.step();
+    std::string why;
+    if (!Autopilot::engage(engine_, &why)) {
+        out.outcome = why;
+        return out;
+    }
+    const double start = engine_.time().time();
+    while (!watch.completed && !watch.failed && !engine_.quitRequested() &&
+           engine_.time().time() - start < maxGameSeconds)
+        loop_.step();
+
+    out.gameSeconds = engine_.time().time() - start;
+    out.outcome = watch.completed ? "complete" : watch.failed ? "failed" : "timeout";
+    out.drift = DriftCounter::Drift;
+    if (CarBehavior* car = engine_.findObjectOfType<CarBehavior>(true)) {
+        out.flags = car->flag_collect;
+        out.checkpoints = car->checkpoint_collect;
+        if (ui::Slider* health = car->health.get()) out.health = health->value();
+    }
+    out.coinsAfter = prefs_.getInt("totalscore");
+    return out;
+}

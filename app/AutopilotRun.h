@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace core {
+class Engine;
+class FrameLoop;
+}  // namespace core
+namespace storage {
+class PrefsStore;
+}
+
+// A level played by the driver bot from the start to the complete or failed panel, as the
+// --autopilot flag runs it.
+class AutopilotRun {
+public:
+    struct Choice {
+        std::string environment;  // snow, jungle or desert
+        int level = 1;            // 1..10
+        int car = 0;
+    };
+    struct Outcome {
+        Choice choice;
+        std::string outcome;  // complete, failed, or a reason it could not be played
+        int drift = 0;
+        int flags = 0;
+        int checkpoints = 0;
+        float health = 0;
+        double gameSeconds = 0;
+        int coinsBefore = 0;
+        int coinsAfter = 0;
+        bool completed() const { return outcome == "complete"; }
+        std::string json() const;
+    };
+
+    // "snow:1" or "jungle:5:2"; "all" gives all thirty levels with car 0.
+    static std::optional<std::vector<Choice>> parse(const std::string& text, std::string* error);
+
+    AutopilotRun(core::Engine& engine, core::FrameLoop& loop, storage::PrefsStore& prefs)
+        : engine_(engine), loop_(loop), prefs_(prefs) {}
+
+    // Sets the shared state as the menu would, loads the gameplay scene and lets the bot drive.
+    Outcome play(const Choice& choice, double maxGameSeconds = 900.0);
+
+private:
+    core::Engine& engine_;
+    core::FrameLoop& loop_;
+    storage::PrefsStore& prefs_;
+};
