@@ -406,8 +406,8 @@ void VehicleController::onFixedUpdate() {
     world_->bodyOf(gameObject());
     if (!rig_) {
         if (!warned_)
-            core::Log::error("VEHICLE",
-                             "'" + gameObject().name() + "' has no chassis body; it needs a RigidBody and a BoxCollider");
+            core::Log::error(
+                "VEHICLE", "'" + gameObject().name() + "' has no chassis body; it needs a RigidBody and a BoxCollider");
         warned_ = true;
         return;
     }

@@ -147,11 +147,13 @@ void VehicleRig::stabilize(const VehicleTuning& tuning, float slipRadians) {
         chassis_.applyTorque(up * (torque * inertia.y()));
     }
 
-    // Upright torque: stands the car back up once it leans too far, damping the roll.
+    // Upright torque: stands the car back up once it leans too far, damping the roll. With
+    // three or four wheels down the ground says where up is (a banked turn, a steep ramp), so
+    // it only helps a car on two wheels or in the air.
     const btVector3 worldUp(0, 1, 0);
     const float lean = std::acos(std::clamp(up.dot(worldUp), -1.0f, 1.0f));
     const float limit = glm::radians(std::clamp(tuning.uprightDegrees, 1.0f, 90.0f));
-    if (lean > limit) {
+    if (touching <= 2 && lean > limit) {
         btVector3 axis = up.cross(worldUp);
         if (axis.length2() < 1e-8f) axis = basis.getColumn(2);
         axis.normalize();

@@ -78,7 +78,8 @@ struct VehicleTuning {
     // so a slide does not become a spin.
     float maxSlipDegrees = 50.0f;
     float slipLimiterStrength = 10.0f;
-    // A torque that stands the car up once it leans past uprightDegrees.
+    // A torque that stands the car up once it leans past uprightDegrees with two wheels or
+    // fewer on the ground.
     float uprightDegrees = 25.0f;
     float uprightStrength = 8.0f;
 

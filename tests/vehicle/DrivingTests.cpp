@@ -134,4 +134,16 @@ TEST_F(Driving, AHandbrakeTurnSlidesAndTheSlideCanBeHeld) {
     EXPECT_GT(lowest, 0.9f);
 }
 
+TEST_F(Driving, ACarDroppedOnItsSideOrRoofLandsOnItsWheels) {
+    for (float roll : {60.0f, 120.0f, 180.0f}) {
+        SCOPED_TRACE(roll);
+        if (core::GameObject* old = engine.find("Car")) engine.destroy(*old);
+        vehicle::VehicleController& car = makeCar("Car", {0, 1.6f, 0});
+        car.gameObject().transform().setLocalEulerAngles({0, 0, roll});
+        drive(2.0);
+        EXPECT_GT(uprightness(car.gameObject()), 0.95f);
+        EXPECT_EQ(car.wheelsOnGround(), 4);
+    }
+}
+
 }  // namespace

@@ -126,7 +126,8 @@ TEST_F(VehicleSetup, BadSetupsAreLoggedAndNeverCrash) {
     odd.tuning.wheelRadius = -1;
     odd.setInput(0, 1, 0, false);
     drive(1.0);
-    EXPECT_TRUE(log.contains(core::LogLevel::Warning, "'Odd': tuning values that are not usable numbers (engineForce, wheelRadius)"));
+    EXPECT_TRUE(log.contains(core::LogLevel::Warning,
+                             "'Odd': tuning values that are not usable numbers (engineForce, wheelRadius)"));
     EXPECT_GT(odd.speedKmh(), 10.0f);
     EXPECT_EQ(odd.wheelsOnGround(), 4);
 
