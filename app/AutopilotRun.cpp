@@ -107,6 +107,8 @@ AutopilotRun::Outcome AutopilotRun::play(const Choice& choice, double maxGameSec
         out.outcome = "no gameplay scene";
         return out;
     }
+    // The load lands at the end of this frame; the level starts (and shows the car) in the next.
+    loop_.step();
     loop_.step();
     std::string why;
     if (!Autopilot::engage(engine_, &why)) {

@@ -83,3 +83,5 @@ void BM_RaycastAcross300Walls(benchmark::State& state) {
 BENCHMARK(BM_RaycastAcross300Walls);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -76,7 +76,7 @@ std::shared_ptr<render::Mesh> roadMesh(const Track& t, float halfWidth, float y,
         uvs.emplace_back(1.0f, d / 8.0f);
         if (i > 0) {
             const auto b = static_cast<std::uint32_t>(2 * i);
-            indices.insert(indices.end(), {b - 2, b, b - 1, b - 1, b, b + 1});
+            indices.insert(indices.end(), {b - 2, b - 1, b, b - 1, b + 1, b});
         }
     }
     std::vector<glm::vec3> normals(positions.size(), glm::vec3(0, 1, 0));

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+
+namespace core {
+class Engine;
+}
+namespace ui {
+class Button;
+class RectTransform;
+class Slider;
+class Text;
+}  // namespace ui
+
+// What the cars and the level run need from the in-level interface.
+struct HudLinks {
+    core::Ref<core::GameObject> gamePlay;
+    core::Ref<core::GameObject> pauseButton;
+    // Objective read-outs; each text sits in a hidden container of its own.
+    core::Ref<ui::Text> driftText;
+    core::Ref<ui::Text> flagText;
+    core::Ref<ui::Text> checkpointText;
+    // The drift streak (hidden; first child the number) and the objective targets (hidden;
+    // first child the target).
+    core::Ref<core::GameObject> driftCount;
+    core::Ref<core::GameObject> driftObjective;
+    core::Ref<core::GameObject> flagObjective;
+    core::Ref<core::GameObject> checkObjective;
+    core::Ref<ui::Slider> health;
+    core::Ref<ui::Slider> steeringWheel;
+    core::Ref<ui::Button> leftButton;
+    core::Ref<ui::Button> rightButton;
+    core::Ref<ui::Button> gasButton;
+    core::Ref<ui::Button> brakeButton;
+    core::Ref<ui::Button> handbrakeButton;
+    core::Ref<core::GameObject> weatherOff;
+    core::Ref<core::GameObject> weatherOn;
+    // Where the minimap is drawn.
+    core::Ref<ui::RectTransform> minimap;
+};
+
+// The in-level interface "game_play" under the canvas, laid out for a phone held either way:
+// pause top-left with the objective read-outs under it, the health bar top-centre, the
+// minimap top-right with the weather, control and music buttons under it, the drift streak
+// and the objective targets in the middle, steering bottom-left and pedals bottom-right.
+// Buttons call the level run on `gameManager`.
+HudLinks buildGameplayHud(core::Engine& engine, core::GameObject& canvas, core::GameObject& gameManager);
