@@ -1,11 +1,28 @@
 #include "scenes/SceneTable.h"
 
+#include "game/QuickPlay.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
+#include "platform/ui/Button.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/ShowcaseScene.h"
 
+namespace {
+
+// Until the start-up scene and the menu exist, the showcase stands in for both, and its play
+// button starts the next snow level.
+void buildFrontScene(core::Engine& engine, core::Scene& scene) {
+    buildShowcaseScene(engine, scene);
+    core::GameObject* play = engine.findByPath("**/Play Button");
+    if (!play) return;
+    play->addComponent<QuickPlay>();
+    if (auto* button = play->getComponent<ui::Button>()) button->onClick.addBinding(*play, "QuickPlay.Play");
+}
+
+}  // namespace
+
 void registerScenes(core::SceneManager& scenes) {
-    // Until the start-up and menu scenes exist, the showcase stands in as the first scene.
-    scenes.registerScene(0, "Startup", buildShowcaseScene);
+    scenes.registerScene(0, "Startup", buildFrontScene);
+    scenes.registerScene(1, "Menu", buildFrontScene);
     scenes.registerScene(2, "Gameplay", buildGameplayScene);
 }

@@ -70,6 +70,32 @@ TEST(ProgramTest, ScenarioExitCodesNameTheLine) {
     }
 }
 
+TEST(ProgramTest, APlayerCanPlayALevelThroughAndGoOnToTheNext) {
+    const fs::path dir = scratch("playthrough");
+    const char* script =
+        "frames 2\n"
+        "press **/Play Button\n"
+        "frames 3\n"
+        "expect scene 2\n"
+        "expect shown **/Track 1\n"
+        "expect text **/driftText \"Drift Point 0 / 1500\"\n"
+        "autopilot on\n"
+        "wait 60\n"
+        "expect shown **/Lvl_complete\n"
+        "expect timescale 0.0001\n"
+        "expect pref totalscore 500\n"
+        "expect pref levels_snow 1\n"
+        "expect log \"event LevelComplete\"\n"
+        "call GameManager.next\n"
+        "frames 3\n"
+        "expect scene 1\n"
+        "press **/Play Button\n"
+        "frames 3\n"
+        "expect shown **/Track 2\n";
+    const ProgramRun r = runProgram(dir, "--scenario '" + writeScript(dir, script).string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
 TEST(ProgramTest, HeadlessRunWritesAScreenshotAndKeepsItsDataFolder) {
     const fs::path dir = scratch("headless");
     const ProgramRun r = runProgram(dir, "--headless --frames 30 --seed 7 --screenshot '" + (dir / "shot.png").string() + "'");
