@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/audio/Decoder.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace audio {
+
+// A playable track: its name and format, and where its encoded data lives (a file, or bytes
+// shared with whoever downloaded them). Decodes on demand; the decoded track is never held.
+class AudioClip {
+public:
+    using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+    // Null, with the reason logged (and in `error` when given), when the data is unreadable.
+    static std::shared_ptr<AudioClip> fromFile(const std::string& path, std::string* error = nullptr);
+    static std::shared_ptr<AudioClip> fromBytes(std::string name, Bytes bytes, std::string* error = nullptr);
+
+    const std::string& name() const { return name_; }
+    int channels() const { return channels_; }
+    int sampleRate() const { return sampleRate_; }
+    std::uint64_t lengthFrames() const { return frames_; }
+    double lengthSeconds() const;
+
+    // A fresh decoder at the start of the track; null with `error` set if that fails now.
+    std::unique_ptr<Decoder> openDecoder(std::string& error) const;
+
+private:
+    AudioClip() = default;
+    static std::shared_ptr<AudioClip> fromDecoder(std::unique_ptr<Decoder> decoder, std::string name,
+                                                  const std::string& reason, std::string* error);
+
+    std::string name_;
+    std::string path_;
+    Bytes bytes_;
+    int channels_ = 0;
+    int sampleRate_ = 0;
+    std::uint64_t frames_ = 0;
+};
+
+}  // namespace audio

@@ -1,0 +1,70 @@
+#include "AudioTestFiles.h"
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+
+namespace audio_test {
+
+std::vector<float> AudioTestFiles::sine(int channels, int rate, std::size_t frames, double hz, double amplitude) {
+    std::vector<float> out(frames * static_cast<std::size_t>(channels));
+    for (std::size_t i = 0; i < frames; ++i) {
+        for (int c = 0; c < channels; ++c) {
+            const double phase = 2.0 * std::numbers::pi * hz * static_cast<double>(i) / rate + c * std::numbers::pi / 2;
+            out[i * channels + c] = static_cast<float>(amplitude * std::sin(phase));
+        }
+    }
+    return out;
+}
+
+std::string AudioTestFiles::scratchPath(const std::string& fileName) {
+    const char* env = std::getenv("KESTROVA_TEST_TMP");
+    std::filesystem::path dir = env && *env ? std::filesystem::path(env) : std::filesystem::temp_directory_path();
+    dir /= "audio";
+    std::filesystem::create_directories(dir);
+    return (dir / fileName).string();
+}
+
+bool AudioTestFiles::write(const std::string& path, int format, int channels, int rate, const std::vector<float>& samples) {
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = rate;
+    info.format = format;
+    if (!sf_format_check(&info)) return false;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!f) return false;
+    const auto frames = static_cast<sf_count_t>(samples.size() / channels);
+    const bool ok = sf_writef_float(f, samples.data(), frames) == frames;
+    sf_close(f);
+    return ok;
+}
+
+std::vector<std::uint8_t> AudioTestFiles::readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void AudioTestFiles::writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> AudioTestFiles::handMadeWav16(int channels, int rate, const std::vector<float>& samples) {
+    std::vector<std::uint8_t> b;
+    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
+    auto u16 = [&](std::uint16_t v) { b.push_back(static_cast<std::uint8_t>(v)); b.push_back(static_cast<std::uint8_t>(v >> 8)); };
+    auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i])); };
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    tag("RIFF"); u32(36 + dataBytes); tag("WAVE");
+    tag("fmt "); u32(16); u16(1); u16(static_cast<std::uint16_t>(channels)); u32(static_cast<std::uint32_t>(rate));
+    u32(static_cast<std::uint32_t>(rate * channels * 2)); u16(static_cast<std::uint16_t>(channels * 2)); u16(16);
+    tag("data"); u32(dataBytes);
+    for (float s : samples) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(s * 32767.0f))));
+    return b;
+}
+
+}  // namespace audio_test

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace audio_test {
+
+// Real encoded audio for the tests, written to a scratch folder per test binary.
+class AudioTestFiles {
+public:
+    // A sine of `amplitude` at `hz`, interleaved; channel c is phase-shifted by c quarter turns
+    // so that a swapped or dropped channel shows.
+    static std::vector<float> sine(int channels, int rate, std::size_t frames, double hz, double amplitude);
+    static std::string scratchPath(const std::string& fileName);
+    // libsndfile format code (SF_FORMAT_*); false when this libsndfile cannot write it.
+    static bool write(const std::string& path, int format, int channels, int rate, const std::vector<float>& samples);
+    static std::vector<std::uint8_t> readBytes(const std::string& path);
+    static void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+    // 16-bit PCM WAV with a RIFF header written by hand (no library in the writing path).
+    static std::vector<std::uint8_t> handMadeWav16(int channels, int rate, const std::vector<float>& samples);
+};
+
+}  // namespace audio_test
