@@ -8,6 +8,8 @@
 #include <fstream>
 #include <numbers>
 
+#include <unistd.h>
+
 namespace audio_test {
 
 std::vector<float> AudioTestFiles::sine(int channels, int rate, std::size_t frames, double hz, double amplitude) {
@@ -24,7 +26,9 @@ std::vector<float> AudioTestFiles::sine(int channels, int rate, std::size_t fram
 std::string AudioTestFiles::scratchPath(const std::string& fileName) {
     const char* env = std::getenv("KESTROVA_TEST_TMP");
     std::filesystem::path dir = env && *env ? std::filesystem::path(env) : std::filesystem::temp_directory_path();
-    dir /= "audio";
+    // One folder per process: ctest runs the cases side by side, and two cases writing the same
+    // file name would read each other's half-written files.
+    dir /= "audio-" + std::to_string(::getpid());
     std::filesystem::create_directories(dir);
     return (dir / fileName).string();
 }
