@@ -50,6 +50,7 @@ Program::Program(CommandLine options) : options_(std::move(options)) {
     if (options_.seed) core::Random::shared().seed(*options_.seed);
     dataDir_ = storage::DataFolder::resolve(options_.dataDir);
     prefs_ = storage::PrefsStore::open(dataDir_);
+    storage::DataFolder::setCurrent(dataDir_);
     storage::PrefsStore::setCurrent(prefs_.get());
     engine_.addSystem(ui_);
     engine_.addSystem(physics_);

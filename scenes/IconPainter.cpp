@@ -32,6 +32,27 @@ float capsule(glm::vec2 p, glm::vec2 a, glm::vec2 b, float r) {
     return glm::length(pa - ba * h) - r;
 }
 
+// A stretch of ring of radius r about c, `half` radians either side of the direction `facing`
+// (y down: positive angles turn clockwise), with round ends.
+float arc(glm::vec2 p, glm::vec2 c, float r, float facing, float half, float thickness) {
+    const glm::vec2 q = p - c;
+    float delta = std::atan2(q.y, q.x) - facing;
+    delta = std::remainder(delta, glm::two_pi<float>());
+    if (std::abs(delta) <= half) return std::abs(glm::length(q) - r) - thickness;
+    const glm::vec2 a = c + r * glm::vec2(std::cos(facing - half), std::sin(facing - half));
+    const glm::vec2 b = c + r * glm::vec2(std::cos(facing + half), std::sin(facing + half));
+    return std::min(glm::length(p - a), glm::length(p - b)) - thickness;
+}
+
+// An ellipse of half-axes `half`, turned by `angle`; close to a true distance near its edge.
+float ellipse(glm::vec2 p, glm::vec2 c, glm::vec2 half, float angle) {
+    const float cs = std::cos(angle), sn = std::sin(angle);
+    const glm::vec2 d = p - c;
+    const glm::vec2 q{cs * d.x + sn * d.y, -sn * d.x + cs * d.y};
+    const float k = glm::length(q / half);
+    return (k - 1.0f) * std::min(half.x, half.y);
+}
+
 // Exact distance to a triangle (negative inside), rounded by r.
 float triangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c, float r = 0.0f) {
     const glm::vec2 e0 = b - a, e1 = c - b, e2 = a - c;
@@ -50,6 +71,55 @@ float cloud(glm::vec2 p) {
     return std::min({circle(p, {-0.36f, -0.02f}, 0.3f), circle(p, {0.04f, -0.22f}, 0.4f), circle(p, {0.42f, 0.0f}, 0.28f),
                      roundedBox(p, {0.03f, 0.14f}, {0.66f, 0.17f}, 0.17f)});
 }
+
+// Two arrows chasing each other round a rounded loop.
+float loop(glm::vec2 p) {
+    float ring = std::abs(roundedBox(p, {0.0f, 0.0f}, {0.72f, 0.44f}, 0.32f)) - 0.085f;
+    // Gaps ahead of the arrowheads: right of centre on top, left of centre below.
+    ring = std::max(ring, -roundedBox(p, {0.2f, -0.44f}, {0.22f, 0.2f}, 0.0f));
+    ring = std::max(ring, -roundedBox(p, {-0.2f, 0.44f}, {0.22f, 0.2f}, 0.0f));
+    const float heads = std::min(triangle(p, {-0.06f, -0.68f}, {-0.06f, -0.2f}, {0.3f, -0.44f}, 0.02f),
+                                 triangle(p, {0.06f, 0.68f}, {0.06f, 0.2f}, {-0.3f, 0.44f}, 0.02f));
+    return std::min(ring, heads);
+}
+
+// Two crossing paths, each ending in an arrowhead on the right.
+float shuffle(glm::vec2 p) {
+    const auto path = [](glm::vec2 q, float flip) {
+        const glm::vec2 a{-0.72f, -0.42f * flip}, b{-0.34f, -0.42f * flip}, c{0.18f, 0.42f * flip}, d{0.42f, 0.42f * flip};
+        const float line = std::min({capsule(q, a, b, 0.085f), capsule(q, b, c, 0.085f), capsule(q, c, d, 0.085f)});
+        return std::min(line, triangle(q, {0.36f, 0.42f * flip - 0.24f}, {0.36f, 0.42f * flip + 0.24f}, {0.76f, 0.42f * flip}, 0.02f));
+    };
+    const float down = path(p, 1.0f);
+    const float up = path(p, -1.0f);
+    // The rising path passes over the falling one: a clear margin where they cross.
+    return std::min(up, std::max(down, -(up - 0.09f)));
+}
+
+float speaker(glm::vec2 p) {
+    return std::min(roundedBox(p, {-0.58f, 0.0f}, {0.14f, 0.19f}, 0.04f),
+                    triangle(p, {-0.6f, 0.0f}, {-0.16f, -0.52f}, {-0.16f, 0.52f}, 0.04f));
+}
+
+float waves(glm::vec2 p, int count) {
+    float d = 1e9f;
+    for (int i = 0; i < count; ++i)
+        d = std::min(d, arc(p, {-0.24f, 0.0f}, 0.32f + 0.22f * static_cast<float>(i), 0.0f, glm::radians(48.0f), 0.075f));
+    return d;
+}
+
+float musicNote(glm::vec2 p) {
+    const float heads = std::min(ellipse(p, {-0.44f, 0.5f}, {0.25f, 0.18f}, glm::radians(-22.0f)),
+                                 ellipse(p, {0.42f, 0.38f}, {0.25f, 0.18f}, glm::radians(-22.0f)));
+    const float stems = std::min(capsule(p, {-0.22f, 0.44f}, {-0.22f, -0.56f}, 0.065f),
+                                 capsule(p, {0.64f, 0.32f}, {0.64f, -0.68f}, 0.065f));
+    const float beam = std::min(triangle(p, {-0.28f, -0.5f}, {-0.28f, -0.74f}, {0.7f, -0.86f}, 0.0f),
+                                triangle(p, {-0.28f, -0.5f}, {0.7f, -0.86f}, {0.7f, -0.62f}, 0.0f)) - 0.02f;
+    return std::min({heads, stems, beam});
+}
+
+// A spot under an icon that is switched on.
+float onDot(glm::vec2 p) { return circle(p, {0.0f, 0.84f}, 0.1f); }
 
 float shapeOf(IconPainter::Icon icon, glm::vec2 p) {
     using I = IconPainter::Icon;
@@ -126,8 +196,56 @@ float shapeOf(IconPainter::Icon icon, glm::vec2 p) {
         case I::Heart:
             return std::min({circle(p, {-0.32f, -0.24f}, 0.38f), circle(p, {0.32f, -0.24f}, 0.38f),
                              triangle(p, {-0.67f, -0.1f}, {0.67f, -0.1f}, {0.0f, 0.74f}, 0.03f)});
+        case I::Stop:
+            return roundedBox(p, {0.0f, 0.0f}, {0.48f, 0.48f}, 0.1f);
+        case I::Previous:
+            return shapeOf(I::Next, {-p.x, p.y});
+        case I::Loop:
+            return std::min(loop(p - glm::vec2(0.0f, -0.08f)), onDot(p));
+        case I::LoopOff:
+            return loop(p - glm::vec2(0.0f, -0.08f));
+        case I::Shuffle:
+            return std::min(shuffle(p - glm::vec2(0.0f, -0.08f)), onDot(p));
+        case I::ShuffleOff:
+            return shuffle(p - glm::vec2(0.0f, -0.08f));
+        case I::VolumeLoud:
+            return std::min(speaker(p), waves(p, 3));
+        case I::VolumeMedium:
+            return std::min(speaker(p), waves(p, 2));
+        case I::VolumeLow:
+            return std::min(speaker(p), waves(p, 1));
+        case I::VolumeMuted:
+            return std::min({speaker(p), capsule(p, {0.14f, -0.22f}, {0.58f, 0.22f}, 0.075f),
+                             capsule(p, {0.14f, 0.22f}, {0.58f, -0.22f}, 0.075f)});
+        case I::Loading:
+            return arc(p, {0.0f, 0.0f}, 0.58f, glm::radians(-135.0f), glm::radians(135.0f), 0.11f);
+        case I::Remove:
+            return std::min(capsule(p, {-0.42f, -0.42f}, {0.42f, 0.42f}, 0.1f), capsule(p, {-0.42f, 0.42f}, {0.42f, -0.42f}, 0.1f));
+        case I::MusicNote:
+            return musicNote(p);
+        case I::Music: {
+            const float head = ellipse(p, {-0.22f, 0.52f}, {0.28f, 0.2f}, glm::radians(-22.0f));
+            const float stem = capsule(p, {0.02f, 0.46f}, {0.02f, -0.72f}, 0.07f);
+            const float flag = std::min(capsule(p, {0.02f, -0.7f}, {0.4f, -0.38f}, 0.09f),
+                                        capsule(p, {0.4f, -0.38f}, {0.38f, -0.06f}, 0.07f));
+            return std::min({head, stem, flag});
+        }
+        case I::Folder: {
+            const float body = std::min(roundedBox(p, {0.0f, 0.1f}, {0.74f, 0.5f}, 0.1f),
+                                        roundedBox(p, {-0.38f, -0.4f}, {0.36f, 0.16f}, 0.08f));
+            const float plus = std::min(capsule(p, {-0.24f, 0.14f}, {0.24f, 0.14f}, 0.07f),
+                                        capsule(p, {0.0f, -0.1f}, {0.0f, 0.38f}, 0.07f));
+            return std::max(body, -plus);
+        }
+        case I::Plus:
+            return std::min(capsule(p, {-0.56f, 0.0f}, {0.56f, 0.0f}, 0.11f), capsule(p, {0.0f, -0.56f}, {0.0f, 0.56f}, 0.11f));
     }
     return 1.0f;
+}
+
+// Switched-off toggles are drawn faint, so that on and off read apart at a glance.
+float strengthOf(IconPainter::Icon icon) {
+    return icon == IconPainter::Icon::LoopOff || icon == IconPainter::Icon::ShuffleOff ? 0.42f : 1.0f;
 }
 
 std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
@@ -155,7 +273,7 @@ std::shared_ptr<ui::Sprite> IconPainter::get(Icon icon) {
     auto& sprite = painted[icon];
     if (!sprite)
         sprite = paint("icon-" + std::to_string(static_cast<int>(icon)), kIconSize,
-                       [icon](glm::vec2 p, float pixel) { return cover(shapeOf(icon, p), pixel); });
+                       [icon](glm::vec2 p, float pixel) { return cover(shapeOf(icon, p), pixel) * strengthOf(icon); });
     return sprite;
 }
 
@@ -185,6 +303,33 @@ std::shared_ptr<ui::Sprite> IconPainter::shadow() {
             }
         }
         painted = ui::Sprite::fromPixels("shadow", kSize, kSize, std::move(rgba));
+    }
+    return painted;
+}
+
+std::shared_ptr<ui::Sprite> IconPainter::emptyCover() {
+    static std::shared_ptr<ui::Sprite> painted;
+    if (!painted) {
+        constexpr int kSize = 256;
+        const glm::vec3 from{0.58f, 0.44f, 0.96f};
+        const glm::vec3 to{0.25f, 0.6f, 1.0f};
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kSize * kSize * 4), 255);
+        const float pixel = 2.0f / kSize;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const glm::vec2 p{(static_cast<float>(x) + 0.5f) * pixel - 1.0f, (static_cast<float>(y) + 0.5f) * pixel - 1.0f};
+                glm::vec3 c = glm::mix(from, to, std::clamp((p.x + p.y) * 0.25f + 0.5f, 0.0f, 1.0f));
+                // A faint disc behind the note, like a record.
+                c = glm::mix(c, glm::vec3(1.0f), 0.1f * cover(circle(p, {0.0f, 0.0f}, 0.72f), pixel));
+                // The note at half size, its own pixel scaled with it.
+                c = glm::mix(c, glm::vec3(1.0f), 0.95f * cover(musicNote(p / 0.46f), pixel / 0.46f));
+                const std::size_t i = static_cast<std::size_t>((y * kSize + x) * 4);
+                rgba[i] = byte(c.r);
+                rgba[i + 1] = byte(c.g);
+                rgba[i + 2] = byte(c.b);
+            }
+        }
+        painted = ui::Sprite::fromPixels("empty cover", kSize, kSize, std::move(rgba));
     }
     return painted;
 }

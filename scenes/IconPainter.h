@@ -26,12 +26,32 @@ public:
         Flag,
         Pin,
         Heart,
+        // The music player's. Next (a triangle against a bar) doubles as skip forward.
+        Stop,
+        Previous,
+        Loop,
+        LoopOff,
+        Shuffle,
+        ShuffleOff,
+        VolumeLoud,
+        VolumeMedium,
+        VolumeLow,
+        VolumeMuted,
+        // A ring with a gap, so that turning it shows.
+        Loading,
+        Remove,
+        MusicNote,
+        Music,
+        Folder,
+        Plus,
     };
 
     static std::shared_ptr<ui::Sprite> get(Icon icon);
     // A square frame: a rounded ring whose clear middle (a rounded square `inner` of the
     // sprite's width across, corner radius `innerRadius` of that width) shows what lies below.
     static std::shared_ptr<ui::Sprite> frame(float inner, float innerRadius, float outerRadius);
+    // The cover of a track without one: the music note on a purple-to-blue square, opaque.
+    static std::shared_ptr<ui::Sprite> emptyCover();
     // A soft dark rounded blot, densest in the middle: the shadow under a car.
     static std::shared_ptr<ui::Sprite> shadow();
 };

@@ -21,11 +21,23 @@ bool looksLikeContainer(const std::uint8_t* head, std::size_t size) {
     return false;
 }
 
-bool fileLooksLikeContainer(const std::string& path) {
+// A forced WAV must say so in its header; libsndfile would open MP3, FLAC or AIFF data too.
+bool looksLikeWav(const std::uint8_t* head, std::size_t size) {
+    if (size < 12 || std::memcmp(head + 8, "WAVE", 4) != 0) return false;
+    for (const char* magic : {"RIFF", "RF64", "RIFX"}) {
+        if (std::memcmp(head, magic, 4) == 0) return true;
+    }
+    return false;
+}
+
+constexpr std::size_t kHeadBytes = 12;
+
+std::vector<std::uint8_t> fileHead(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    std::uint8_t head[4] = {};
-    in.read(reinterpret_cast<char*>(head), 4);
-    return looksLikeContainer(head, static_cast<std::size_t>(in.gcount()));
+    std::vector<std::uint8_t> head(kHeadBytes);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return head;
 }
 
 std::string baseName(const std::string& path) {
@@ -33,7 +45,44 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::unique_ptr<Decoder> openPath(const std::string& path, std::string& error) {
+using Format = AudioClip::Format;
+
+// Resolves Detect to the decoder the head bytes call for. A forced format whose head bytes
+// belong to another kind fails here, so that PCM or a container is never fed to the MP3
+// decoder's resync (which could lock onto noise) and MP3 never reaches libsndfile.
+bool resolveFormat(Format& format, const std::uint8_t* head, std::size_t size, std::string& error) {
+    if (format == Format::Detect) {
+        format = looksLikeContainer(head, size) ? Format::Wav : Format::Mp3;
+        return true;
+    }
+    if (format == Format::Mp3 && looksLikeContainer(head, size)) {
+        error = "not MP3 audio: the data is a '" + std::string(head, head + 4) + "' container";
+        return false;
+    }
+    if (format == Format::Wav && !looksLikeWav(head, size)) {
+        error = "not WAV audio: no RIFF/WAVE header";
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Decoder> openPathAs(const std::string& path, Format format, std::string& error) {
+    if (format == Format::Wav) return WavDecoder::openFile(path, error);
+    return Mp3Decoder::openFile(path, error);
+}
+
+std::unique_ptr<Decoder> openBytesAs(const AudioClip::Bytes& bytes, Format format, std::string& error) {
+    if (format == Format::Wav) return WavDecoder::openMemory(bytes, error);
+    return Mp3Decoder::openMemory(bytes, error);
+}
+
+// A forced format names itself in the decoder's complaint.
+std::unique_ptr<Decoder> labelled(std::unique_ptr<Decoder> decoder, bool forced, Format format, std::string& error) {
+    if (!decoder && forced) error = (format == Format::Wav ? "not WAV audio: " : "not MP3 audio: ") + error;
+    return decoder;
+}
+
+std::unique_ptr<Decoder> openPath(const std::string& path, Format& format, std::string& error) {
     if (path.empty()) {
         error = "no file name given";
         return nullptr;
@@ -42,17 +91,20 @@ std::unique_ptr<Decoder> openPath(const std::string& path, std::string& error) {
         error = "cannot open '" + path + "': no such file";
         return nullptr;
     }
-    if (fileLooksLikeContainer(path)) return WavDecoder::openFile(path, error);
-    return Mp3Decoder::openFile(path, error);
+    const bool forced = format != Format::Detect;
+    const auto head = fileHead(path);
+    if (!resolveFormat(format, head.data(), head.size(), error)) return nullptr;
+    return labelled(openPathAs(path, format, error), forced, format, error);
 }
 
-std::unique_ptr<Decoder> openBytes(const AudioClip::Bytes& bytes, std::string& error) {
+std::unique_ptr<Decoder> openBytes(const AudioClip::Bytes& bytes, Format& format, std::string& error) {
     if (!bytes || bytes->empty()) {
         error = "no audio data";
         return nullptr;
     }
-    if (looksLikeContainer(bytes->data(), bytes->size())) return WavDecoder::openMemory(bytes, error);
-    return Mp3Decoder::openMemory(bytes, error);
+    const bool forced = format != Format::Detect;
+    if (!resolveFormat(format, bytes->data(), bytes->size(), error)) return nullptr;
+    return labelled(openBytesAs(bytes, format, error), forced, format, error);
 }
 
 }  // namespace
@@ -73,16 +125,30 @@ std::shared_ptr<AudioClip> AudioClip::fromDecoder(std::unique_ptr<Decoder> decod
 }
 
 std::shared_ptr<AudioClip> AudioClip::fromFile(const std::string& path, std::string* error) {
-    std::string reason;
-    auto clip = fromDecoder(openPath(path, reason), baseName(path), reason, error);
-    if (clip) clip->path_ = path;
-    return clip;
+    return fromFile(path, Format::Detect, error);
 }
 
 std::shared_ptr<AudioClip> AudioClip::fromBytes(std::string name, Bytes bytes, std::string* error) {
+    return fromBytes(std::move(name), std::move(bytes), Format::Detect, error);
+}
+
+std::shared_ptr<AudioClip> AudioClip::fromFile(const std::string& path, Format format, std::string* error) {
     std::string reason;
-    auto clip = fromDecoder(openBytes(bytes, reason), std::move(name), reason, error);
-    if (clip) clip->bytes_ = std::move(bytes);
+    auto clip = fromDecoder(openPath(path, format, reason), baseName(path), reason, error);
+    if (clip) {
+        clip->path_ = path;
+        clip->format_ = format;
+    }
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::fromBytes(std::string name, Bytes bytes, Format format, std::string* error) {
+    std::string reason;
+    auto clip = fromDecoder(openBytes(bytes, format, reason), std::move(name), reason, error);
+    if (clip) {
+        clip->bytes_ = std::move(bytes);
+        clip->format_ = format;
+    }
     return clip;
 }
 
@@ -91,7 +157,7 @@ double AudioClip::lengthSeconds() const {
 }
 
 std::unique_ptr<Decoder> AudioClip::openDecoder(std::string& error) const {
-    return bytes_ ? openBytes(bytes_, error) : openPath(path_, error);
+    return bytes_ ? openBytesAs(bytes_, format_, error) : openPathAs(path_, format_, error);
 }
 
 }  // namespace audio

@@ -14,10 +14,16 @@ namespace audio {
 class AudioClip {
 public:
     using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+    // Detect reads the format from the first bytes. A forced format rejects data of any other
+    // kind ("not MP3 audio: ...") instead of trying the other decoder on it.
+    enum class Format { Detect, Mp3, Wav };
 
     // Null, with the reason logged (and in `error` when given), when the data is unreadable.
     static std::shared_ptr<AudioClip> fromFile(const std::string& path, std::string* error = nullptr);
     static std::shared_ptr<AudioClip> fromBytes(std::string name, Bytes bytes, std::string* error = nullptr);
+    static std::shared_ptr<AudioClip> fromFile(const std::string& path, Format format, std::string* error = nullptr);
+    static std::shared_ptr<AudioClip> fromBytes(std::string name, Bytes bytes, Format format,
+                                                std::string* error = nullptr);
 
     const std::string& name() const { return name_; }
     int channels() const { return channels_; }
@@ -36,6 +42,7 @@ private:
     std::string name_;
     std::string path_;
     Bytes bytes_;
+    Format format_ = Format::Detect;  // as resolved at load, so later decoders open the same way
     int channels_ = 0;
     int sampleRate_ = 0;
     std::uint64_t frames_ = 0;

@@ -74,9 +74,14 @@ bool WavDecoder::finishOpen(std::string& error) {
         error = "audio data has no channels or no sample rate";
         return false;
     }
+    // A header whose data never arrived (a cut download) would give a clip that plays nothing.
+    if (info.frames <= 0) {
+        error = "audio data holds no audio frames";
+        return false;
+    }
     channels_ = info.channels;
     sampleRate_ = info.samplerate;
-    frames_ = info.frames > 0 ? static_cast<std::uint64_t>(info.frames) : 0;
+    frames_ = static_cast<std::uint64_t>(info.frames);
     // Integer PCM is read as float in [-1, 1), not clipped by a rescale.
     sf_command(file_, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
     return true;

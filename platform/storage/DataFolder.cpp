@@ -119,4 +119,15 @@ bool DataFolder::contains(const fs::path& folder, const fs::path& candidate) {
     return true;
 }
 
+namespace {
+fs::path& currentFolder() {
+    static fs::path folder;
+    return folder;
+}
+}  // namespace
+
+const fs::path& DataFolder::current() { return currentFolder(); }
+
+void DataFolder::setCurrent(fs::path folder) { currentFolder() = std::move(folder); }
+
 }  // namespace storage

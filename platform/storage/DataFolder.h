@@ -24,6 +24,11 @@ public:
     // A dangling symlink on the way counts as outside: writing through it would land wherever
     // it points. Never throws; any resolution error answers false.
     static bool contains(const std::filesystem::path& folder, const std::filesystem::path& candidate);
+
+    // The folder the running game keeps its files in (imported tracks among them), set once
+    // by the program at start-up. Empty until set: callers then have nowhere to write.
+    static const std::filesystem::path& current();
+    static void setCurrent(std::filesystem::path folder);
 };
 
 }  // namespace storage

@@ -100,6 +100,16 @@ TEST(WavDecoder, ReadsAHandWrittenRiffHeader) {
     expectDecodes(*d, want, 1.0f / 16000);
 }
 
+TEST(WavDecoder, RefusesAHeaderWhoseSamplesNeverCame) {
+    auto wav = AudioTestFiles::handMadeWav16(kChannels, kRate, AudioTestFiles::sine(kChannels, kRate, 100, 440.0, 0.5));
+    for (std::size_t kept : {44u, 46u}) {  // no sample, half a sample
+        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(wav.begin(), wav.begin() + kept);
+        std::string error;
+        EXPECT_FALSE(audio::WavDecoder::openMemory(bytes, error)) << kept;
+        EXPECT_NE(error.find("no audio frames"), std::string::npos) << error;
+    }
+}
+
 // Writes a 44.1 kHz stereo sine as MP3 with libsndfile (which encodes through LAME).
 std::shared_ptr<const std::vector<std::uint8_t>> encodeMp3(std::vector<float>& want, std::size_t frames) {
     want = AudioTestFiles::sine(2, 44100, frames, 440.0, 0.5);

@@ -1,0 +1,223 @@
+#include "MusicFixture.h"
+
+#include "AudioTestFiles.h"
+#include "LocalHttpServer.h"
+#include "visual/Rotate.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <chrono>
+#include <fstream>
+
+namespace {
+
+using music_test::MusicFixture;
+namespace fs = std::filesystem;
+
+class PlayListTest : public MusicFixture {
+protected:
+    std::vector<std::shared_ptr<Clip>> abc;
+
+    void threeTracks(int current, bool playing) {
+        abc = {track("a", 1.0), track("b", 1.0), track("c", 1.0)};
+        load(abc);
+        start();
+        player->SetUpMusicAudioClip(current, true);
+        if (!playing) player->PauseAudioClip();
+        stepFrames(1);
+    }
+    bool hasCopy(const std::shared_ptr<Clip>& clip) const { return fs::exists(clip->url.substr(7)); }
+    void press(PlayListItem& item) { item.playButtonImage->gameObject().getComponent<ui::Button>()->click(); }
+    bool spinning(PlayListItem& item) { return item.playButtonImage->gameObject().getComponent<Rotate>()->interactable; }
+
+    // Steps frames until `done` or a generous deadline (a hang guard, not a speed check).
+    template <class F>
+    bool stepUntil(F done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            stepFrames(1);
+        }
+        return true;
+    }
+};
+
+TEST_F(PlayListTest, RowsAreClonedNamedAndNumberedInListOrder) {
+    threeTracks(0, true);
+    EXPECT_EQ(rowNames(), "Item0=1. Item1=2. Item2=3.");
+    EXPECT_EQ(row(1).itemName->text, "b.wav");
+    EXPECT_EQ(row(1).itemLength->text, "00:01");
+    EXPECT_EQ(row(2).index, 2);
+    EXPECT_TRUE(row(0).gameObject().activeSelf());
+    EXPECT_EQ(row(0).gameObject().parent(), playList->playListItemParent.get());
+    EXPECT_EQ(playList->GetItem(-1), nullptr);
+    EXPECT_EQ(playList->GetItem(3), nullptr);
+}
+
+TEST_F(PlayListTest, PlayButtonPausesResumesOrSelectsItsRow) {
+    threeTracks(1, true);
+    press(row(1));
+    EXPECT_TRUE(player->Interrupted());
+    EXPECT_EQ(row(1).playButtonImage->sprite, playIcon);
+    press(row(1));
+    EXPECT_TRUE(player->IsPlaying());
+    EXPECT_EQ(row(1).playButtonImage->sprite, pauseIcon);
+    press(row(2));
+    EXPECT_EQ(player->currentClipIndex, 2);
+    EXPECT_TRUE(player->IsPlaying());
+    EXPECT_TRUE(row(2).cover->gameObject().activeSelf());
+    EXPECT_FALSE(row(1).cover->gameObject().activeSelf());
+    // A track whose file did not load has no audio: its button does nothing.
+    auto broken = std::make_shared<Clip>();
+    broken->name = "broken.mp3";
+    load({broken});
+    press(row(3));
+    EXPECT_EQ(player->currentClipIndex, 2);
+    // Idle (the only track ended under shuffle) ignores the button on the current row.
+    player->ToggleShuffle();
+    player->SetUpMusicAudioClip(0, true);
+    player->StopMusicAudioClip();
+    player->PlayAudioClip();
+    source->stop();
+    press(row(0));
+    EXPECT_FALSE(player->IsPlaying());
+}
+
+TEST_F(PlayListTest, RemovingBeforeAtOrAfterTheCurrentEntryKeepsTheRightTrack) {
+    struct Case {
+        const char* what;
+        int current;
+        bool playing;
+        int removed;
+        const char* wantNames;
+        int wantIndex;
+        const char* wantTrack;
+        bool wantPlaying;
+    };
+    const Case cases[] = {
+        {"before the current", 1, true, 0, "b.wav c.wav", 0, "b.wav", true},
+        {"after the current", 0, true, 2, "a.wav b.wav", 0, "a.wav", true},
+        {"the current, playing", 0, true, 0, "b.wav c.wav", 0, "b.wav", true},
+        {"the current, paused", 0, false, 0, "b.wav c.wav", 0, "b.wav", false},
+        {"the current and last, loop off", 2, true, 2, "a.wav b.wav", 1, "b.wav", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!player->musicClips.empty()) playList->ClearPLayList();
+        stepFrames(1);
+        threeTracks(c.current, c.playing);
+        if (std::string(c.what).find("loop off") != std::string::npos) player->ToggleLoop();
+        const auto removed = abc[static_cast<std::size_t>(c.removed)];
+        saved.clear();
+        row(c.removed).removeBtn->click();
+        stepFrames(2);
+        std::string names;
+        for (const auto& clip : player->musicClips) names += (names.empty() ? "" : " ") + clip->name;
+        EXPECT_EQ(names, c.wantNames);
+        EXPECT_EQ(rowNames(), "Item0=1. Item1=2.");
+        EXPECT_EQ(engine.find("Item2"), nullptr);
+        EXPECT_EQ(player->currentClipIndex, c.wantIndex);
+        EXPECT_EQ(player->musicClips.at(static_cast<std::size_t>(c.wantIndex))->name, c.wantTrack);
+        EXPECT_EQ(player->IsPlaying(), c.wantPlaying);
+        if (c.wantPlaying) {
+            EXPECT_EQ(source->clip(), player->musicClips.at(static_cast<std::size_t>(c.wantIndex))->audioClip);
+        }
+        EXPECT_FALSE(hasCopy(removed));
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(saved[0].size(), 2u);
+        if (!player->isLoop()) player->ToggleLoop();
+    }
+}
+
+TEST_F(PlayListTest, RemoveDeletesOnlyACopyInsideTheDataFolder) {
+    threeTracks(0, true);
+    const fs::path outside = fs::path(audio_test::AudioTestFiles::scratchPath("outside-" + std::to_string(::getpid()) + ".wav"));
+    std::ofstream(outside) << "keep me";
+    abc[1]->url = "file://" + outside.string();
+    abc[2]->url = "file://" + (dataDir / ".." / outside.filename()).string();
+    abc[0]->url = "x";  // shorter than the scheme: names no copy
+    row(2).removeBtn->click();
+    row(1).removeBtn->click();
+    row(0).removeBtn->click();
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_TRUE(player->musicClips.empty());
+    EXPECT_EQ(log.countContaining("not deleting"), 2);
+    fs::remove(outside);
+}
+
+TEST_F(PlayListTest, ClearDeletesOnlyLowerCaseMp3AndWavFilesAndStoresAnEmptyList) {
+    threeTracks(0, true);
+    for (const char* name : {"x.mp3", "b.MP3", "notes.txt"}) std::ofstream(dataDir / name) << "data";
+    fs::create_directories(dataDir / "folder.wav");
+    saved.clear();
+    playList->ClearPLayList();
+    stepFrames(1);
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(dataDir)) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"b.MP3", "notes.txt", "folder.wav"}));
+    EXPECT_TRUE(player->musicClips.empty());
+    EXPECT_TRUE(playList->playListItems.empty());
+    EXPECT_EQ(playList->playListItemParent->childCount(), 0u);
+    EXPECT_EQ(player->currentClipIndex, 0);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_EQ(info->musicName->text, "");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(saved[0].empty());
+}
+
+class StreamTest : public PlayListTest {
+protected:
+    audio_test::LocalHttpServer server;
+
+    std::vector<std::uint8_t> wavBytes(double seconds) {
+        const std::string path = audio_test::AudioTestFiles::scratchPath("stream.wav");
+        const auto frames = static_cast<std::size_t>(seconds * 48000);
+        EXPECT_TRUE(audio_test::AudioTestFiles::write(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000,
+                                                      audio_test::AudioTestFiles::sine(2, 48000, frames, 330.0, 0.3)));
+        return audio_test::AudioTestFiles::readBytes(path);
+    }
+};
+
+TEST_F(StreamTest, AStreamShowsStreamingUntilItHasArrivedThenPlaysAndIsFreedOnUnselect) {
+    const auto bytes = wavBytes(2.0);
+    server.serveSlowly("/song.wav", bytes, bytes.size() / 20, std::chrono::milliseconds(20));
+    load({track("local", 1.0), stream("Radio song", server.url("/song.wav"), 20)});
+    start();
+    press(row(1));
+    stepFrames(2);
+    EXPECT_EQ(row(1).itemLength->text, "Streaming...");
+    EXPECT_TRUE(spinning(row(1)));
+    EXPECT_EQ(row(1).playButtonImage->sprite, loadingIcon);
+    EXPECT_FALSE(row(1).playButtonImage->gameObject().getComponent<ui::Button>()->interactable);
+    EXPECT_FALSE(player->IsPlaying());
+    ASSERT_TRUE(stepUntil([&] { return player->IsPlaying(); }));
+    EXPECT_EQ(log.countContaining("Streaming new Audio Clip"), 1);
+    EXPECT_EQ(row(1).itemLength->text, "00:02");
+    EXPECT_FALSE(spinning(row(1)));
+    EXPECT_EQ(player->totalTime, "00:02");
+    EXPECT_TRUE(PlayListItem::AudioClipDownloaded());
+    EXPECT_FLOAT_EQ(PlayListItem::GetAudioClipDownloadProgress(), 1.0f);
+    // Another row: the stream's audio is dropped and its label keeps the learned length.
+    press(row(0));
+    EXPECT_EQ(player->musicClips[1]->audioClip, nullptr);
+    EXPECT_EQ(row(1).itemLength->text, "00:02");
+    EXPECT_TRUE(player->IsPlaying());
+}
+
+TEST_F(StreamTest, AFailedDownloadLeavesTheRowIdleAndLogsWhy) {
+    server.fail("/gone.mp3", 404);
+    load({stream("Gone", server.url("/gone.mp3"), 13)});
+    start();
+    player->SetUpMusicAudioClip(0, true);
+    ASSERT_TRUE(stepUntil([&] { return PlayListItem::AudioClipDownloaded(); }));
+    stepFrames(2);
+    EXPECT_EQ(row(0).itemLength->text, "00:00");
+    EXPECT_EQ(row(0).playButtonImage->sprite, playIcon);
+    EXPECT_FALSE(spinning(row(0)));
+    EXPECT_EQ(player->musicClips[0]->audioClip, nullptr);
+    EXPECT_TRUE(log.contains(core::LogLevel::Info, "HTTP 404"));
+    EXPECT_FALSE(player->IsPlaying());
+}
+
+}  // namespace
