@@ -6,6 +6,9 @@
 #include "app/ScenarioScript.h"
 #include "app/SdlInput.h"
 
+#include "platform/audio/Mixer.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/audio/SdlAudioDevice.h"
 #include "platform/core/Log.h"
 #include "platform/core/LogCapture.h"
 #include "platform/core/Random.h"
@@ -59,13 +62,29 @@ Program::Program(CommandLine options) : options_(std::move(options)) {
 }
 
 Program::~Program() {
+    stopAudio();
     renderer_.reset();
     gl_.reset();
     storage::PrefsStore::setCurrent(nullptr);
     if (SDL_WasInit(0) != 0) SDL_Quit();
 }
 
+void Program::startAudio(bool realDevice) {
+    // Headless runs hear nothing and stay exact: the null device plays on the frame clock.
+    audioDevice_ = realDevice ? audio::SdlAudioDevice::open() : std::make_unique<audio::NullAudioDevice>();
+    mixer_ = std::make_unique<audio::Mixer>(*audioDevice_);
+    engine_.addSystem(*mixer_);
+}
+
+void Program::stopAudio() {
+    if (mixer_) engine_.removeSystem(*mixer_);
+    mixer_.reset();
+    audioDevice_.reset();
+}
+
 int Program::run() {
+    const bool windowed = !options_.autopilot && !options_.scenario && !options_.headless;
+    startAudio(windowed);
     if (options_.autopilot) return runAutopilot();
     if (options_.scenario) return runScenario();
     if (options_.headless) return runHeadless(options_.frames.value_or(kDefaultHeadlessFrames));

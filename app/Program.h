@@ -11,6 +11,10 @@
 #include <memory>
 #include <string>
 
+namespace audio {
+class AudioDevice;
+class Mixer;
+}  // namespace audio
 namespace storage {
 class PrefsStore;
 }
@@ -39,6 +43,8 @@ private:
     bool screenshot(const std::filesystem::path& file, std::string* error);
     bool ensureOffscreenRenderer(std::string* error);
     void startFirstScene();
+    void startAudio(bool realDevice);
+    void stopAudio();
     void logSummary() const;
 
     CommandLine options_;
@@ -50,4 +56,6 @@ private:
     core::FrameLoop loop_{engine_};
     std::unique_ptr<render::GlContext> gl_;
     std::unique_ptr<render::Renderer> renderer_;
+    std::unique_ptr<audio::AudioDevice> audioDevice_;
+    std::unique_ptr<audio::Mixer> mixer_;
 };

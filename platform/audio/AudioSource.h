@@ -1,21 +1,20 @@
 #pragma once
 
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/Decoder.h"
 #include "platform/core/ComponentOf.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
-
-struct SRC_STATE_tag;
 
 namespace audio {
 
-// Plays one clip on its object. The Mixer pulls its sound; the source decodes ahead of the
-// mix into a buffer it owns, converting to the output rate when the clip's rate differs.
+class Voice;
+
+// Plays one clip on its object. Everything here runs on the main thread; the sound itself is
+// made by the source's Voice, which the Mixer hands to the audio side while the source plays
+// or is paused. What the calls below do reaches the audio side through the voice's atomics,
+// and what they read back (time, the end of the clip) is what has actually been mixed.
 class AudioSource : public core::ComponentOf<AudioSource> {
 public:
     static constexpr std::string_view kTypeName = "AudioSource";
@@ -33,59 +32,45 @@ public:
     void pause();
     // Back to the start.
     void stop();
-    bool isPlaying() const { return state_ == State::Playing; }
-    bool isPaused() const { return state_ == State::Paused; }
+    // False once the clip has been mixed to its end (the source is then stopped at 0).
+    bool isPlaying() const;
+    bool isPaused() const;
 
     // Seconds into the clip of what has been mixed. Setting clamps to the clip's length.
-    double time() const { return time_; }
+    double time() const;
     void setTime(double seconds);
 
     bool mute() const { return mute_; }
-    void setMute(bool mute) { mute_ = mute; }
+    void setMute(bool mute);
     float volume() const { return volume_; }
     // Clamped to 0..1.
     void setVolume(float volume);
 
-    // Times the mix found the decode buffer empty before the clip's end.
-    std::uint64_t underruns() const { return underruns_; }
+    // Times the mix found the decoded frames run out before the clip's end.
+    std::uint64_t underruns() const;
 
-    // Mixer side. prepare decodes until `framesAhead` output frames are buffered.
-    void prepare(int outputRate, std::size_t framesAhead);
-    // Adds the next `frames` buffered frames into `out`; never allocates.
-    void mixInto(float* out, std::size_t frames, int outputChannels);
+    // Mixer side (main thread). The voice, null without a clip.
+    const std::shared_ptr<Voice>& voice() const { return voice_; }
+    // Takes in an end or a failure the audio side reported; a failure is logged here, once.
+    void settle();
 
 private:
     enum class State { Stopped, Playing, Paused };
 
-    bool open(int outputRate, std::size_t framesAhead);
-    void closeStream();
-    void finish();
-    void pushFrames(const float* frames, std::size_t count);
+    bool over() const;
+    void newVoice();
+    // A new generation starting at `seconds`: what was decoded for the old one is dropped.
+    void restartAt(double seconds);
+    void toStopped();
+    void applyGain();
 
     std::shared_ptr<AudioClip> clip_;
+    std::shared_ptr<Voice> voice_;
     float volume_ = 1.0f;
     bool mute_ = false;
     State state_ = State::Stopped;
-    double time_ = 0.0;
-    std::uint64_t underruns_ = 0;
-
-    // The open stream, made on the first prepare after play or a seek.
-    std::unique_ptr<Decoder> decoder_;
-    SRC_STATE_tag* resampler_ = nullptr;
-    double ratio_ = 1.0;
-    int outputRate_ = 0;
-    int channels_ = 0;
-    bool inputEnded_ = false;
-    bool streamEnded_ = false;
-    bool failed_ = false;
-    std::vector<float> input_;      // decoded, at the clip's rate
-    std::size_t inputOffset_ = 0;   // frames of input_ already converted
-    std::size_t inputFrames_ = 0;   // frames of input_ still to convert
-    std::vector<float> converted_;  // at the output rate
-    std::vector<float> ring_;       // buffered output frames
-    std::size_t ringFrames_ = 0;
-    std::size_t readFrame_ = 0;
-    std::size_t buffered_ = 0;
+    std::uint32_t generation_ = 0;
+    double startTime_ = 0.0;  // where the current generation starts, in seconds
 };
 
 }  // namespace audio

@@ -3,22 +3,44 @@
 #include "platform/audio/SpscRing.h"
 #include "platform/core/EngineSystem.h"
 
+#include <array>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace audio {
 
 class AudioDevice;
 class AudioSource;
+class DecodeThread;
+class Voice;
 
-// Mixes every playing AudioSource of the loaded scenes into the device's output. Each frame
-// (in the render turn) it collects the sources and lets the device pull what it needs.
-// Mixing itself never allocates: the sources decode ahead into buffers they own.
+// Mixes the voice of every playing AudioSource into the device's output.
+//
+// Main thread, in the render turn: settles the sources (an end or a failure the audio side
+// reported), hands the voices of playing and paused sources to the audio side and takes back
+// those no longer wanted, then lets the device update.
+// Audio side: mix() runs on the device's audio thread (or, for a device without one, from
+// produce() on the main thread). It picks up added and removed voices from a lock-free queue,
+// hands removed ones back to be freed on the main thread, and never blocks, allocates or frees.
+// Decoding happens ahead on a DecodeThread, or, without an audio thread, synchronously in
+// produce() just before each block is mixed, so headless runs are exact and repeatable.
+//
+// One mixer per engine; the device outlives its mixer.
 class Mixer : public core::EngineSystem {
 public:
     static constexpr std::size_t kBlockFrames = 1024;
+    static constexpr std::size_t kMaxVoices = 256;
+    // How far the decode side keeps each voice ahead of the mix.
+    static constexpr double kAheadSeconds = 0.375;
 
-    explicit Mixer(AudioDevice& device);
+    explicit Mixer(AudioDevice& device, double aheadSeconds = kAheadSeconds);
+    ~Mixer() override;
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
 
     int sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }
@@ -26,18 +48,60 @@ public:
 
     void render(core::Engine& engine) override;
 
-    // Called by the device during update: the next `frames` frames of the mix, interleaved.
+    // Audio side: the next `frames` frames of the mix, interleaved.
+    void mix(float* out, std::size_t frames);
+    // Main thread, for a device without an audio thread: decodes what is missing, then mixes.
     void produce(float* out, std::size_t frames);
 
     // Every mixed sample, interleaved, for one reader (the output spectrum).
     SpscRing<float>& tap() { return tap_; }
+    // Times any voice ran dry before its clip's end.
+    std::uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
+    // Voices handed to the audio side and not yet given back.
+    std::size_t voicesHeld() const { return active_.size() + releasing_.size(); }
+    // Stops decoding while held, so the mix runs dry (tests starve it with this).
+    void holdDecoding(bool held);
 
 private:
+    enum class CommandKind : std::uint8_t { Add, Remove };
+    struct Command {
+        CommandKind kind = CommandKind::Add;
+        Voice* voice = nullptr;
+    };
+    struct Entry {
+        std::shared_ptr<Voice> voice;
+        std::uint64_t seen = 0;
+    };
+
+    void collectReleased();
+    void addVoice(const std::shared_ptr<Voice>& voice);
+    void removeVoice(std::shared_ptr<Voice> voice);
+    void applyCommands();
+
     AudioDevice& device_;
     int sampleRate_;
     int channels_;
-    std::vector<AudioSource*> sources_;
+    std::size_t aheadBlocks_;
+    std::unique_ptr<DecodeThread> decodeThread_;
+    bool decodingHeld_ = false;
+
+    // Main thread.
+    std::vector<AudioSource*> sources_;  // only good for one render turn
+    std::unordered_map<const Voice*, Entry> active_;
+    std::vector<std::shared_ptr<Voice>> releasing_;
+    std::uint64_t pass_ = 0;
+    bool warnedFull_ = false;
+
+    // Main -> audio side and back. Every held voice has at most one add and one remove in
+    // flight, so the queues cannot overflow.
+    SpscRing<Command> commands_{kMaxVoices * 2};
+    SpscRing<Voice*> released_{kMaxVoices};
+
+    // Audio side.
+    std::array<Voice*, kMaxVoices> live_{};
+    std::size_t liveCount_ = 0;
     SpscRing<float> tap_;
+    std::atomic<std::uint64_t> underruns_{0};
 };
 
 }  // namespace audio

@@ -7,14 +7,17 @@
 
 namespace audio {
 
-// A device that plays nowhere, paced by the frame clock: each frame consumes exactly the
-// frames that fit in its real delta, so runs are deterministic for tests and headless play.
+// A device that plays nowhere, paced by the frame clock: each frame mixes exactly the frames
+// that fit in its real delta, on the main thread, so runs are deterministic for tests and
+// headless play. It has no audio thread: the mixer decodes synchronously before mixing.
 class NullAudioDevice : public AudioDevice {
 public:
     explicit NullAudioDevice(int sampleRate = 48000, int channels = 2);
 
     int sampleRate() const override { return sampleRate_; }
     int channels() const override { return channels_; }
+    bool hasAudioThread() const override { return false; }
+    void attach(Mixer* /*mixer*/) override {}
     void update(Mixer& mixer, double realDelta) override;
 
     std::uint64_t framesPlayed() const { return framesPlayed_; }

@@ -35,10 +35,6 @@ bool SdlAudioDevice::start(int sampleRate, int channels) {
     }
     sampleRate_ = have.freq;
     channels_ = have.channels;
-    // Two device buffers ahead of what the card is playing.
-    targetFrames_ = static_cast<std::size_t>(have.samples) * 2;
-    ring_ = std::make_unique<SpscRing<float>>(static_cast<std::size_t>(sampleRate_) * static_cast<std::size_t>(channels_));
-    scratch_.resize(Mixer::kBlockFrames * static_cast<std::size_t>(channels_));
     return true;
 }
 
@@ -48,30 +44,27 @@ SdlAudioDevice::~SdlAudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudioDevice::update(Mixer& mixer, double realDelta) {
-    // Enough for this frame's length again on top of the target, so a slow frame does not drain it.
-    const auto frameFrames = static_cast<std::size_t>(std::clamp(realDelta, 0.0, 0.25) * sampleRate_);
-    const auto ch = static_cast<std::size_t>(channels_);
-    const std::size_t wanted = std::min(targetFrames_ + frameFrames, ring_->capacity() / ch);
-    std::size_t have = ring_->size() / ch;
-    while (have < wanted) {
-        const std::size_t n = std::min(wanted - have, Mixer::kBlockFrames);
-        mixer.produce(scratch_.data(), n);
-        ring_->push(scratch_.data(), n * ch);
-        have += n;
-    }
-    if (SDL_GetAudioDeviceStatus(id_) != SDL_AUDIO_PLAYING) SDL_PauseAudioDevice(id_, 0);
+void SdlAudioDevice::attach(Mixer* mixer) {
+    // SDL holds this lock around each callback: once it is ours, no callback is using the
+    // old mixer. Taken only here, never per frame.
+    SDL_LockAudioDevice(id_);
+    mixer_.store(mixer, std::memory_order_release);
+    SDL_UnlockAudioDevice(id_);
+    SDL_PauseAudioDevice(id_, mixer ? 0 : 1);
 }
 
+void SdlAudioDevice::update(Mixer& /*mixer*/, double /*realDelta*/) {}
+
 void SdlAudioDevice::callback(void* user, Uint8* stream, int bytes) {
+    auto* self = static_cast<SdlAudioDevice*>(user);
     auto* out = reinterpret_cast<float*>(stream);
     const auto samples = static_cast<std::size_t>(bytes) / sizeof(float);
-    auto* self = static_cast<SdlAudioDevice*>(user);
-    const std::size_t got = self->ring_->pop(out, samples);
-    if (got < samples) {
-        std::fill(out + got, out + samples, 0.0f);
-        self->underruns_.fetch_add(1, std::memory_order_relaxed);
+    Mixer* mixer = self->mixer_.load(std::memory_order_acquire);
+    if (!mixer) {
+        std::fill(out, out + samples, 0.0f);
+        return;
     }
+    mixer->mix(out, samples / static_cast<std::size_t>(self->channels_));
 }
 
 }  // namespace audio

@@ -1,19 +1,16 @@
 #pragma once
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/audio/SpscRing.h"
 
 #include <SDL.h>
 
 #include <atomic>
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace audio {
 
-// The sound card through SDL. The main thread mixes a little ahead into a lock-free ring;
-// SDL's audio thread drains it and plays silence (counted) when it runs dry.
+// The sound card through SDL. SDL's audio thread runs the attached mixer in its callback, so
+// the sound does not depend on the main thread keeping up; without a mixer it plays silence.
 class SdlAudioDevice : public AudioDevice {
 public:
     // The SDL device, or the null device (with one log line) when no device can be opened.
@@ -25,9 +22,9 @@ public:
 
     int sampleRate() const override { return sampleRate_; }
     int channels() const override { return channels_; }
+    bool hasAudioThread() const override { return true; }
+    void attach(Mixer* mixer) override;
     void update(Mixer& mixer, double realDelta) override;
-
-    std::uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
 
 private:
     SdlAudioDevice() = default;
@@ -37,11 +34,7 @@ private:
     SDL_AudioDeviceID id_ = 0;
     int sampleRate_ = 0;
     int channels_ = 0;
-    std::size_t targetFrames_ = 0;
-    // Made once the device's real format is known, before the device is unpaused.
-    std::unique_ptr<SpscRing<float>> ring_;
-    std::vector<float> scratch_;
-    std::atomic<std::uint64_t> underruns_{0};
+    std::atomic<Mixer*> mixer_{nullptr};
 };
 
 }  // namespace audio

@@ -153,6 +153,34 @@ TEST_F(Playback, AClipThatEndsStopsAndRewindsWithoutUnderruns) {
     EXPECT_EQ(peak({got.begin() + 4800 * 2, got.end()}), 0.0f);
 }
 
+TEST_F(Playback, AStarvedVoicePlaysSilenceCountsUnderrunsAndResumesAtTheNextSample) {
+    std::vector<float> want;
+    auto& s = source(clip("starve", 2, kRate, 2.0, 440.0, 0.5, &want));
+    s.play();
+    stepFrames(1);
+    mixer.holdDecoding(true);
+    stepFrames(30);
+    // What was decoded ahead has played, then silence; the position stops where the sound did.
+    const auto starved = played();
+    ASSERT_EQ(starved.size(), 31 * kFramesPerStep * 2);
+    const auto heard = static_cast<std::size_t>(std::llround(s.time() * kRate));
+    ASSERT_GT(heard, kFramesPerStep);
+    ASSERT_LT(heard, 31 * kFramesPerStep);
+    EXPECT_LE(maxError(starved.data(), want.data(), heard * 2), 1e-6f);
+    EXPECT_EQ(peak({starved.begin() + static_cast<std::ptrdiff_t>(heard * 2), starved.end()}), 0.0f);
+    EXPECT_GE(s.underruns(), 1u);
+    EXPECT_EQ(mixer.underruns(), s.underruns());
+    EXPECT_TRUE(s.isPlaying());
+
+    mixer.holdDecoding(false);
+    const auto before = s.underruns();
+    stepFrames(2);
+    const auto resumed = played();
+    EXPECT_LE(maxError(resumed.data(), want.data() + heard * 2, resumed.size()), 1e-6f);
+    EXPECT_DOUBLE_EQ(s.time(), static_cast<double>(heard + 2 * kFramesPerStep) / kRate);
+    EXPECT_EQ(s.underruns(), before);
+}
+
 TEST_F(Playback, MixesSeveralSourcesAndSpreadsMonoOverBothChannels) {
     std::vector<float> mono;
     std::vector<float> stereo;

@@ -1,0 +1,237 @@
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/Mp3Decoder.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/audio/OutputSpectrum.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/LogCapture.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sndfile.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Something shaped like music for the encoder: a chord that changes every half second, a
+// little vibrato and noise, the two channels different. Pure tones would encode to almost
+// nothing and decode unrealistically fast.
+std::vector<float> musicLike(int rate, std::size_t frames, unsigned seed) {
+    std::vector<float> out(frames * 2);
+    std::mt19937 random(seed);
+    std::normal_distribution<float> noise(0.0f, 0.02f);
+    const double roots[] = {220.0, 246.9, 196.0, 174.6, 261.6, 293.7};
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double root = roots[static_cast<std::size_t>(t * 2) % std::size(roots)];
+        const double vibrato = 1.0 + 0.003 * std::sin(2 * std::numbers::pi * 5 * t);
+        double s = 0.0;
+        for (double ratio : {1.0, 1.25, 1.5, 2.0}) s += std::sin(2 * std::numbers::pi * root * ratio * vibrato * t) / ratio;
+        out[i * 2] = static_cast<float>(0.15 * s) + noise(random);
+        out[i * 2 + 1] = static_cast<float>(0.15 * s * std::cos(2 * std::numbers::pi * 0.1 * t)) + noise(random);
+    }
+    return out;
+}
+
+void writeFile(const fs::path& path, int format, int rate, const std::vector<float>& samples) {
+    SF_INFO info{};
+    info.channels = 2;
+    info.samplerate = rate;
+    info.format = format;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!f) throw std::runtime_error("cannot write " + path.string() + ": " + sf_strerror(nullptr));
+    const auto frames = static_cast<sf_count_t>(samples.size() / 2);
+    const bool ok = sf_writef_float(f, samples.data(), frames) == frames;
+    sf_close(f);
+    if (!ok) throw std::runtime_error("short write to " + path.string());
+}
+
+// The input files, written once per run into a temp folder that goes at exit.
+struct BenchFiles {
+    fs::path folder;
+    fs::path longMp3;                 // 5 minutes, stereo, 44.1 kHz
+    std::vector<fs::path> shortClips;  // a few 30-second tracks for the memory figures
+
+    BenchFiles() {
+        std::string pattern = (fs::temp_directory_path() / "bench_audio-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temp folder");
+        folder = pattern;
+        const int mp3 = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+        longMp3 = folder / "long.mp3";
+        writeFile(longMp3, mp3, 44100, musicLike(44100, 300 * 44100, 1));
+        for (unsigned i = 0; i < 4; ++i) {
+            shortClips.push_back(folder / ("clip" + std::to_string(i) + ".mp3"));
+            writeFile(shortClips.back(), mp3, 44100, musicLike(44100, 30 * 44100, 10 + i));
+        }
+        shortClips.push_back(folder / "clip.wav");
+        writeFile(shortClips.back(), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, musicLike(44100, 30 * 44100, 20));
+    }
+    ~BenchFiles() {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    static BenchFiles& get() {
+        static BenchFiles files;
+        return files;
+    }
+};
+
+std::uint64_t decodeWhole(const std::string& path) {
+    std::string error;
+    auto d = audio::Mp3Decoder::openFile(path, error);
+    if (!d) throw std::runtime_error(error);
+    std::vector<float> buffer(4096 * static_cast<std::size_t>(d->channels()));
+    std::uint64_t frames = 0;
+    while (std::size_t got = d->read(buffer.data(), 4096)) {
+        benchmark::DoNotOptimize(buffer.data());
+        frames += got;
+    }
+    return frames;
+}
+
+bool onPath(const char* program) {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::string dirs = path;
+    for (std::size_t start = 0; start <= dirs.size();) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        if (end > start && access((dirs.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Seconds for `mpg123 -q -t FILE` (decode everything, play nothing), spawned without a shell;
+// negative when it fails.
+double timeMpg123(const std::string& file) {
+    std::string prog = "mpg123";
+    std::string quiet = "-q";
+    std::string test = "-t";
+    std::string target = file;
+    char* argv[] = {prog.data(), quiet.data(), test.data(), target.data(), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "mpg123", nullptr, nullptr, argv, environ) != 0) return -1.0;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The whole 5-minute track through our decoder, opening (and its length scan) included, as the
+// command line tool's run includes its own.
+void BM_Mp3DecodeFiveMinutes(benchmark::State& state) {
+    const std::string file = BenchFiles::get().longMp3.string();
+    std::uint64_t frames = 0;
+    double ours = 0.0;
+    double oursBest = 1e9;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        frames += decodeWhole(file);
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ours += t;
+        oursBest = std::min(oursBest, t);
+    }
+    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] = static_cast<double>(frames) / 44100.0 / ours;
+    if (!onPath("mpg123")) {
+        state.SetLabel("mpg123 not installed: no comparison");
+        return;
+    }
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        const double t = timeMpg123(file);
+        if (t > 0) best = std::min(best, t);
+    }
+    if (best >= 1e9) {
+        state.SetLabel("mpg123 failed to run");
+        return;
+    }
+    // Our speed over the tool's, best run against best run: above 1 means we decode faster.
+    // Our open includes the length scan (about 7% of the whole); the tool does not scan.
+    state.counters["vs_mpg123"] = best / oursBest;
+}
+BENCHMARK(BM_Mp3DecodeFiveMinutes)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// One frame's spectrum for the bars: 800 new frames from the mixer, then 4096 bins.
+void BM_Spectrum4096BlackmanHarris(benchmark::State& state) {
+    audio::NullAudioDevice device(48000, 2);
+    audio::Mixer mixer(device);
+    audio::OutputSpectrum spectrum(mixer);
+    const auto sound = musicLike(48000, 800, 3);
+    std::vector<float> bins(4096);
+    for (int i = 0; i < 30; ++i) mixer.tap().push(sound.data(), sound.size());
+    for (auto _ : state) {
+        mixer.tap().push(sound.data(), sound.size());
+        spectrum.getSpectrum(bins.data(), 4096, audio::Window::BlackmanHarris);
+        benchmark::DoNotOptimize(bins.data());
+    }
+}
+BENCHMARK(BM_Spectrum4096BlackmanHarris)->Unit(benchmark::kMicrosecond);
+
+double residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+double heapBytes() { return static_cast<double>(mallinfo2().uordblks); }
+
+// 500 clips over a few files, then 500 sources holding them (not playing). Resident memory is
+// what the system sees; heap bytes in use are finer, since freed decoder buffers are reused.
+void BM_Memory500Clips(benchmark::State& state) {
+    const auto& files = BenchFiles::get().shortClips;
+    constexpr int kCount = 500;
+    for (auto _ : state) {
+        const double base = residentBytes();
+        const double baseHeap = heapBytes();
+        std::vector<std::shared_ptr<audio::AudioClip>> clips;
+        for (int i = 0; i < kCount; ++i) {
+            clips.push_back(audio::AudioClip::fromFile(files[static_cast<std::size_t>(i) % files.size()].string()));
+            if (!clips.back()) throw std::runtime_error("a clip did not load");
+        }
+        const double withClips = residentBytes();
+        const double withClipsHeap = heapBytes();
+        core::LogCapture quiet;
+        core::Engine engine;
+        const double withEngine = residentBytes();
+        const double withEngineHeap = heapBytes();
+        for (int i = 0; i < kCount; ++i) {
+            engine.createObject("Speaker").addComponent<audio::AudioSource>().setClip(clips[static_cast<std::size_t>(i)]);
+        }
+        const double withSources = residentBytes();
+        const double withSourcesHeap = heapBytes();
+        state.counters["rss_kb_per_clip"] = (withClips - base) / kCount / 1024.0;
+        state.counters["heap_kb_per_clip"] = (withClipsHeap - baseHeap) / kCount / 1024.0;
+        state.counters["rss_kb_per_source"] = (withSources - withEngine) / kCount / 1024.0;
+        state.counters["heap_kb_per_source"] = (withSourcesHeap - withEngineHeap) / kCount / 1024.0;
+    }
+}
+BENCHMARK(BM_Memory500Clips)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
