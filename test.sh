@@ -3,7 +3,8 @@
 #   ./test.sh              optimised build with debug info, in build/
 #   ./test.sh --sanitize   AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/
 #   ./test.sh --tsan       ThreadSanitizer, in build-tsan/
-# Extra arguments after the mode go to ctest (for example -R core).
+# Extra arguments after the mode go to ctest (for example -R core). KESTROVA_BUILD_DIR picks
+# another build folder (two runs side by side must not share one: they share its scratch files).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
@@ -23,6 +24,7 @@ case "$mode" in
   asan)    dir="$root/build-asan"; flags=(-DKESTROVA_SANITIZE=address,undefined -DKESTROVA_BUILD_BENCH=OFF) ;;
   tsan)    dir="$root/build-tsan"; flags=(-DKESTROVA_SANITIZE=thread -DKESTROVA_BUILD_BENCH=OFF) ;;
 esac
+dir="${KESTROVA_BUILD_DIR:-$dir}"
 
 jobs="$(nproc 2>/dev/null || echo 2)"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}"
