@@ -2,17 +2,22 @@
 
 #include "game/Autopilot.h"
 #include "game/CarBehavior.h"
+#include "music/MusicPlayer.h"
+#include "platform/audio/AudioLoadRequest.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/LogCapture.h"
 #include "platform/core/Scene.h"
+#include "platform/dialogs/FileBrowser.h"
 #include "platform/storage/PrefsStore.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/vehicle/VehicleController.h"
 
 #include <charconv>
+#include <chrono>
+#include <thread>
 #include <cmath>
 
 namespace {
@@ -75,6 +80,7 @@ std::string ScenarioRunner::execute(const ScenarioCommand& c) {
         c_.loop.runFrames(static_cast<std::uint64_t>(std::stoll(c.args[0])));
         return {};
     }
+    if (name == "settle") return settle();
     if (name == "press") {
         core::GameObject* o = object(c.args[0]);
         if (!o) return "no object at that path";
@@ -110,7 +116,8 @@ std::string ScenarioRunner::execute(const ScenarioCommand& c) {
         if (vehicle::VehicleController* still = held.get()) still->clearInput();
         return {};
     }
-    if (name == "dialog pick" || name == "dialog cancel" || name == "ad") return "not available in this build";
+    if (name == "dialog pick" || name == "dialog cancel") return answerDialog(c);
+    if (name == "ad") return "not available in this build";
     if (name == "screenshot") {
         std::string error;
         if (!c_.screenshot) return "no renderer";
@@ -148,7 +155,26 @@ std::string ScenarioRunner::execute(const ScenarioCommand& c) {
         if (!c_.log.contains(c.args[0])) return "no log line contains it";
         return {};
     }
+    if (name == "expect music") {
+        const MusicPlayer* player = MusicPlayer::instance.get();
+        if (!player) return "there is no music player";
+        const bool playing = player->IsPlaying();
+        if (playing != (c.args[0] == "playing")) return playing ? "the music is playing" : "no music is playing";
+        return {};
+    }
     return "unknown command";
+}
+
+std::string ScenarioRunner::settle() {
+    // Headless frames outrun the loads on worker threads; let them land first.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (audio::AudioLoadRequest::inFlight() > 0 || c_.engine.mainThread().pending() > 0) {
+        if (std::chrono::steady_clock::now() > deadline) return "background loads still running after 10 s";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        c_.loop.runFrames(1);
+    }
+    c_.loop.runFrames(1);
+    return {};
 }
 
 std::string ScenarioRunner::call(const ScenarioCommand& c) {
@@ -178,6 +204,25 @@ std::string ScenarioRunner::call(const ScenarioCommand& c) {
         break;
     }
     if (!c_.engine.bindings().invoke(*target, operation, arg)) return "the call failed (see the log)";
+    return {};
+}
+
+std::string ScenarioRunner::answerDialog(const ScenarioCommand& c) {
+    // The game opens its dialog from a deferred task, a frame or so after the press that asks.
+    dialogs::FileBrowser* browser = dialogs::FileBrowser::find(c_.engine);
+    for (int frame = 0; !browser || !browser->isOpen(); ++frame) {
+        if (frame == kDialogWaitFrames)
+            return "no file dialog opened within " + std::to_string(kDialogWaitFrames) + " frames";
+        c_.loop.step();
+        browser = dialogs::FileBrowser::find(c_.engine);
+    }
+    if (c.name == "dialog cancel") {
+        browser->cancel();
+    } else if (std::string why = browser->pick(c.args.at(0)); !why.empty()) {
+        return why;
+    }
+    // The task waiting on the dialog resumes in this frame.
+    c_.loop.step();
     return {};
 }
 

@@ -44,8 +44,14 @@ public:
 private:
     // Empty when the command succeeded, else why it failed.
     std::string execute(const ScenarioCommand& command);
+    std::string settle();
     std::string call(const ScenarioCommand& command);
     std::string expectPref(const ScenarioCommand& command);
+    // "dialog pick PATH" and "dialog cancel" answer the open file dialog, waiting up to
+    // kDialogWaitFrames for one to open.
+    std::string answerDialog(const ScenarioCommand& command);
+
+    static constexpr int kDialogWaitFrames = 120;
 
     Context c_;
 };

@@ -113,6 +113,8 @@ std::optional<ScenarioScript> ScenarioScript::parse(std::string_view text, std::
         } else if (c.name == "wait") {
             if (n != 1 || !isNumber(w[1]) || std::stod(w[1]) < 0) return fail("wait needs a number of seconds");
             c.args = args(1);
+        } else if (c.name == "settle") {
+            if (n != 0) return fail("settle takes nothing");
         } else if (c.name == "press" || c.name == "drop" || c.name == "screenshot") {
             if (!needPath(1)) return fail(c.name + " needs a path");
         } else if (c.name == "call") {
@@ -159,6 +161,9 @@ std::optional<ScenarioScript> ScenarioScript::parse(std::string_view text, std::
                 c.args = args(2);
             } else if (what == "log") {
                 if (n != 2) return fail("expect log needs one quoted text");
+                c.args = args(2);
+            } else if (what == "music") {
+                if (n != 2 || (w[2] != "playing" && w[2] != "stopped")) return fail("expect music needs playing or stopped");
                 c.args = args(2);
             } else {
                 return fail("unknown check 'expect " + what + "'");

@@ -1,4 +1,5 @@
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioLoadRequest.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/Mp3Decoder.h"
@@ -7,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/LogCapture.h"
+#include "platform/core/MainThreadQueue.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -27,6 +29,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -55,13 +58,15 @@ std::vector<float> musicLike(int rate, std::size_t frames, unsigned seed) {
     return out;
 }
 
-void writeFile(const fs::path& path, int format, int rate, const std::vector<float>& samples) {
+// `bitrateMode` (SF_BITRATE_MODE_*) for MP3; negative keeps libsndfile's default (VBR).
+void writeFile(const fs::path& path, int format, int rate, const std::vector<float>& samples, int bitrateMode = -1) {
     SF_INFO info{};
     info.channels = 2;
     info.samplerate = rate;
     info.format = format;
     SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!f) throw std::runtime_error("cannot write " + path.string() + ": " + sf_strerror(nullptr));
+    if (bitrateMode >= 0) sf_command(f, SFC_SET_BITRATE_MODE, &bitrateMode, sizeof bitrateMode);
     const auto frames = static_cast<sf_count_t>(samples.size() / 2);
     const bool ok = sf_writef_float(f, samples.data(), frames) == frames;
     sf_close(f);
@@ -71,7 +76,7 @@ void writeFile(const fs::path& path, int format, int rate, const std::vector<flo
 // The input files, written once per run into a temp folder that goes at exit.
 struct BenchFiles {
     fs::path folder;
-    fs::path longMp3;                 // 5 minutes, stereo, 44.1 kHz
+    fs::path longMp3;                 // 5 minutes, stereo, 44.1 kHz, VBR with a Xing tag
     std::vector<fs::path> shortClips;  // a few 30-second tracks for the memory figures
 
     BenchFiles() {
@@ -96,6 +101,33 @@ struct BenchFiles {
         static BenchFiles files;
         return files;
     }
+
+    // A stored playlist of 500 imported 5-minute tracks: the VBR track above, a CBR one (Info
+    // tag) and a WAV, each under many names (hard links where the file system has them, so the
+    // folder does not take 13 GB).
+    const std::vector<fs::path>& playlist() {
+        if (!playlist_.empty()) return playlist_;
+        const fs::path cbr = folder / "long-cbr.mp3";
+        writeFile(cbr, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, musicLike(44100, 300 * 44100, 2),
+                  SF_BITRATE_MODE_CONSTANT);
+        const fs::path wav = folder / "long.wav";
+        writeFile(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, musicLike(44100, 300 * 44100, 3));
+        const fs::path sources[] = {longMp3, wav, cbr, wav};
+        const fs::path tracks = folder / "tracks";
+        fs::create_directories(tracks);
+        for (int i = 0; i < 500; ++i) {
+            const fs::path& source = sources[i % 4];
+            const fs::path name = tracks / ("track" + std::to_string(i) + source.extension().string());
+            std::error_code ec;
+            fs::create_hard_link(source, name, ec);
+            if (ec) fs::copy_file(source, name);
+            playlist_.push_back(name);
+        }
+        return playlist_;
+    }
+
+private:
+    std::vector<fs::path> playlist_;
 };
 
 std::uint64_t decodeWhole(const std::string& path) {
@@ -139,7 +171,7 @@ double timeMpg123(const std::string& file) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The whole 5-minute track through our decoder, opening (and its length scan) included, as the
+// The whole 5-minute track through our decoder, opening (the length from its tag) included, as the
 // command line tool's run includes its own.
 void BM_Mp3DecodeFiveMinutes(benchmark::State& state) {
     const std::string file = BenchFiles::get().longMp3.string();
@@ -169,7 +201,6 @@ void BM_Mp3DecodeFiveMinutes(benchmark::State& state) {
         return;
     }
     // Our speed over the tool's, best run against best run: above 1 means we decode faster.
-    // Our open includes the length scan (about 7% of the whole); the tool does not scan.
     state.counters["vs_mpg123"] = best / oursBest;
 }
 BENCHMARK(BM_Mp3DecodeFiveMinutes)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
@@ -231,6 +262,116 @@ void BM_Memory500Clips(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Memory500Clips)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+double threadCount() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "Threads:") {
+            double n = 0;
+            status >> n;
+            return n;
+        }
+    }
+    return 0;
+}
+
+// Start-up with a stored playlist: 500 file:// load requests at once, then frames at 60 Hz that
+// drain the main-thread queue until every request is done. Reports when the first track (the
+// one that plays) and the last are ready, the time the 500 start calls take, the longest drain
+// (the frame loop's stalls) and the most threads seen. The files are in the page cache.
+void BM_Load500StoredTracks(benchmark::State& state) {
+    const auto& tracks = BenchFiles::get().playlist();
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kFrame = std::chrono::microseconds(16667);
+    double allDone = 0, firstDone = 0, starting = 0, longestDrain = 0, threads = 0, frames = 0;
+    for (auto _ : state) {
+        core::MainThreadQueue queue;
+        std::vector<std::shared_ptr<audio::AudioLoadRequest>> requests;
+        const auto start = Clock::now();
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            const bool wav = tracks[i].extension() == ".wav";
+            const int type = wav ? audio::AudioLoadRequest::kWav : audio::AudioLoadRequest::kMpegAudio;
+            requests.push_back(audio::AudioLoadRequest::start(queue, "file://" + tracks[i].string(), type));
+        }
+        starting += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        std::size_t done = 0;
+        double first = -1;
+        auto frame = start;
+        while (done < requests.size()) {
+            threads = std::max(threads, threadCount());
+            const auto before = Clock::now();
+            queue.drain();
+            const auto after = Clock::now();
+            longestDrain = std::max(longestDrain, std::chrono::duration<double, std::milli>(after - before).count());
+            done = 0;
+            for (const auto& r : requests) {
+                if (!r->isDone()) continue;
+                if (!r->clip()) throw std::runtime_error("a track did not load: " + r->error());
+                ++done;
+            }
+            if (first < 0 && requests.front()->isDone()) {
+                first = std::chrono::duration<double, std::milli>(after - start).count();
+            }
+            frames += 1;
+            frame += kFrame;
+            std::this_thread::sleep_until(frame);
+        }
+        allDone += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        firstDone += first;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["all_done_ms"] = allDone / n;
+    state.counters["first_done_ms"] = firstDone / n;
+    state.counters["start_calls_ms"] = starting / n;
+    state.counters["longest_drain_ms"] = longestDrain;
+    state.counters["frames"] = frames / n;
+    state.counters["max_threads"] = threads;
+}
+BENCHMARK(BM_Load500StoredTracks)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// Opening one 5-minute tagged MP3 as a clip (channels, rate, exact length): arg 0 scans every
+// frame header as the clip did before the tag was trusted, arg 1 is the clip's open now.
+void BM_ClipOpenTaggedMp3(benchmark::State& state) {
+    const std::string file = BenchFiles::get().longMp3.string();
+    const bool scan = state.range(0) == 0;
+    for (auto _ : state) {
+        std::string error;
+        if (scan) {
+            auto decoder = audio::Mp3Decoder::openFile(file, error, {.alwaysScan = true});
+            if (!decoder) throw std::runtime_error(error);
+            benchmark::DoNotOptimize(decoder.get());
+        } else {
+            auto clip = audio::AudioClip::fromFile(file, &error);
+            if (!clip) throw std::runtime_error(error);
+            benchmark::DoNotOptimize(clip.get());
+        }
+    }
+    state.SetLabel(scan ? "full scan (before)" : "length from the tag (now)");
+}
+BENCHMARK(BM_ClipOpenTaggedMp3)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A playback decoder for the clip above, then a jump to 4:50 and one block: what the decode
+// thread spends when a track starts late. Arg 0 scans at open as before; arg 1 opens without a
+// scan, so the seek walks the frame headers it has not indexed yet.
+void BM_PlaybackOpenAndSeekNearTheEnd(benchmark::State& state) {
+    const std::string file = BenchFiles::get().longMp3.string();
+    const auto clip = audio::AudioClip::fromFile(file);
+    if (!clip) throw std::runtime_error("the clip did not load");
+    const bool scan = state.range(0) == 0;
+    std::vector<float> block(1024 * 2);
+    for (auto _ : state) {
+        std::string error;
+        std::unique_ptr<audio::Decoder> decoder =
+            scan ? audio::Mp3Decoder::openFile(file, error, {.alwaysScan = true}) : clip->openDecoder(error);
+        if (!decoder || !decoder->seek(290 * 44100) || decoder->read(block.data(), 1024) != 1024) {
+            throw std::runtime_error("cannot seek: " + error);
+        }
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.SetLabel(scan ? "scanned at open (before)" : "no scan (now)");
+}
+BENCHMARK(BM_PlaybackOpenAndSeekNearTheEnd)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "scenes/GameplayScene.h"
+#include "scenes/MusicObject.h"
 
 #include "game/GUIManager.h"
 #include "game/GameManager.h"
@@ -220,6 +221,10 @@ void buildGameplayScene(core::Engine& e, core::Scene& /*scene*/) {
     manager.btn = {hud.weatherOff, hud.weatherOn};
     manager.TextWatsed = buildWasted(e, canvasObject);
     buildPanels(e, canvasObject, gm, manager);
+    MusicObject::ensure(e);
+    if (core::GameObject* spot = canvasObject.findChild("game_play/MusicButtonSpot")) {
+        MusicObject::panelButton(e, *spot);
+    }
 
     core::GameObject& cars = e.createObject("Cars");
     for (int i = 0; i < kCarCount; ++i) manager.Cars.emplace_back(buildCar(e, i, hud, cars));

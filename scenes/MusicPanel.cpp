@@ -222,6 +222,8 @@ core::GameObject& MusicPanel::build(core::Engine& e, core::GameObject& musicObje
     ui::Text& title = label(e, "Title", infoObject, {0.5f, 0}, {0, titleY}, {kLeftPane.x - 20.0f, 56}, "", 40, kWhite,
                             ui::Text::Align::Center);
     auto& animator = infoObject.addComponent<ui::Animator>();
+    // The title changes while a level is paused under the panel too.
+    animator.unscaledTime = true;
     addSwapAnimation(animator);
     auto& info = infoObject.addComponent<MusicInfoManager>();
     info.musicIcon = artImage;

@@ -66,14 +66,18 @@ bool resolveFormat(Format& format, const std::uint8_t* head, std::size_t size, s
     return true;
 }
 
-std::unique_ptr<Decoder> openPathAs(const std::string& path, Format format, std::string& error) {
+// `knownFrames`: the length an earlier open found, or 0. It spares an MP3 without a length tag
+// a second scan of the whole track.
+std::unique_ptr<Decoder> openPathAs(const std::string& path, Format format, std::uint64_t knownFrames,
+                                    std::string& error) {
     if (format == Format::Wav) return WavDecoder::openFile(path, error);
-    return Mp3Decoder::openFile(path, error);
+    return Mp3Decoder::openFile(path, error, Mp3Decoder::Options{.knownFrames = knownFrames});
 }
 
-std::unique_ptr<Decoder> openBytesAs(const AudioClip::Bytes& bytes, Format format, std::string& error) {
+std::unique_ptr<Decoder> openBytesAs(const AudioClip::Bytes& bytes, Format format, std::uint64_t knownFrames,
+                                     std::string& error) {
     if (format == Format::Wav) return WavDecoder::openMemory(bytes, error);
-    return Mp3Decoder::openMemory(bytes, error);
+    return Mp3Decoder::openMemory(bytes, error, Mp3Decoder::Options{.knownFrames = knownFrames});
 }
 
 // A forced format names itself in the decoder's complaint.
@@ -94,7 +98,7 @@ std::unique_ptr<Decoder> openPath(const std::string& path, Format& format, std::
     const bool forced = format != Format::Detect;
     const auto head = fileHead(path);
     if (!resolveFormat(format, head.data(), head.size(), error)) return nullptr;
-    return labelled(openPathAs(path, format, error), forced, format, error);
+    return labelled(openPathAs(path, format, 0, error), forced, format, error);
 }
 
 std::unique_ptr<Decoder> openBytes(const AudioClip::Bytes& bytes, Format& format, std::string& error) {
@@ -104,7 +108,7 @@ std::unique_ptr<Decoder> openBytes(const AudioClip::Bytes& bytes, Format& format
     }
     const bool forced = format != Format::Detect;
     if (!resolveFormat(format, bytes->data(), bytes->size(), error)) return nullptr;
-    return labelled(openBytesAs(bytes, format, error), forced, format, error);
+    return labelled(openBytesAs(bytes, format, 0, error), forced, format, error);
 }
 
 }  // namespace
@@ -157,7 +161,7 @@ double AudioClip::lengthSeconds() const {
 }
 
 std::unique_ptr<Decoder> AudioClip::openDecoder(std::string& error) const {
-    return bytes_ ? openBytesAs(bytes_, format_, error) : openPathAs(path_, format_, error);
+    return bytes_ ? openBytesAs(bytes_, format_, frames_, error) : openPathAs(path_, format_, frames_, error);
 }
 
 }  // namespace audio

@@ -31,7 +31,8 @@ public:
     std::uint64_t lengthFrames() const { return frames_; }
     double lengthSeconds() const;
 
-    // A fresh decoder at the start of the track; null with `error` set if that fails now.
+    // A fresh decoder at the start of the track; null with `error` set if that fails now. It
+    // reuses the length found at load, so that playback never scans a track again.
     std::unique_ptr<Decoder> openDecoder(std::string& error) const;
 
 private:

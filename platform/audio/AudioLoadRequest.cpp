@@ -151,10 +151,14 @@ Outcome loadHttp(State& s) {
     return out;
 }
 
+// Requests started and not yet done, for automation that waits for background loads.
+std::atomic<std::size_t> inFlightCount{0};
+
 // Main thread.
 void finish(State& s, Outcome outcome) {
     if (s.done) return;  // cancelled while the job waited in the queue
     s.done = true;
+    inFlightCount.fetch_sub(1, std::memory_order_relaxed);
     s.clip = std::move(outcome.clip);
     s.error = std::move(outcome.error);
     raiseProgress(s, 1.0f);
@@ -164,6 +168,8 @@ void finish(State& s, Outcome outcome) {
 }
 
 void work(const std::shared_ptr<State>& state) {
+    // Cancelled while queued behind other loads: no I/O at all.
+    if (state->stopRequested.load()) return;
     Outcome outcome = isHttp(state->url) ? loadHttp(*state) : loadFile(*state);
     std::lock_guard lock(state->handoff);
     if (state->cancelled) return;
@@ -186,6 +192,7 @@ AudioLoadRequest::~AudioLoadRequest() { cancel(); }
 
 std::shared_ptr<AudioLoadRequest> AudioLoadRequest::start(core::MainThreadQueue& queue, std::string url, int audioType) {
     auto state = std::make_shared<State>();
+    inFlightCount.fetch_add(1, std::memory_order_relaxed);
     state->url = std::move(url);
     state->audioType = audioType;
     state->queue = &queue;
@@ -193,21 +200,23 @@ std::shared_ptr<AudioLoadRequest> AudioLoadRequest::start(core::MainThreadQueue&
 
     std::string problem = typeProblem(audioType);
     if (problem.empty()) problem = addressProblem(state->url);
-    // Before the worker registry exists, so that the exit handler TLS sets up at this point
-    // runs only after the registry has joined its threads.
+    // Before the worker pools exist, so that the exit handler TLS sets up at this point runs
+    // only after the pools have joined their threads.
     if (problem.empty()) HttpFetch::initialise();
-    // The stop call holds the state weakly: a finished worker's entry waits in the registry
-    // until the next start, and must not keep a downloaded clip alive meanwhile.
+    // The stop call holds the state weakly: it must not keep a downloaded clip alive.
     const std::weak_ptr<State> weak = state;
     const auto stop = [weak] {
         if (auto s = weak.lock()) requestStop(*s);
     };
-    if (problem.empty() && !LoadWorkers::instance().run([state] { work(state); }, stop)) {
-        problem = "cannot start a load thread";
+    if (problem.empty()) {
+        LoadWorkers& workers = isHttp(state->url) ? LoadWorkers::downloads() : LoadWorkers::files();
+        if (!workers.run([state] { work(state); }, stop)) problem = "cannot start a load thread";
     }
     if (!problem.empty()) finish(*state, Outcome{nullptr, std::move(problem), false});
     return request;
 }
+
+std::size_t AudioLoadRequest::inFlight() { return inFlightCount.load(std::memory_order_relaxed); }
 
 bool AudioLoadRequest::isDone() const { return state_->done; }
 const std::string& AudioLoadRequest::error() const { return state_->error; }

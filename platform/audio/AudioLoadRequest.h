@@ -4,6 +4,7 @@
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Request.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,9 @@ public:
 
     // Any thread. 0..1: a download's received share of its announced total; 1 once done.
     float progress() const;
+
+    // Requests started and not yet done (any thread; changes on the main thread).
+    static std::size_t inFlight();
 
     // Main thread. Ends the request now with the error "cancelled" and tells the transfer to
     // stop (without waiting for it). Nothing once done.

@@ -2,58 +2,93 @@
 
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
 namespace audio {
 
-LoadWorkers& LoadWorkers::instance() {
-    static LoadWorkers workers;
+LoadWorkers& LoadWorkers::files() {
+    // One opening per core: a tagged track opens in well under a millisecond, so more threads
+    // would only contend for the disk.
+    static LoadWorkers workers(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8));
     return workers;
 }
 
-LoadWorkers::LoadWorkers() {
+LoadWorkers& LoadWorkers::downloads() {
+    static LoadWorkers workers(8);
+    return workers;
+}
+
+LoadWorkers::LoadWorkers(std::size_t maxThreads) : maxThreads_(std::max<std::size_t>(maxThreads, 1)) {
     // Workers log (a clip that cannot be decoded says why). Touching the log here builds its
     // state before this object, so it is torn down after the workers are joined.
     core::Log::stderrEnabled();
+    threads_.reserve(maxThreads_);
+    running_.reserve(maxThreads_);
 }
 
 LoadWorkers::~LoadWorkers() {
-    std::vector<Worker> left;
+    std::deque<Job> dropped;
+    std::vector<std::function<void()>> stops;
     {
         std::lock_guard lock(mutex_);
-        left.swap(workers_);
+        quit_ = true;
+        dropped.swap(queue_);
+        for (const auto& stop : running_) {
+            if (stop) stops.push_back(stop);
+        }
     }
-    for (Worker& w : left) {
-        if (!w.finished->load()) w.stop();
-    }
-    for (Worker& w : left) w.thread.join();
+    wake_.notify_all();
+    dropped.clear();
+    for (const auto& stop : stops) stop();
+    for (std::thread& t : threads_) t.join();
 }
 
 bool LoadWorkers::run(std::function<void()> work, std::function<void()> stop) {
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::lock_guard lock(mutex_);
-    joinFinished();
-    workers_.reserve(workers_.size() + 1);  // a started thread must find its place
-    try {
-        std::thread thread([work = std::move(work), finished]() mutable {
-            work();
-            work = nullptr;  // what it holds goes before the thread counts as finished
-            finished->store(true);
-        });
-        workers_.push_back(Worker{std::move(thread), std::move(finished), std::move(stop)});
-    } catch (const std::system_error&) {
-        return false;
+    {
+        std::lock_guard lock(mutex_);
+        if (quit_) return false;
+        queue_.push_back(Job{std::move(work), std::move(stop)});
+        if (queue_.size() > idle_ && threads_.size() < maxThreads_) {
+            try {
+                running_.emplace_back();
+                threads_.emplace_back([this, slot = threads_.size()] { serve(slot); });
+            } catch (const std::system_error&) {
+                running_.pop_back();
+                // The threads there are will get to the job; with none it would wait forever.
+                if (threads_.empty()) {
+                    queue_.pop_back();
+                    return false;
+                }
+            }
+        }
     }
+    wake_.notify_one();
     return true;
 }
 
-void LoadWorkers::joinFinished() {
-    std::erase_if(workers_, [](Worker& w) {
-        if (!w.finished->load()) return false;
-        w.thread.join();
-        return true;
-    });
+std::size_t LoadWorkers::threads() const {
+    std::lock_guard lock(mutex_);
+    return threads_.size();
+}
+
+void LoadWorkers::serve(std::size_t slot) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        ++idle_;
+        wake_.wait(lock, [this] { return quit_ || !queue_.empty(); });
+        --idle_;
+        if (quit_) return;
+        Job job = std::move(queue_.front());
+        queue_.pop_front();
+        running_[slot] = std::move(job.stop);
+        lock.unlock();
+        job.work();
+        job.work = nullptr;  // what it holds goes before the job counts as done
+        lock.lock();
+        running_[slot] = nullptr;
+    }
 }
 
 }  // namespace audio

@@ -1,42 +1,58 @@
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace audio {
 
-// The threads that run audio load requests, one per request, so that a stalled download holds
-// up no other load. Finished threads are joined when the next one starts. At exit the
-// remaining ones are told to stop and joined, so that no worker outlives the statics it uses.
+// A bounded pool of threads for audio load requests. Jobs run in the order they were queued,
+// so a playlist of hundreds of tracks loads its first track first and never makes more than
+// maxThreads() threads; threads are started only while jobs wait and none is idle. Local
+// files and downloads have a pool each, so that a stalled download holds up no file.
+// At exit the running jobs are told to stop, the queued ones are dropped without running,
+// and every thread is joined, so that no worker outlives the statics it uses.
 class LoadWorkers {
 public:
-    static LoadWorkers& instance();
+    // Opening local files: short jobs, disk and CPU.
+    static LoadWorkers& files();
+    // Downloads: mostly waiting on the network.
+    static LoadWorkers& downloads();
 
-    // Runs `work` on a new thread. `stop` is called instead of waiting it out when the thread
-    // is still running at exit; it must make `work` return soon. False when no thread could be
-    // started (nothing runs then).
-    bool run(std::function<void()> work, std::function<void()> stop);
-
+    explicit LoadWorkers(std::size_t maxThreads);
     ~LoadWorkers();
     LoadWorkers(const LoadWorkers&) = delete;
     LoadWorkers& operator=(const LoadWorkers&) = delete;
 
-private:
-    LoadWorkers();
-    void joinFinished();  // under mutex_
+    // Any thread. Queues `work`. `stop` is called instead of waiting it out when the job is
+    // still running at exit; it must make `work` return soon. False when the pool has no thread
+    // and none could be started (nothing runs then).
+    bool run(std::function<void()> work, std::function<void()> stop);
 
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> finished;
+    std::size_t maxThreads() const { return maxThreads_; }
+    // Threads started so far.
+    std::size_t threads() const;
+
+private:
+    struct Job {
+        std::function<void()> work;
         std::function<void()> stop;
     };
 
-    std::mutex mutex_;
-    std::vector<Worker> workers_;
+    void serve(std::size_t slot);
+
+    const std::size_t maxThreads_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> queue_;
+    std::vector<std::thread> threads_;
+    std::vector<std::function<void()>> running_;  // the stop call of each thread's job, if any
+    std::size_t idle_ = 0;
+    bool quit_ = false;
 };
 
 }  // namespace audio

@@ -6,10 +6,115 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
 #include <mutex>
 
 namespace audio {
+
+struct Mp3Decoder::Head {
+    std::uint64_t size = 0;           // of the whole file or download
+    std::uint64_t audioStart = 0;     // after any leading ID3v2 tags
+    std::uint64_t tagFrameBytes = 0;  // the Info/Xing frame's size; 0 without one
+    std::uint64_t tagFrames = 0;      // the tag's frame count; 0 when it has none
+    std::uint64_t tagBytes = 0;       // the tag's stream size; 0 when it has none
+    bool id3v1AtEnd = false;
+};
+
 namespace {
+
+using Head = Mp3Decoder::Head;
+// Up to `count` bytes from `offset`; fewer at the end.
+using ReadAt = std::function<std::size_t(std::uint64_t offset, std::uint8_t* out, std::size_t count)>;
+
+std::uint32_t bigEndian32(const std::uint8_t* b) {
+    return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
+}
+
+// Leading ID3v2 tags: "ID3", version, flags, a 28-bit size in 7-bit bytes, then an optional
+// footer. Stops at the first thing that is not one.
+std::uint64_t skipId3v2(const ReadAt& readAt) {
+    std::uint64_t at = 0;
+    std::uint8_t b[10];
+    for (int tags = 0; tags < 4; ++tags) {
+        if (readAt(at, b, sizeof b) < sizeof b || std::memcmp(b, "ID3", 3) != 0) break;
+        if ((b[6] | b[7] | b[8] | b[9]) & 0x80) break;
+        const std::uint64_t body =
+            std::uint64_t{b[6]} << 21 | std::uint64_t{b[7]} << 14 | std::uint64_t{b[8]} << 7 | b[9];
+        at += 10 + body + ((b[5] & 0x10) ? 10 : 0);
+    }
+    return at;
+}
+
+// The Info/Xing frame, when the first frame is one: a layer III frame whose side information
+// (all zero) is followed by "Info" or "Xing", flags, then the fields the flags announce.
+Head readHead(std::uint64_t size, const ReadAt& readAt) {
+    static constexpr int kKbpsMpeg1[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    static constexpr int kKbpsMpeg2[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+    static constexpr int kRate[] = {44100, 48000, 32000};
+    Head head;
+    head.size = size;
+    head.audioStart = skipId3v2(readAt);
+    std::uint8_t b[64] = {};
+    const std::size_t got = readAt(head.audioStart, b, sizeof b);
+    if (got < 4 || b[0] != 0xFF || (b[1] & 0xE0) != 0xE0) return head;
+    const int version = (b[1] >> 3) & 3;  // 3 MPEG 1, 2 MPEG 2, 0 MPEG 2.5
+    const int layer = (b[1] >> 1) & 3;    // 1 is layer III
+    const int bitrateIndex = b[2] >> 4;
+    const int rateIndex = (b[2] >> 2) & 3;
+    if (version == 1 || layer != 1 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3) return head;
+    const bool mpeg1 = version == 3;
+    const bool mono = (b[3] >> 6) == 3;
+    const std::size_t tag = 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+    if (got < tag + 16 || (std::memcmp(b + tag, "Info", 4) != 0 && std::memcmp(b + tag, "Xing", 4) != 0)) return head;
+    const int rate = kRate[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    const int kbps = (mpeg1 ? kKbpsMpeg1 : kKbpsMpeg2)[bitrateIndex];
+    const std::uint64_t bytesPerKbps = mpeg1 ? 144000 : 72000;
+    const std::uint64_t padding = (b[2] >> 1) & 1;
+    head.tagFrameBytes = bytesPerKbps * static_cast<std::uint64_t>(kbps) / static_cast<std::uint64_t>(rate) + padding;
+    const std::uint32_t flags = bigEndian32(b + tag + 4);
+    std::size_t at = tag + 8;
+    if (flags & 1) {
+        head.tagFrames = bigEndian32(b + at);
+        at += 4;
+    }
+    if (flags & 2) head.tagBytes = bigEndian32(b + at);
+    std::uint8_t tail[3] = {};
+    head.id3v1AtEnd = size >= 128 && readAt(size - 128, tail, 3) == 3 && std::memcmp(tail, "TAG", 3) == 0;
+    return head;
+}
+
+enum class Stream {
+    Tagged,  // the tag holds the exact length: no scan needed
+    Plain,   // no tag at all: a scan finds the length, and changes no sample (at most a float's last bit)
+    Other,   // a tag that does not match the data (cut, joined, junk in front): always scanned
+};
+
+// Compares what the bytes say with what libmpg123 made of them after reading the first frame.
+// Where libmpg123 put its first audio frame tells whether it took the first frame as the tag.
+Stream classify(mpg123_handle* handle, const Head& head) {
+    off_t* offsets = nullptr;
+    off_t step = 0;
+    size_t fill = 0;
+    if (mpg123_index(handle, &offsets, &step, &fill) != MPG123_OK || fill == 0) return Stream::Other;
+    const auto firstAudio = static_cast<std::uint64_t>(offsets[0]);
+    long delay = -1;
+    long padding = -1;
+    double unused = 0.0;
+    // -1 unless LAME's gapless fields were read from the tag.
+    mpg123_getstate(handle, MPG123_ENC_DELAY, &delay, &unused);
+    mpg123_getstate(handle, MPG123_ENC_PADDING, &padding, &unused);
+    if (head.tagFrameBytes == 0) return firstAudio == head.audioStart && delay < 0 ? Stream::Plain : Stream::Other;
+    if (firstAudio != head.audioStart + head.tagFrameBytes || delay < 0 || padding < 0 || head.tagFrames == 0 ||
+        head.tagBytes == 0 || mpg123_framelength(handle) != static_cast<off_t>(head.tagFrames)) {
+        return Stream::Other;
+    }
+    // The tag counts the bytes from its own frame on; a trailing ID3v1 tag may be in or out.
+    const std::uint64_t stream = head.size - head.audioStart;
+    const bool whole = stream == head.tagBytes || (head.id3v1AtEnd && stream == head.tagBytes + 128);
+    return whole ? Stream::Tagged : Stream::Other;
+}
 
 mpg123_ssize_t memRead(void* user, void* out, size_t count) {
     auto* c = static_cast<Mp3Decoder::MemoryCursor*>(user);
@@ -54,51 +159,81 @@ bool Mp3Decoder::create(std::string& error) {
 }
 
 std::unique_ptr<Mp3Decoder> Mp3Decoder::openFile(const std::string& path, std::string& error) {
+    return openFile(path, error, Options{});
+}
+
+std::unique_ptr<Mp3Decoder> Mp3Decoder::openFile(const std::string& path, std::string& error, const Options& options) {
     std::unique_ptr<Mp3Decoder> d(new Mp3Decoder());
     if (!d->create(error)) return nullptr;
     if (mpg123_open(d->handle_, path.c_str()) != MPG123_OK) {
         error = "cannot open '" + path + "': " + mpg123_strerror(d->handle_);
         return nullptr;
     }
-    if (!d->finishOpen(error)) return nullptr;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const auto size = static_cast<std::uint64_t>(std::max<std::streamoff>(in.tellg(), 0));
+    const Head head = readHead(size, [&in](std::uint64_t offset, std::uint8_t* out, std::size_t count) {
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(offset));
+        in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
+        return static_cast<std::size_t>(in.gcount());
+    });
+    if (!d->finishOpen(head, options, error)) return nullptr;
     return d;
 }
 
 std::unique_ptr<Mp3Decoder> Mp3Decoder::openMemory(Bytes bytes, std::string& error) {
+    return openMemory(std::move(bytes), error, Options{});
+}
+
+std::unique_ptr<Mp3Decoder> Mp3Decoder::openMemory(Bytes bytes, std::string& error, const Options& options) {
     if (!bytes || bytes->empty()) {
         error = "no audio data";
         return nullptr;
     }
     std::unique_ptr<Mp3Decoder> d(new Mp3Decoder());
     if (!d->create(error)) return nullptr;
+    const Head head = readHead(bytes->size(), [&bytes](std::uint64_t offset, std::uint8_t* out, std::size_t count) {
+        const std::size_t n = offset < bytes->size() ? std::min<std::size_t>(count, bytes->size() - offset) : 0;
+        std::copy_n(bytes->data() + offset, n, out);
+        return n;
+    });
     d->cursor_ = std::make_unique<MemoryCursor>(MemoryCursor{std::move(bytes), 0});
     if (mpg123_replace_reader_handle(d->handle_, memRead, memSeek, nullptr) != MPG123_OK ||
         mpg123_open_handle(d->handle_, d->cursor_.get()) != MPG123_OK) {
         error = std::string("cannot decode mp3 data: ") + mpg123_strerror(d->handle_);
         return nullptr;
     }
-    if (!d->finishOpen(error)) return nullptr;
+    if (!d->finishOpen(head, options, error)) return nullptr;
     return d;
 }
 
-bool Mp3Decoder::finishOpen(std::string& error) {
+bool Mp3Decoder::finishOpen(const Head& head, const Options& options, std::string& error) {
     long rate = 0;
     int channels = 0;
     int encoding = 0;
-    if (mpg123_scan(handle_) != MPG123_OK ||
-        mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
-        channels <= 0) {
+    if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels <= 0) {
         error = std::string("not decodable as mp3: ") + mpg123_strerror(handle_);
         return false;
     }
-    const off_t length = mpg123_length(handle_);
-    if (length <= 0) {
-        error = "mp3 data holds no audio frames";
-        return false;
+    const Stream stream = options.alwaysScan ? Stream::Other : classify(handle_, head);
+    if (stream == Stream::Plain && options.knownFrames > 0) {
+        lengthFrom_ = LengthFrom::Caller;
+        frames_ = options.knownFrames;
+    } else {
+        lengthFrom_ = stream == Stream::Tagged ? LengthFrom::Tag : LengthFrom::Scan;
+        if (lengthFrom_ == LengthFrom::Scan && mpg123_scan(handle_) != MPG123_OK) {
+            error = std::string("not decodable as mp3: ") + mpg123_strerror(handle_);
+            return false;
+        }
+        const off_t length = mpg123_length(handle_);
+        if (length <= 0) {
+            error = "mp3 data holds no audio frames";
+            return false;
+        }
+        frames_ = static_cast<std::uint64_t>(length);
     }
     channels_ = channels;
     sampleRate_ = static_cast<int>(rate);
-    frames_ = static_cast<std::uint64_t>(length);
     return true;
 }
 

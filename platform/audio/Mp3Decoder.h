@@ -12,13 +12,35 @@ struct mpg123_handle_struct;
 namespace audio {
 
 // MP3 through libmpg123: float output, gapless (encoder delay and padding trimmed), the exact
-// length from a full scan, read from a path or from bytes in memory.
+// length, read from a path or from bytes in memory.
+//
+// The exact length needs either a full scan of the frame headers (about 20 ms for a 5-minute
+// file) or a tag that holds it: an Info/Xing frame with the frame count and byte count, and
+// LAME's encoder delay and padding. The tag is taken only when libmpg123 read it as the first
+// frame and the stream after it is exactly as long as the tag says; a cut, joined or padded
+// stream is scanned. Seeking stays exact either way: libmpg123 walks the frame headers forward
+// to a frame it has not indexed yet, without decoding them.
 class Mp3Decoder : public Decoder {
 public:
     using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
+    // Where lengthFrames() came from.
+    enum class LengthFrom { Scan, Tag, Caller };
+
+    struct Options {
+        // Scans even when the tag holds the length.
+        bool alwaysScan = false;
+        // The exact length from an earlier open of the same data (a clip's playback), or 0.
+        // Used for a stream without any tag, whose decoding a scan would not change; a stream
+        // whose tag does not match its data is scanned again, since the scan changes where
+        // libmpg123 trims it.
+        std::uint64_t knownFrames = 0;
+    };
+
     static std::unique_ptr<Mp3Decoder> openFile(const std::string& path, std::string& error);
+    static std::unique_ptr<Mp3Decoder> openFile(const std::string& path, std::string& error, const Options& options);
     static std::unique_ptr<Mp3Decoder> openMemory(Bytes bytes, std::string& error);
+    static std::unique_ptr<Mp3Decoder> openMemory(Bytes bytes, std::string& error, const Options& options);
 
     ~Mp3Decoder() override;
     Mp3Decoder(const Mp3Decoder&) = delete;
@@ -27,6 +49,7 @@ public:
     int channels() const override { return channels_; }
     int sampleRate() const override { return sampleRate_; }
     std::uint64_t lengthFrames() const override { return frames_; }
+    LengthFrom lengthFrom() const { return lengthFrom_; }
     std::size_t read(float* interleaved, std::size_t frames) override;
     bool seek(std::uint64_t frame) override;
 
@@ -35,16 +58,20 @@ public:
         std::int64_t position = 0;
     };
 
+    // Defined in the source: what the stream's first bytes say about its tag.
+    struct Head;
+
 private:
     Mp3Decoder() = default;
     bool create(std::string& error);
-    bool finishOpen(std::string& error);
+    bool finishOpen(const Head& head, const Options& options, std::string& error);
 
     mpg123_handle_struct* handle_ = nullptr;
     std::unique_ptr<MemoryCursor> cursor_;
     int channels_ = 0;
     int sampleRate_ = 0;
     std::uint64_t frames_ = 0;
+    LengthFrom lengthFrom_ = LengthFrom::Scan;
 };
 
 }  // namespace audio

@@ -203,7 +203,20 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
 
 GameObject* Engine::findByPath(std::string_view path) const {
     constexpr std::string_view anywhere = "**/";
-    if (path.starts_with(anywhere)) return find(path.substr(anywhere.size()), true);
+    if (path.starts_with(anywhere)) {
+        const std::string_view rest = path.substr(anywhere.size());
+        const std::size_t cut = rest.find('/');
+        if (cut == std::string_view::npos) return find(rest, true);
+        // "**/Row/Label": the first object named Row, anywhere, that has that child path.
+        const std::string_view head = rest.substr(0, cut);
+        const std::string_view tail = rest.substr(cut + 1);
+        GameObject* found = nullptr;
+        forEachObject(true, [&](GameObject& o) {
+            if (o.name() == head) found = o.findChild(tail);
+            return found == nullptr;
+        });
+        return found;
+    }
     const std::size_t slash = path.find('/');
     const std::string_view first = path.substr(0, slash);
     for (Scene* scene : scenes_.loaded()) {

@@ -69,8 +69,9 @@ public:
     GameObject* find(std::string_view name, bool includeInactive = false) const;
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
-    // "Canvas/Panel/Play" from a scene root, or "**/Play": the first object of that name
-    // anywhere. Hidden objects included.
+    // "Canvas/Panel/Play" from a scene root, "**/Play": the first object of that name
+    // anywhere, or "**/Row/Label": a child path under the first such object that has it.
+    // Hidden objects included.
     GameObject* findByPath(std::string_view path) const;
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {

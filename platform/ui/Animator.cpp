@@ -127,7 +127,7 @@ float Animator::normalizedTime(int index) const {
     return c ? static_cast<float>(l->time / c->length) : 0.0f;
 }
 
-void Animator::onUpdate() { advance(time().delta()); }
+void Animator::onUpdate() { advance(unscaledTime ? time().realDelta() : time().delta()); }
 
 void Animator::applyTransitions(Layer& l) {
     for (const Transition& t : transitions_) {

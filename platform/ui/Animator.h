@@ -82,6 +82,10 @@ public:
     float normalizedTime(int layer = 0) const;
     int layerCount() const { return static_cast<int>(layers_.size()); }
 
+    // Plays on real time instead of game time: an overlay that must move while the game is
+    // paused (the music panel over a paused level).
+    bool unscaledTime = false;
+
     // Moves every layer on by `seconds` of game time: transitions, events, then the tracks.
     // The frame step calls it with time().delta().
     void advance(double seconds);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
+#include "ProgramRun.h"
 
-#include <sys/wait.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
@@ -12,38 +12,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-fs::path scratch(const std::string& name) {
-    const char* base = std::getenv("KESTROVA_TEST_TMP");
-    fs::path dir = fs::path(base ? base : fs::temp_directory_path().string()) / ("program-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-// Runs the real program with a fresh data folder; stdout and stderr together.
-ProgramRun runProgram(const fs::path& dir, const std::string& args) {
-    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(KESTROVA_PROGRAM) +
-                            " --data-dir '" + (dir / "data").string() + "' " + args + " 2>&1";
-    ProgramRun r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-fs::path writeScript(const fs::path& dir, const std::string& text) {
-    const fs::path file = dir / "script.txt";
-    std::ofstream(file) << text;
-    return file;
-}
+using program_test::ProgramRun;
+using program_test::runProgram;
+using program_test::scratch;
+using program_test::writeScript;
 
 TEST(ProgramTest, ScenarioExitCodesNameTheLine) {
     struct Case {
@@ -59,7 +31,7 @@ TEST(ProgramTest, ScenarioExitCodesNameTheLine) {
         {"frames 1\nexpect log \"scene 0 'Startup' loaded\"\n", 0, "scenario passed"},
         {"frames 2\nbogus line\n", 2, "line 2: unknown command 'bogus'"},
         {"drive 0 1 0 2\n", 1, "line 1: drive 0 1 0 2: no car is shown"},
-        {"dialog cancel\n", 1, "not available"},
+        {"dialog cancel\n", 1, "line 1: dialog cancel: no file dialog opened within 120 frames"},
     };
     int i = 0;
     for (const Case& c : cases) {

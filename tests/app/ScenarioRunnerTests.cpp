@@ -4,6 +4,8 @@
 
 #include "platform/core/Scene.h"
 #include "platform/core/ScriptOf.h"
+#include "platform/core/Task.h"
+#include "platform/dialogs/FileBrowser.h"
 #include "platform/storage/PrefsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -11,6 +13,11 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -117,6 +124,88 @@ TEST_F(Scenario, TheFirstFailedLineStopsTheRunAndIsNamed) {
         if (Counter* counter = engine.findObjectOfType<Counter>()) {
             EXPECT_EQ(counter->count, 0) << c.script;
         }
+    }
+}
+
+// What the music import does: ask for a track or a folder from a deferred task, a frame after
+// the call, and write down the answer.
+class Importer : public core::ScriptOf<Importer> {
+public:
+    static constexpr std::string_view kClassName = "Importer";
+    static void bind(core::Bindings& b) {
+        b.add("importTrack", &Importer::importTrack);
+        b.add("importFolder", &Importer::importFolder);
+    }
+    core::Ref<ui::Text> label;
+
+    void importTrack() { startTask(ask(false)); }
+    void importFolder() { startTask(ask(true)); }
+
+private:
+    core::Task ask(bool folderMode) {
+        co_await core::Wait::nextFrame();
+        dialogs::FileBrowser& fb = dialogs::FileBrowser::of(engine());
+        fb.setFilters(true, {dialogs::FileBrowser::Filter{"Music", {".mp3", ".wav"}}});
+        auto request = fb.showLoadDialog(folderMode, false, "", "Load Track", "Load");
+        co_await core::Wait::request(request);
+        label->text = request->success() ? "picked " + request->result().at(0) : "cancelled";
+    }
+};
+
+class DialogScenario : public Scenario {
+protected:
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("scenario-dialog-" + std::to_string(::getpid()));
+    std::string song = (dir / "song.mp3").string();
+
+    void SetUp() override {
+        Scenario::SetUp();
+        std::filesystem::create_directories(dir);
+        std::ofstream(song) << "not really an mp3";
+        engine.scenes().registerScene(2, "Import", [](core::Engine& e, core::Scene&) {
+            core::GameObject& label = e.createObject("Label");
+            Importer& importer = e.createObject("Importer").addComponent<Importer>();
+            importer.label = label.addComponent<ui::Text>();
+        });
+    }
+    void TearDown() override {
+        Scenario::TearDown();
+        std::filesystem::remove_all(dir);
+    }
+};
+
+TEST_F(DialogScenario, DialogCommandsAnswerTheDialogTheGameOpened) {
+    const std::string folder = dir.string();
+    const auto r = run(("load 2\n"
+                        "call Importer.importTrack\n"
+                        "dialog pick " + song + "\n"
+                        "expect text **/Label \"picked " + song + "\"\n"
+                        "call Importer.importFolder\n"
+                        "dialog pick " + folder + "\n"
+                        "expect text **/Label \"picked " + folder + "\"\n"
+                        "call Importer.importTrack\n"
+                        "dialog cancel\n"
+                        "expect text **/Label \"cancelled\"\n").c_str());
+    EXPECT_EQ(r.exitCode, 0) << r.message;
+}
+
+TEST_F(DialogScenario, ADialogCommandWithNoDialogOrAPathItCannotTakeFails) {
+    struct Case {
+        std::string script;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"load 2\ndialog cancel\n", "line 2: dialog cancel: no file dialog opened within 120 frames"},
+        {"load 2\ndialog pick " + song + "\n", "line 2: dialog pick " + song + ": no file dialog opened"},
+        {"load 2\ncall Importer.importTrack\ndialog pick " + song + "x\n", "line 3: dialog pick " + song + "x: '" + song + "x' does not exist"},
+        {"load 2\ncall Importer.importFolder\ndialog pick " + song + "\n", "is a file; the dialog asks for a folder"},
+        {"load 2\ncall Importer.importTrack\ndialog pick " + dir.string() + "\n", "is a folder; the dialog asks for a file"},
+    };
+    for (const Case& c : cases) {
+        const auto r = run(c.script.c_str());
+        EXPECT_EQ(r.exitCode, 1) << c.script;
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+        // A failed pick leaves the dialog open, as a player would find it.
+        if (dialogs::FileBrowser* fb = dialogs::FileBrowser::find(engine)) fb->cancel();
     }
 }
 

@@ -9,8 +9,14 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <numbers>
+#include <ostream>
+#include <random>
 
 namespace {
 
@@ -149,6 +155,224 @@ TEST(Mp3Decoder, DecodesGaplessToTheExactLengthAndSeeksToAFrame) {
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->lengthFrames(), frames);
 }
+
+using Bytes = std::vector<std::uint8_t>;
+using LengthFrom = audio::Mp3Decoder::LengthFrom;
+
+// Three seconds of two tones and noise through libsndfile's LAME encoder, which writes an Info
+// (CBR) or Xing (VBR) tag with LAME's gapless fields as the first frame. Empty without an MP3
+// encoder. Noise makes a position off by one sample show.
+Bytes encodeTagged(int channels, int rate, int bitrateMode, const std::string& name) {
+    const auto frames = static_cast<std::size_t>(3 * rate);
+    std::vector<float> samples(frames * static_cast<std::size_t>(channels));
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> noise(-0.05f, 0.05f);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double phase = 2 * std::numbers::pi * static_cast<double>(i) / rate;
+        for (int c = 0; c < channels; ++c) {
+            const double tones = 0.3 * std::sin(phase * (330 + 110 * c)) + 0.2 * std::sin(phase * 1250);
+            samples[i * channels + c] = static_cast<float>(tones) + noise(random);
+        }
+    }
+    const std::string path = AudioTestFiles::scratchPath(name);
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = rate;
+    info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!f) return {};
+    sf_command(f, SFC_SET_BITRATE_MODE, &bitrateMode, sizeof bitrateMode);
+    sf_writef_float(f, samples.data(), static_cast<sf_count_t>(frames));
+    sf_close(f);
+    return AudioTestFiles::readBytes(path);
+}
+
+// The size of the layer III frame whose header starts at `at` (no free format).
+std::size_t frameBytes(const Bytes& b, std::size_t at) {
+    static constexpr std::array<int, 15> kbps1 = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    static constexpr std::array<int, 15> kbps2 = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+    static constexpr std::array<int, 3> rates = {44100, 48000, 32000};
+    const int version = (b.at(at + 1) >> 3) & 3;
+    const bool mpeg1 = version == 3;
+    const int rate = rates.at((b.at(at + 2) >> 2) & 3) >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    const int kbps = (mpeg1 ? kbps1 : kbps2).at(b.at(at + 2) >> 4);
+    return static_cast<std::size_t>((mpeg1 ? 144000 : 72000) * kbps / rate + ((b.at(at + 2) >> 1) & 1));
+}
+
+std::size_t offsetOf(const Bytes& b, const char* text) {
+    for (std::size_t i = 0; i + 4 <= std::min<std::size_t>(b.size(), 4096); ++i) {
+        if (std::memcmp(b.data() + i, text, 4) == 0) return i;
+    }
+    return b.size();
+}
+
+struct TagCase {
+    const char* name;
+    int channels;
+    int rate;
+    int bitrateMode;
+    std::function<Bytes(const Bytes& tagged)> make;
+    LengthFrom opened;    // how opening the data finds the length
+    LengthFrom playback;  // how a clip's decoder for playback does
+    // libmpg123 seeks in joined tracks by the first one's frame numbers, scanned or not: there
+    // the seeks are checked against a scanned decoder's seeks instead of the decoded track.
+    bool seeksMatchDecoding = true;
+};
+void PrintTo(const TagCase& c, std::ostream* os) { *os << c.name; }
+
+Bytes same(const Bytes& b) { return b; }
+
+const TagCase kTagCases[] = {
+    {"cbr_info_tag", 2, 44100, SF_BITRATE_MODE_CONSTANT, same, LengthFrom::Tag, LengthFrom::Tag},
+    {"vbr_xing_tag", 2, 44100, SF_BITRATE_MODE_VARIABLE, same, LengthFrom::Tag, LengthFrom::Tag},
+    {"mono_mpeg2_vbr", 1, 22050, SF_BITRATE_MODE_VARIABLE, same, LengthFrom::Tag, LengthFrom::Tag},
+    {"id3v2_in_front",
+     2, 44100, SF_BITRATE_MODE_CONSTANT,
+     [](const Bytes& b) {
+         Bytes out = {'I', 'D', '3', 3, 0, 0, 0, 0, 7, 104};  // a 1000-byte body
+         out.resize(1010, 0);
+         out.insert(out.end(), b.begin(), b.end());
+         return out;
+     },
+     LengthFrom::Tag, LengthFrom::Tag},
+    {"id3v1_at_end",
+     2, 44100, SF_BITRATE_MODE_VARIABLE,
+     [](const Bytes& b) {
+         Bytes out = b;
+         out.insert(out.end(), {'T', 'A', 'G'});
+         out.resize(out.size() + 125, ' ');
+         return out;
+     },
+     LengthFrom::Tag, LengthFrom::Tag},
+    {"no_tag", 2, 44100, SF_BITRATE_MODE_VARIABLE,
+     [](const Bytes& b) { return Bytes(b.begin() + static_cast<std::ptrdiff_t>(frameBytes(b, 0)), b.end()); },
+     LengthFrom::Scan, LengthFrom::Caller},
+    {"tag_without_lame_fields", 2, 44100, SF_BITRATE_MODE_CONSTANT,
+     [](const Bytes& b) {
+         Bytes out = b;
+         out.at(offsetOf(out, "LAME")) = 0;
+         return out;
+     },
+     LengthFrom::Scan, LengthFrom::Scan},
+    {"cut_short_of_the_tag", 2, 44100, SF_BITRATE_MODE_VARIABLE,
+     [](const Bytes& b) { return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(b.size() * 6 / 10)); },
+     LengthFrom::Scan, LengthFrom::Scan},
+    {"two_tracks_joined", 2, 44100, SF_BITRATE_MODE_CONSTANT,
+     [](const Bytes& b) {
+         Bytes out = b;
+         out.insert(out.end(), b.begin(), b.end());
+         return out;
+     },
+     LengthFrom::Scan, LengthFrom::Scan, false},
+    {"junk_in_front", 2, 44100, SF_BITRATE_MODE_CONSTANT,
+     [](const Bytes& b) {
+         Bytes out(300, 0x55);
+         out.insert(out.end(), b.begin(), b.end());
+         return out;
+     },
+     LengthFrom::Scan, LengthFrom::Scan},
+};
+
+class Mp3Tags : public ::testing::TestWithParam<TagCase> {
+protected:
+    void SetUp() override {
+        const TagCase& c = GetParam();
+        const Bytes tagged = encodeTagged(c.channels, c.rate, c.bitrateMode, "tagged.mp3");
+        if (tagged.empty()) GTEST_SKIP() << "no MP3 encoder in this libsndfile";
+        ASSERT_LT(offsetOf(tagged, c.bitrateMode == SF_BITRATE_MODE_CONSTANT ? "Info" : "Xing"), tagged.size());
+        bytes = std::make_shared<const Bytes>(c.make(tagged));
+        path = AudioTestFiles::scratchPath(std::string(c.name) + ".mp3");
+        AudioTestFiles::writeBytes(path, *bytes);
+        std::string error;
+        reference = audio::Mp3Decoder::openFile(path, error, {.alwaysScan = true});
+        ASSERT_TRUE(reference) << error;
+        ASSERT_EQ(reference->lengthFrom(), LengthFrom::Scan);
+    }
+
+    // The whole track and then nothing more.
+    static std::vector<float> decodeAll(Decoder& d) {
+        std::vector<float> all((d.lengthFrames() + 5000) * static_cast<std::size_t>(d.channels()));
+        all.resize(d.read(all.data(), d.lengthFrames() + 5000) * static_cast<std::size_t>(d.channels()));
+        return all;
+    }
+
+    std::shared_ptr<const Bytes> bytes;
+    std::string path;
+    std::unique_ptr<audio::Mp3Decoder> reference;
+};
+
+TEST_P(Mp3Tags, OpenToTheLengthAFullScanFinds) {
+    const TagCase& c = GetParam();
+    std::string error;
+    auto fromFile = audio::Mp3Decoder::openFile(path, error);
+    ASSERT_TRUE(fromFile) << error;
+    auto fromMemory = audio::Mp3Decoder::openMemory(bytes, error);
+    ASSERT_TRUE(fromMemory) << error;
+    for (audio::Mp3Decoder* d : {fromFile.get(), fromMemory.get()}) {
+        EXPECT_EQ(d->lengthFrom(), c.opened);
+        EXPECT_EQ(d->lengthFrames(), reference->lengthFrames());
+        EXPECT_EQ(d->channels(), c.channels);
+        EXPECT_EQ(d->sampleRate(), c.rate);
+    }
+    if (c.opened == LengthFrom::Tag) {
+        // The encoder's input, exactly: the tag's delay and padding are trimmed.
+        EXPECT_EQ(fromFile->lengthFrames(), static_cast<std::uint64_t>(3 * c.rate));
+    }
+}
+
+// The clip's decoder does not scan where the scan would change nothing, and then decodes and
+// seeks to the samples the scanned decoder gives. Where the two sit in libmpg123's synthesis
+// ring can differ, which moves the last bit of a float (MPEG 2 streams); a sample off by one
+// would be off by far more than the tolerance. Seeks go forward past what libmpg123 has
+// indexed so far, back, and to the last frames.
+TEST_P(Mp3Tags, PlaybackDecodesAndSeeksLikeTheScannedDecoder) {
+    const TagCase& c = GetParam();
+    constexpr float kRounding = 1e-5f;
+    const std::vector<float> want = decodeAll(*reference);
+    const std::size_t length = reference->lengthFrames();
+    const auto ch = static_cast<std::size_t>(c.channels);
+    ASSERT_EQ(want.size(), length * ch);
+    const std::size_t seeks[] = {length * 2 / 3, length / 5, length - 1000};
+    std::vector<float> wantAfterSeek(3000 * ch);
+    for (std::size_t i = 0; i < 3; ++i) {
+        float* out = wantAfterSeek.data() + i * 1000 * ch;
+        if (c.seeksMatchDecoding) {
+            std::copy_n(want.begin() + static_cast<std::ptrdiff_t>(seeks[i] * ch), 1000 * ch, out);
+        } else {
+            ASSERT_TRUE(reference->seek(seeks[i]));
+            ASSERT_EQ(reference->read(out, 1000), 1000u);
+        }
+    }
+
+    for (auto clip : {audio::AudioClip::fromFile(path), audio::AudioClip::fromBytes("download", bytes)}) {
+        ASSERT_TRUE(clip);
+        ASSERT_EQ(clip->lengthFrames(), length);
+        std::string error;
+        auto whole = clip->openDecoder(error);
+        ASSERT_TRUE(whole) << error;
+        EXPECT_EQ(dynamic_cast<audio::Mp3Decoder&>(*whole).lengthFrom(), c.playback);
+        EXPECT_EQ(whole->lengthFrames(), length);
+        const std::vector<float> got = decodeAll(*whole);
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_LE(maxError(got.data(), want.data(), want.size()), kRounding);
+
+        auto seeking = clip->openDecoder(error);
+        ASSERT_TRUE(seeking) << error;
+        std::vector<float> part(1000 * ch);
+        for (std::size_t i = 0; i < 3; ++i) {
+            ASSERT_TRUE(seeking->seek(seeks[i])) << seeks[i];
+            ASSERT_EQ(seeking->read(part.data(), 1000), 1000u) << seeks[i];
+            EXPECT_LE(maxError(part.data(), wantAfterSeek.data() + i * 1000 * ch, 1000 * ch), kRounding) << seeks[i];
+        }
+        if (c.seeksMatchDecoding) {
+            EXPECT_EQ(seeking->read(part.data(), 10), 0u);
+        }
+        EXPECT_FALSE(seeking->seek(length + 1));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, Mp3Tags, ::testing::ValuesIn(kTagCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AudioClip, DescribesTheTrackAndOpensIndependentDecoders) {
     const auto want = AudioTestFiles::sine(kChannels, kRate, kFrames, 440.0, 0.5);

@@ -3,6 +3,7 @@
 
 #include "platform/audio/AudioLoadRequest.h"
 #include "platform/audio/HttpFetch.h"
+#include "platform/audio/LoadWorkers.h"
 #include "platform/core/LogCapture.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/ScriptOf.h"
@@ -13,10 +14,15 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <ostream>
 #include <random>
 #include <thread>
@@ -358,6 +364,131 @@ TEST_F(LoadRequests, JobQueuedBeforeACancelOrDropChangesNothing) {
     EXPECT_EQ(queue.drain(), 2);
     EXPECT_EQ(cancelled->error(), "cancelled");
     EXPECT_FALSE(cancelled->clip());
+}
+
+// The threads this process has, as the kernel counts them.
+int processThreads() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    int count = 0;
+    while (status >> key && key != "Threads:") {
+    }
+    status >> count;
+    return count;
+}
+
+// A stored playlist at start-up: hundreds of loads at once, on a few threads.
+TEST_F(LoadRequests, HundredsOfRequestsLoadOnABoundedPool) {
+    const int before = processThreads();
+    std::vector<std::shared_ptr<AudioLoadRequest>> requests;
+    for (int i = 0; i < 500; ++i) {
+        requests.push_back(AudioLoadRequest::start(queue, fileUrl(wavPath), AudioLoadRequest::kWav));
+    }
+    int most = 0;
+    ASSERT_TRUE(waitFor([&] {
+        most = std::max(most, processThreads());
+        return std::ranges::all_of(requests, [](const auto& r) { return r->isDone(); });
+    }, &queue));
+    for (const auto& r : requests) {
+        ASSERT_TRUE(r->clip()) << r->error();
+        EXPECT_EQ(r->clip()->lengthFrames(), kWavFrames);
+    }
+    EXPECT_LE(audio::LoadWorkers::files().maxThreads(), 8u);
+    EXPECT_LE(most, before + static_cast<int>(audio::LoadWorkers::files().maxThreads()));
+}
+
+// Holds every thread of a pool until released, so that what is queued next waits. The jobs
+// share the gate, not the blocker, so that they may outlive it.
+class PoolBlocker {
+public:
+    explicit PoolBlocker(audio::LoadWorkers& pool) : pool_(pool), gate_(std::make_shared<Gate>()) {
+        for (std::size_t i = 0; i < pool.maxThreads(); ++i) {
+            pool.run([gate = gate_] {
+                ++gate->running;
+                std::unique_lock lock(gate->mutex);
+                gate->opened.wait(lock, [&] { return gate->open; });
+            }, [] {});
+        }
+    }
+    ~PoolBlocker() { release(); }
+    PoolBlocker(const PoolBlocker&) = delete;
+    PoolBlocker& operator=(const PoolBlocker&) = delete;
+
+    bool allHeld() const { return waitFor([this] { return gate_->running == pool_.maxThreads(); }, nullptr); }
+    void release() {
+        {
+            std::lock_guard lock(gate_->mutex);
+            gate_->open = true;
+        }
+        gate_->opened.notify_all();
+    }
+    // True once every thread is through what was queued before: each sits in one of these
+    // jobs, and they end only when all of them have started.
+    bool drain() {
+        auto arrived = std::make_shared<std::atomic<std::size_t>>(0);
+        const std::size_t n = pool_.maxThreads();
+        for (std::size_t i = 0; i < n; ++i) {
+            pool_.run([arrived, n] {
+                ++*arrived;
+                waitFor([&] { return *arrived >= n; }, nullptr);
+            }, [] {});
+        }
+        return waitFor([&] { return *arrived >= n; }, nullptr);
+    }
+
+private:
+    struct Gate {
+        std::atomic<std::size_t> running{0};
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    audio::LoadWorkers& pool_;
+    std::shared_ptr<Gate> gate_;
+};
+
+class StoppedWhileQueued : public LoadRequests, public ::testing::WithParamInterface<StopBy> {};
+
+// Noise fails to decode, and the failure is logged on the worker: a job that opened the file
+// would leave a line.
+TEST_P(StoppedWhileQueued, FileLoadsEndWithoutTouchingTheFile) {
+    const std::string noise = fileUrl(scratchFile("noise.mp3", randomBytes(20000)));
+    PoolBlocker blocker(audio::LoadWorkers::files());
+    ASSERT_TRUE(blocker.allHeld());
+    auto request = AudioLoadRequest::start(queue, noise, AudioLoadRequest::kMpegAudio);
+    if (GetParam() == StopBy::Cancel) {
+        request->cancel();
+        EXPECT_EQ(request->error(), "cancelled");
+    } else {
+        request.reset();
+    }
+    blocker.release();
+    ASSERT_TRUE(blocker.drain());
+    EXPECT_EQ(queue.drain(), 0);
+    EXPECT_EQ(log.count(core::LogLevel::Error), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StoppedWhileQueued, ::testing::Values(StopBy::Cancel, StopBy::DroppingTheHandle),
+                         [](const auto& info) { return info.param == StopBy::Cancel ? "cancel" : "drop"; });
+
+TEST(LoadWorkers, AtExitStopTheRunningJobAndDropTheQueuedOnesUnrun) {
+    std::atomic<bool> started{false};
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> queuedRan{false};
+    auto held = std::make_shared<int>(0);
+    {
+        audio::LoadWorkers pool(1);
+        ASSERT_TRUE(pool.run([&] {
+            started = true;
+            waitFor([&] { return stopped.load(); }, nullptr);
+        }, [&] { stopped = true; }));
+        ASSERT_TRUE(pool.run([&queuedRan, held] { queuedRan = true; }, [] {}));
+        ASSERT_TRUE(waitFor([&] { return started.load(); }, nullptr));
+        EXPECT_EQ(pool.threads(), 1u);
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(queuedRan);
+    EXPECT_EQ(held.use_count(), 1) << "the dropped job's captures are released";
 }
 
 class Loader : public core::ScriptOf<Loader> {

@@ -1,0 +1,165 @@
+#include "music/MusicManager.h"
+#include "music/MusicPlayer.h"
+#include "music/PlayListJson.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/core/Engine.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/core/Log.h"
+#include "platform/dialogs/FileBrowser.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/PrefsStore.h"
+#include "platform/ui/UiSystem.h"
+#include "scenes/SceneTable.h"
+
+#include <benchmark/benchmark.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+fs::path benchFolder(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("kestrova-bench-music-" + std::to_string(::getpid())) / name;
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Five minutes of a tone, as a song-sized file. libsndfile writes MP3 through LAME, with an Info tag.
+fs::path song(const fs::path& folder, const std::string& name, int format) {
+    const fs::path path = folder / name;
+    if (fs::exists(path)) return path;
+    SF_INFO info{};
+    info.channels = 2;
+    info.samplerate = 44100;
+    info.format = format;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!f) return {};
+    std::vector<float> block(44100 * 2);
+    for (int second = 0; second < 300; ++second) {
+        for (std::size_t i = 0; i < block.size() / 2; ++i) {
+            const float v = 0.3f * std::sin(static_cast<float>((second * 44100 + static_cast<int>(i)) * 2.0 * M_PI * 440.0 / 44100.0));
+            block[2 * i] = v;
+            block[2 * i + 1] = v;
+        }
+        sf_writef_float(f, block.data(), 44100);
+    }
+    sf_close(f);
+    return path;
+}
+
+// The real program's pieces, headless: scenes, UI, the null audio device.
+struct Game {
+    std::unique_ptr<storage::PrefsStore> prefs;
+    core::Engine engine;
+    ui::UiSystem ui{engine};
+    audio::NullAudioDevice device;
+    audio::Mixer mixer{device};
+    core::FrameLoop loop{engine};
+
+    explicit Game(const fs::path& data) : prefs(storage::PrefsStore::open(data)) {
+        storage::DataFolder::setCurrent(data);
+        storage::PrefsStore::setCurrent(prefs.get());
+        engine.addSystem(ui);
+        engine.addSystem(mixer);
+        registerScenes(engine.scenes());
+        engine.scenes().loadNow(1);
+    }
+    ~Game() {
+        engine.removeSystem(mixer);
+        storage::PrefsStore::setCurrent(nullptr);
+    }
+    bool playing() const { return MusicPlayer::instance && MusicPlayer::instance->IsPlaying(); }
+    // Steps until done (or 20 s); returns the longest frame in milliseconds.
+    template <class F>
+    double stepUntil(F done) {
+        double longest = 0;
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (!done() && Clock::now() < deadline) {
+            const auto t0 = Clock::now();
+            loop.runFrames(1);
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+        return longest;
+    }
+};
+
+// Start-up with a stored playlist of 500 imported five-minute tracks (half MP3 with Info tags,
+// half WAV), from nothing to the first track playing. The wall time does not include the half
+// second of game time the music object waits before it loads (30 frames here, run unpaced).
+void BM_StartUpWith500StoredTracks(benchmark::State& state) {
+    core::Log::setStderrEnabled(false);
+    const fs::path songs = benchFolder("songs");
+    const fs::path mp3 = song(songs, "tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+    const fs::path wav = song(songs, "tone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const fs::path data = benchFolder("startup-data");
+    MusicPlayer::MusicClips clips;
+    for (int i = 0; i < 500; ++i) {
+        const bool isMp3 = i % 2 == 0;
+        const std::string name = "track" + std::to_string(i) + (isMp3 ? ".mp3" : ".wav");
+        if (!fs::exists(data / name)) fs::create_hard_link(isMp3 ? mp3 : wav, data / name);
+        auto clip = std::make_shared<MusicPlayer::MusicClip>();
+        clip->name = name;
+        clip->url = "file://" + (data / name).string();
+        clip->audioType = isMp3 ? 13 : 20;
+        clips.push_back(clip);
+    }
+    storage::PrefsStore::open(data)->setString("Playlist", PlayListJson::write(clips));
+    double longest = 0;
+    for (auto _ : state) {
+        Game game(data);
+        longest = std::max(longest, game.stepUntil([&] { return game.playing(); }));
+        if (!game.playing()) state.SkipWithError("the first track never played");
+        if (MusicPlayer::instance->musicClips.size() != 500) state.SkipWithError("not every track was shown");
+    }
+    state.counters["longest_frame_ms"] = longest;
+}
+BENCHMARK(BM_StartUpWith500StoredTracks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Importing a folder of 100 five-minute MP3 files through the dialog, from the pick to the
+// last row; the copies are part of the time.
+void BM_ImportAFolderOf100Mp3s(benchmark::State& state) {
+    core::Log::setStderrEnabled(false);
+    const fs::path songs = benchFolder("songs");
+    const fs::path mp3 = song(songs, "tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+    const fs::path folder = benchFolder("album");
+    for (int i = 0; i < 100; ++i) {
+        const fs::path p = folder / ("song" + std::to_string(i) + ".mp3");
+        if (!fs::exists(p)) fs::create_hard_link(mp3, p);
+    }
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path data = benchFolder("import-data-" + std::to_string(state.iterations()));
+        fs::remove_all(data);
+        fs::create_directories(data);
+        Game game(data);
+        game.stepUntil([&] { return game.engine.time().time() > 1.0; });
+        MusicManager::Instance->InitializeFileBrowserFolder();
+        game.loop.runFrames(2);
+        state.ResumeTiming();
+        std::string error;
+        error = dialogs::FileBrowser::of(game.engine).pick(folder.string());
+        if (!error.empty()) state.SkipWithError(error.c_str());
+        longest = std::max(longest, game.stepUntil([&] { return MusicPlayer::instance->musicClips.size() == 100; }));
+        if (MusicPlayer::instance->musicClips.size() != 100) state.SkipWithError("not every track was imported");
+        state.PauseTiming();
+        fs::remove_all(data);
+        state.ResumeTiming();
+    }
+    state.counters["longest_frame_ms"] = longest;
+}
+BENCHMARK(BM_ImportAFolderOf100Mp3s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "music/MusicPlayer.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Bindings.h"
+#include "platform/core/Ref.h"
+#include "platform/core/ScriptOf.h"
+#include "platform/core/Task.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class PlayList;
+class StoredPlayList;
+
+// The long-lived music object: survives scene loads, shows the stored playlist shortly after
+// it starts, stores the playlist after every change, and imports the player's own MP3 and WAV
+// files (one file or a whole folder, through the file browser or dropped on the window) by
+// copying them into the data folder and playing them.
+class MusicManager : public core::ScriptOf<MusicManager> {
+public:
+    static constexpr std::string_view kClassName = "MusicManager";
+    static void bind(core::Bindings& b);
+
+    using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+    static constexpr double kStartDelay = 0.5;
+    // How long start-up waits for the stored tracks before showing what has loaded.
+    static constexpr double kLoadWaitSeconds = 10.0;
+
+    // The first music object created; a later one does not replace it.
+    static inline core::Ref<MusicManager> Instance;
+
+    void InitializeMusicPlayer();
+    void InitializeFileBrowserFile();
+    void InitializeFileBrowserFolder();
+    void TimeScle();
+
+    // Import tasks for one file's bytes; the caller runs them (on Instance).
+    core::Task GetWAVAudioClip(Bytes rawData, std::string name);
+    core::Task GetMP3AudioClip(Bytes rawData, std::string name);
+    // Run the import here and answer the audio of the previous import: this one ends later.
+    std::shared_ptr<audio::AudioClip> LoadWAVAudioClip(Bytes rawData, std::string name);
+    std::shared_ptr<audio::AudioClip> LoadMP3AudioClip(Bytes rawData, std::string name);
+
+    void SavePlayList(const MusicPlayer::MusicClips& playList);
+    // Reads the stored text and starts loading the audio of its tracks.
+    StoredPlayList LoadPlayList();
+
+    // What a file chosen by hand goes through: its kind decides WAV, MP3 or nothing.
+    void importFile(const std::string& path);
+
+protected:
+    void onCreate() override;
+    void onStart() override;
+    void onDestroy() override;
+
+private:
+    core::Task InitializeMusicPlayerTask();
+    core::Task ShowLoadDialogFileTask();
+    core::Task ShowLoadDialogFolderTask();
+    core::Task importTask(Bytes rawData, std::string name, std::int32_t audioType);
+    void configureDialog();
+    MusicPlayer* player() const;
+    PlayList* view() const;
+
+    std::shared_ptr<audio::AudioClip> clip;
+};

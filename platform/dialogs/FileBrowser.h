@@ -1,0 +1,201 @@
+#pragma once
+
+#include "platform/core/Ref.h"
+#include "platform/core/ScriptOf.h"
+#include "platform/dialogs/FileBrowserRequest.h"
+#include "platform/dialogs/FileListing.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+class Bindings;
+class Engine;
+}  // namespace core
+namespace ui {
+class Sprite;
+}
+
+namespace dialogs {
+
+class FileBrowserView;
+
+// The in-game file browser: a modal dialog over everything that lets the player choose a file
+// or a folder on the disk. One per engine, on an object of its own that survives scene loads:
+//
+//   dialogs::FileBrowser& fb = dialogs::FileBrowser::of(engine());
+//   fb.setFilters(true, {{"Music", {".mp3", ".wav"}}});
+//   fb.setDefaultFilter(".mp3");
+//   auto request = fb.showLoadDialog(false, false, "", "Load Track", "Load");
+//   co_await core::Wait::request(request);
+//   if (request->success()) use(request->result().at(0));
+//
+// The dialog lists the current folder, folders first and then files, each by name ignoring
+// case; hidden (dot) names are never listed, nor files with an excluded extension, nor files
+// that the selected filter does not take. Clicking a folder opens it. In file mode clicking a
+// file selects it and the load button, or a second click on it, confirms; with multiple
+// selection clicks toggle files and the load button confirms them all, in list order. In
+// folder mode files show dimmed, and the load button confirms the folder under the keyboard
+// cursor, else the current one. Escape cancels, Enter confirms, the up and down arrows move
+// the cursor. Long folders show a page of kRowsPerPage rows at a time.
+//
+// Settings (filters, links) stay until changed, and apply from the next showLoadDialog.
+class FileBrowser : public core::ScriptOf<FileBrowser> {
+public:
+    static constexpr std::string_view kClassName = "FileBrowser";
+    // "FileBrowser.confirm", "FileBrowser.cancel", "FileBrowser.goUp".
+    static void bind(core::Bindings& b);
+
+    // Above the game's own canvases (the music panel draws at 100).
+    static constexpr int kSortingOrder = 1000;
+    static constexpr int kRowsPerPage = 9;
+
+    using Entry = FileListing::Entry;
+    // A named group of extensions, written with their dot: {"Music", {".mp3", ".wav"}}.
+    struct Filter {
+        std::string name;
+        std::vector<std::string> extensions;
+    };
+    struct QuickLink {
+        std::string name;
+        std::string path;
+        std::shared_ptr<ui::Sprite> icon;
+    };
+
+    // The engine's browser, made (on an object named "File Browser", kept across loads) the
+    // first time it is asked for.
+    static FileBrowser& of(core::Engine& engine);
+    // The engine's browser if one was made, else nullptr.
+    static FileBrowser* find(const core::Engine& engine);
+
+    // The filter selector offers "All Files (.*)" first when allowAllFiles, then each filter
+    // as "Music (.mp3, .wav)". With no filters at all every file is listed.
+    void setFilters(bool allowAllFiles, std::vector<Filter> filters);
+    // Preselects the first filter that holds this extension (".*": all files); otherwise the
+    // first named filter is preselected.
+    void setDefaultFilter(std::string extension);
+    // Never listed, whatever the filter.
+    void setExcludedExtensions(std::vector<std::string> extensions);
+    // A link on the side bar under "Home" and "Music". A link whose path does not exist when
+    // the dialog opens is left out; a second link of the same name replaces the first.
+    // Returns whether the path exists now. `icon` may be null.
+    bool addQuickLink(std::string name, std::string path, std::shared_ptr<ui::Sprite> icon);
+    void clearQuickLinks();
+
+    // Opens the dialog, in folder mode (choose a folder) or file mode. It starts in
+    // initialPath when that exists (a file: its folder, with the file selected), else in the
+    // last folder confirmed, else the player's music folder, else home. The request is done
+    // when the dialog closes. Only one dialog is open at a time: while one is open, a new
+    // call gets a request that is already done with success() false, and the open dialog
+    // carries on untouched.
+    std::shared_ptr<FileBrowserRequest> showLoadDialog(bool folderMode, bool allowMultiSelection,
+                                                       std::string initialPath, std::string title,
+                                                       std::string loadButtonText);
+
+    // The whole file, or nothing with the reason in `error`.
+    static std::vector<std::uint8_t> readBytesFromFile(const std::string& path, std::string* error = nullptr);
+    // The folder as the dialog lists it before filters: see FileListing::read.
+    static std::vector<Entry> entriesInDirectory(const std::string& folder, std::string* error = nullptr);
+
+    // --- The open dialog, as the player sees it.
+    bool isOpen() const { return open_; }
+    bool folderMode() const { return folderMode_; }
+    bool allowsMultiSelection() const { return multi_; }
+    const std::string& title() const { return title_; }
+    const std::string& loadButtonText() const { return loadText_; }
+    // Absolute, normalised.
+    const std::string& currentFolder() const { return folder_; }
+    // What the list holds after filters, in order (every page).
+    const std::vector<Entry>& entries() const { return entries_; }
+    // Why the current folder could not be read; empty when it could.
+    const std::string& folderError() const { return folderError_; }
+    // The side bar: Home, Music when there is one, then the added links that exist.
+    const std::vector<QuickLink>& places() const { return places_; }
+    // The labels of the filter selector, and which one is selected.
+    std::vector<std::string> filterLabels() const;
+    int selectedFilter() const { return filter_; }
+    // Index into entries() of the keyboard cursor (the last row clicked or moved to), or -1.
+    int cursor() const { return cursor_; }
+    bool isSelected(const Entry& entry) const;
+    // The paths the load button would answer with; empty when it has nothing to confirm.
+    std::vector<std::string> choice() const;
+    int page() const { return page_; }
+    int pageCount() const;
+    // The last folder a dialog was confirmed in; empty before the first.
+    const std::string& lastFolder() const { return lastFolder_; }
+
+    // --- What the player does. Each does nothing while the dialog is closed.
+    // Opens a folder; one that cannot be read shows why and leaves up and the links working.
+    void openFolder(const std::string& folder);
+    void goUp();
+    // A click on entries()[index].
+    void activate(int index);
+    void moveCursor(int delta);
+    void selectFilter(int index);
+    void showPage(int page);
+    void confirm();
+    void cancel();
+
+    // Automation: as if the player went to `path` and confirmed it (a file in file mode, a
+    // folder in folder mode). Empty when the dialog closed with it, else why not (and the
+    // dialog stays open).
+    std::string pick(const std::string& path);
+
+    FileBrowser() = default;
+    // A copy keeps the settings; it is closed and has no view yet.
+    FileBrowser(const FileBrowser& other);
+
+protected:
+    void onUpdate() override;
+    void onDestroy() override;
+
+private:
+    struct Choice {
+        std::string label;
+        // Empty: every file.
+        std::vector<std::string> extensions;
+    };
+    std::vector<Choice> choices() const;
+    bool takes(const Entry& entry) const;
+    bool excluded(const Entry& entry) const;
+    void refilter();
+    void close(bool success, std::vector<std::string> paths);
+    void refresh();
+    void pollKeys();
+    std::string startFolder(const std::string& initialPath, std::string* selectFile) const;
+
+    // Settings.
+    bool allowAllFiles_ = true;
+    std::vector<Filter> filters_;
+    std::string defaultFilter_;
+    std::vector<std::string> excluded_;
+    std::vector<QuickLink> links_;
+    std::string lastFolder_;
+
+    // The open dialog.
+    bool open_ = false;
+    std::shared_ptr<FileBrowserRequest> request_;
+    bool folderMode_ = false;
+    bool multi_ = false;
+    std::string title_;
+    std::string loadText_;
+    std::string folder_;
+    std::vector<Entry> listed_;
+    std::vector<Entry> entries_;
+    std::string folderError_;
+    std::vector<QuickLink> places_;
+    int filter_ = 0;
+    int cursor_ = -1;
+    std::vector<std::string> selected_;
+    int page_ = 0;
+    // Escape, Enter, Up, Down as seen last frame: a key acts when it goes down.
+    std::array<bool, 4> keys_{};
+
+    core::Ref<FileBrowserView> view_;
+};
+
+}  // namespace dialogs

@@ -1,0 +1,188 @@
+#include "MusicFixture.h"
+
+#include "AudioTestFiles.h"
+#include "music/MusicManager.h"
+#include "music/MusicPlayerCanvas.h"
+#include "platform/core/SceneManager.h"
+#include "platform/storage/BoolPrefs.h"
+#include "platform/storage/PrefsStore.h"
+#include "platform/ui/Button.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <chrono>
+#include <fstream>
+
+namespace {
+
+using music_test::MusicFixture;
+namespace fs = std::filesystem;
+
+class MusicManagerTest : public MusicFixture {
+protected:
+    std::unique_ptr<storage::PrefsStore> prefs = storage::PrefsStore::openInMemory();
+    MusicManager* manager = nullptr;
+    fs::path inbox;
+
+    MusicManagerTest() {
+        storage::PrefsStore::setCurrent(prefs.get());
+        PlayList::savePlayList = nullptr;  // the manager stores for real
+        manager = &musicObject->addComponent<MusicManager>();
+        inbox = fs::path(audio_test::AudioTestFiles::scratchPath("inbox-" + std::string(::testing::UnitTest::GetInstance()
+                                                                                              ->current_test_info()
+                                                                                              ->name())));
+        fs::remove_all(inbox);
+        fs::create_directories(inbox);
+    }
+    ~MusicManagerTest() override {
+        if (HasFailure()) {
+            for (const auto& line : log.lines()) std::printf("log: %s %s\n", line.tag.c_str(), line.message.c_str());
+        }
+        storage::PrefsStore::setCurrent(nullptr);
+    }
+
+    std::string wav(const std::string& name, double seconds, const fs::path& folder = {}) {
+        const fs::path path = (folder.empty() ? inbox : folder) / name;
+        const auto frames = static_cast<std::size_t>(seconds * 48000);
+        EXPECT_TRUE(audio_test::AudioTestFiles::write(path.string(), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000,
+                                                      audio_test::AudioTestFiles::sine(2, 48000, frames, 440.0, 0.3)));
+        return path.string();
+    }
+    std::string stored() const { return prefs->getString("Playlist", "<absent>"); }
+    template <class F>
+    bool stepUntil(F done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            stepFrames(1);
+        }
+        return true;
+    }
+    std::string names() const {
+        std::string out;
+        for (const auto& c : player->musicClips) out += (out.empty() ? "" : " ") + c->name;
+        return out;
+    }
+};
+
+TEST_F(MusicManagerTest, FirstImportEmptiesTheOldListThenPlaysAndStoresTheTrack) {
+    load({track("preset", 1.0)});
+    std::ofstream(dataDir / "stray.mp3") << "x";
+    start();
+    manager->importFile(wav("a.wav", 1.5));
+    ASSERT_TRUE(stepUntil([&] { return player->IsPlaying() && player->musicClips.size() == 1 && names() == "a.wav"; }));
+    EXPECT_TRUE(storage::BoolPrefs::GetBool(*prefs, "SongLoaded"));
+    EXPECT_FALSE(fs::exists(dataDir / "stray.mp3"));
+    EXPECT_FALSE(fs::exists(dataDir / "preset.wav"));
+    EXPECT_TRUE(fs::exists(dataDir / "a.wav"));
+    stepFrames(2);
+    EXPECT_EQ(rowNames(), "Item0=1.");
+    EXPECT_EQ(stored(), "[{\"showContents\":true,\"audioClip\":{\"length\":1.5,\"ambisonic\":false,\"name\":\"a.wav\"},"
+                        "\"audioType\":20,\"url\":\"file://" + (dataDir / "a.wav").string() +
+                            "\",\"icon\":null,\"name\":\"a.wav\",\"type\":0}]");
+}
+
+TEST_F(MusicManagerTest, ASecondImportOfTheSameNameDoesNothing) {
+    start();
+    const std::string file = wav("b.wav", 0.5);
+    manager->importFile(file);
+    ASSERT_TRUE(stepUntil([&] { return player->musicClips.size() == 1; }));
+    const std::string before = stored();
+    manager->importFile(file);
+    stepFrames(30);
+    EXPECT_EQ(player->musicClips.size(), 1u);
+    EXPECT_EQ(stored(), before);
+}
+
+TEST_F(MusicManagerTest, KindsDecideTheDecoderAndUndecodableDataAddsNothing) {
+    start();
+    std::ofstream(inbox / "notes.txt") << "hello";
+    std::ofstream(inbox / "noise.mp3") << std::string(4096, '\x5a');
+    manager->importFile((inbox / "notes.txt").string());
+    manager->importFile((inbox / "noise.mp3").string());
+    manager->importFile(wav("Loud.WAV", 0.5));
+    ASSERT_TRUE(stepUntil([&] {
+        return player->musicClips.size() == 1 && log.contains(core::LogLevel::Error, "cannot import 'noise.mp3'");
+    }));
+    stepFrames(5);
+    EXPECT_EQ(names(), "Loud.WAV");
+    EXPECT_FALSE(fs::exists(dataDir / "notes.txt"));
+    // The copy of undecodable data stays, so the name is refused until the list is cleared.
+    EXPECT_TRUE(fs::exists(dataDir / "noise.mp3"));
+}
+
+TEST_F(MusicManagerTest, StartUpShowsTheStoredPlaylistAndPlaysItsFirstTrack) {
+    const std::string a = wav("one.wav", 1.0, dataDir);
+    const std::string b = wav("two.wav", 2.0, dataDir);
+    prefs->setString("Playlist",
+                     "[{\"showContents\":true,\"audioClip\":null,\"audioType\":20,\"url\":\"file://" + a +
+                         "\",\"icon\":null,\"name\":\"one.wav\",\"type\":0},"
+                         "{\"audioType\":20,\"url\":\"file://" + b + "\",\"name\":\"two.wav\",\"type\":0,\"foo\":1},"
+                         "{\"url\":\"file://" + (dataDir / "gone.wav").string() + "\",\"name\":\"gone.wav\"},"
+                         "{\"url\":\"file:///etc/passwd.wav\",\"name\":\"outside.wav\"}]");
+    start();
+    stepSeconds(0.4);
+    EXPECT_TRUE(player->musicClips.empty());
+    ASSERT_TRUE(stepUntil([&] { return player->IsPlaying(); }));
+    EXPECT_EQ(names(), "one.wav two.wav gone.wav outside.wav");
+    EXPECT_EQ(rowNames(), "Item0=1. Item1=2. Item2=3. Item3=4.");
+    EXPECT_EQ(player->currentClipIndex, 0);
+    EXPECT_EQ(row(1).itemLength->text, "00:02");
+    EXPECT_EQ(player->musicClips[2]->audioClip, nullptr);
+    EXPECT_EQ(player->musicClips[3]->audioClip, nullptr);
+    EXPECT_TRUE(log.contains(core::LogLevel::Warning, "outside the data folder"));
+    // Reading changes nothing in the store.
+    EXPECT_NE(stored().find("outside.wav"), std::string::npos);
+}
+
+TEST_F(MusicManagerTest, AnUnreadableStoredTextStartsEmptyAndIsKeptUntilTheNextSave) {
+    prefs->setString("Playlist", "{not json");
+    load({track("preset", 1.0)});
+    start();
+    stepSeconds(1.0);
+    EXPECT_EQ(names(), "preset.wav");
+    EXPECT_EQ(stored(), "{not json");
+    EXPECT_TRUE(log.contains(core::LogLevel::Warning, "cannot be read"));
+}
+
+TEST_F(MusicManagerTest, TheFirstMusicObjectRegistersAndSurvivesSceneLoads) {
+    EXPECT_EQ(MusicManager::Instance.get(), manager);
+    auto& second = make("Second Music").addComponent<MusicManager>();
+    stepFrames(1);
+    EXPECT_EQ(MusicManager::Instance.get(), manager);
+    EXPECT_NE(&second, manager);
+    EXPECT_EQ(musicObject->scene(), &engine.scenes().survivors());
+}
+
+class PanelButtonTest : public MusicManagerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PanelButtonTest, DrivingScenePausesOnEveryPressUntilTimeScle) {
+    const int scene = GetParam();
+    core::Ref<core::GameObject> buttonObject;
+    engine.scenes().registerScene(scene, "Test", [&](core::Engine& e, core::Scene&) {
+        auto& o = e.createObject("MusicButton");
+        o.addComponent<ui::Button>();
+        o.addComponent<MusicPlayerCanvas>();
+        buttonObject = o;
+    });
+    auto& panel = make("Panel", musicObject);
+    panel.setActive(false);
+    start();
+    engine.scenes().loadNow(scene);
+    stepFrames(1);
+    ui::Button& button = *buttonObject->getComponent<ui::Button>();
+    const double expected = scene == 2 ? MusicPlayerCanvas::kPausedScale : 1.0;
+    button.click();
+    EXPECT_TRUE(panel.activeSelf());
+    EXPECT_DOUBLE_EQ(engine.time().timeScale(), expected);
+    button.click();
+    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_DOUBLE_EQ(engine.time().timeScale(), expected);
+    manager->TimeScle();
+    EXPECT_DOUBLE_EQ(engine.time().timeScale(), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, PanelButtonTest, ::testing::Values(1, 2));
+
+}  // namespace
