@@ -1,5 +1,7 @@
 #include "platform/dialogs/NameOrder.h"
 
+#include "platform/core/Utf8.h"
+
 namespace dialogs {
 namespace {
 
@@ -22,27 +24,10 @@ std::u32string NameOrder::folded(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());
     std::size_t i = 0;
+    char32_t cp = 0;
     while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        int extra = 0;
-        char32_t cp = c;
-        if ((c & 0xE0) == 0xC0) extra = 1, cp = c & 0x1F;
-        else if ((c & 0xF0) == 0xE0) extra = 2, cp = c & 0x0F;
-        else if ((c & 0xF8) == 0xF0) extra = 3, cp = c & 0x07;
-        bool ok = c < 0x80 || extra > 0;
-        for (int k = 1; ok && k <= extra; ++k) {
-            const std::size_t at = i + static_cast<std::size_t>(k);
-            if (at >= s.size() || (static_cast<unsigned char>(s[at]) & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (static_cast<unsigned char>(s[at]) & 0x3F);
-        }
-        if (!ok) {
-            // A stray byte sorts after every letter, as itself.
-            out.push_back(0x110000 + c);
-            ++i;
-            continue;
-        }
-        out.push_back(foldCase(cp));
-        i += static_cast<std::size_t>(extra) + 1;
+        // A stray byte sorts after every letter, as itself.
+        out.push_back(core::Utf8::next(s, i, cp) ? foldCase(cp) : 0x110000 + cp);
     }
     return out;
 }
