@@ -15,6 +15,7 @@
 #include "platform/render/GlContext.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
+#include "platform/sdk/DesktopServices.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PrefsStore.h"
 #include "scenes/SceneTable.h"
@@ -83,6 +84,8 @@ void Program::stopAudio() {
 }
 
 int Program::run() {
+    // Share sheet, toast and browser in their desktop forms for the whole run.
+    sdk::DesktopServices desktopServices(engine_);
     const bool windowed = !options_.autopilot && !options_.scenario && !options_.headless;
     startAudio(windowed);
     if (options_.autopilot) return runAutopilot();

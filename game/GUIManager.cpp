@@ -1,8 +1,246 @@
 #include "game/GUIManager.h"
 
+#include "game/GameManager.h"
+#include "game/SocialNetworks.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameTime.h"
+#include "platform/core/Log.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/sdk/Browser.h"
+#include "platform/sdk/ServiceSettings.h"
+#include "platform/storage/BoolPrefs.h"
+#include "platform/storage/PrefsStore.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+constexpr const char* kCoins = "totalscore";
+constexpr const char* kTutorialKey = "tutorial";
+constexpr const char* kPrivacyKey = "privacy";
+constexpr int kShareLink = 4;
+
+storage::PrefsStore& prefs() { return storage::PrefsStore::current(); }
+
+}  // namespace
+
 int GUIManager::currentLevel() {
     if (enviro_snow) return lvl_num_snow;
     if (enviro_jungle) return lvl_num_jungle;
     if (enviro_desert) return lvl_num_desert;
     return 0;
 }
+
+void GUIManager::onStart() {
+    reward = false;
+    // The level run may have left the game paused.
+    time().setTimeScale(1.0);
+    carindex = 0;
+
+    if (GameManager::next_level) {
+        GameManager::next_level = false;
+        if (core::GameObject* main = refs_.at(guiPanels, 0, "guiPanels", gameObject())) main->setActive(false);
+        if (core::GameObject* second = refs_.at(guiPanels, 1, "guiPanels", gameObject())) second->setActive(true);
+    }
+
+    if (!storage::BoolPrefs::GetBool(prefs(), kTutorialKey)) {
+        lockMainButtons(true);
+    }
+
+    openEarnedLevels(level_junglebtn, "level_junglebtn", "levels_jungle");
+    openEarnedLevels(level_desertbtn, "level_desertbtn", "levels_desert");
+    openEarnedLevels(level_snowbtn, "level_snowbtn", "levels_snow");
+
+    refs_.setActive(privacypolicy, "privacypolicy", gameObject(), prefs().getInt(kPrivacyKey) < kPrivacyAccepted);
+}
+
+void GUIManager::onUpdate() {
+    releaseTutorialWhenPlayed();
+    const std::string coins = std::to_string(prefs().getInt(kCoins));
+    showCoins(scoreText, "scoreText", coins);
+    showCoins(scoreText1, "scoreText1", coins);
+}
+
+void GUIManager::showCoins(const core::Ref<ui::Text>& label, std::string_view field, const std::string& coins) {
+    if (ui::Text* text = refs_.get(label, field, gameObject())) text->text = coins;
+}
+
+void GUIManager::lockMainButtons(bool locked) {
+    core::GameObject* main = refs_.at(guiPanels, 0, "guiPanels", gameObject());
+    if (!main) return;
+    for (int i = kFirstLockedButton; i <= kLastLockedButton; ++i) {
+        core::GameObject* child = refs_.child(*main, static_cast<std::size_t>(i), gameObject());
+        if (!child) continue;
+        if (auto* button = child->getComponent<ui::Button>()) {
+            button->interactable = !locked;
+        } else {
+            refs_.report("guiPanels[0] child " + std::to_string(i) + " has no Button", gameObject());
+        }
+    }
+    if (core::GameObject* hint = refs_.child(*main, kTutorialHint, gameObject())) hint->setActive(locked);
+}
+
+void GUIManager::openEarnedLevels(const core::Ref<core::GameObject>& container, std::string_view field,
+                                  const char* key) {
+    core::GameObject* levels = refs_.get(container, field, gameObject());
+    if (!levels) return;
+    // Completing level k stores k and opens level k+1; entries past the container's end do not
+    // exist, and a negative value opens nothing.
+    const int stored = prefs().getInt(key);
+    if (stored < 0 || levels->childCount() == 0) return;
+    const std::size_t last = std::min(static_cast<std::size_t>(stored), levels->childCount() - 1);
+    for (std::size_t i = 0; i <= last; ++i) {
+        core::GameObject& entry = levels->child(i);
+        core::GameObject* holder = refs_.child(entry, 0, gameObject());
+        if (!holder) continue;
+        if (auto* button = holder->getComponent<ui::Button>()) {
+            button->interactable = true;
+        } else {
+            refs_.report(std::string(field) + " entry " + std::to_string(i) + " has no Button", gameObject());
+        }
+    }
+}
+
+void GUIManager::releaseTutorialWhenPlayed() {
+    core::GameObject* panel = TutorialPanel.get();
+    if (!panel || !panel->activeSelf()) return;
+    auto* animator = panel->getComponent<ui::Animator>();
+    if (!animator) {
+        refs_.report("TutorialPanel has no Animator", gameObject());
+        return;
+    }
+    if (!(animator->normalizedTime(0) > 1.0f)) return;
+    panel->setActive(false);
+    storage::BoolPrefs::SetBool(prefs(), kTutorialKey, true);
+    lockMainButtons(false);
+}
+
+void GUIManager::chooseLevel(int num, std::string_view eventPrefix) {
+    refs_.setActive(vehicle, "vehicle", gameObject(), true);
+    if (ui::Canvas* canvas = refs_.get(MainCanvas, "MainCanvas", gameObject()))
+        canvas->renderMode = ui::Canvas::RenderMode::Overlay;
+    if (num >= 1 && num <= kLevelCount)
+        sdk::Analytics::current().logEvent(std::string(eventPrefix) + std::to_string(num));
+}
+
+void GUIManager::levelSelection_Snow(int num) {
+    lvl_num_snow = num;
+    enviro_snow = true;
+    enviro_jungle = false;
+    enviro_desert = false;
+    chooseLevel(num, "snowlevel");
+}
+
+void GUIManager::levelSelection_Jungle(int num) {
+    lvl_num_jungle = num;
+    enviro_snow = false;
+    enviro_jungle = true;
+    enviro_desert = false;
+    // The event name is spelled this way in the reports already collected.
+    chooseLevel(num, "jumglelevel");
+}
+
+void GUIManager::levelSelection_desert(int num) {
+    lvl_num_desert = num;
+    enviro_snow = false;
+    enviro_jungle = false;
+    enviro_desert = true;
+    chooseLevel(num, "desertlevel");
+}
+
+void GUIManager::drawThroughCamera() {
+    ui::Canvas* canvas = refs_.get(MainCanvas, "MainCanvas", gameObject());
+    if (!canvas) return;
+    canvas->renderMode = ui::Canvas::RenderMode::Camera;
+    render::Camera* camera = refs_.get(maincam, "maincam", gameObject());
+    canvas->cameraObject = camera ? &camera->gameObject() : nullptr;
+}
+
+void GUIManager::playbutton() {
+    drawThroughCamera();
+    invoke("loadlevel", kLoadDelay);
+    sdk::Analytics::current().logEvent("GameStart");
+}
+
+void GUIManager::loadlevel() { engine().scenes().load(kGameplayScene); }
+
+void GUIManager::backbutton() { drawThroughCamera(); }
+
+void GUIManager::ShowNext() {
+    ++carindex;
+    if (carindex > static_cast<int>(Cars.size()) - 1) carindex = 0;
+    showCar();
+}
+
+void GUIManager::ShowPrevious() {
+    --carindex;
+    if (carindex < 0) carindex = std::max(static_cast<int>(Cars.size()) - 1, 0);
+    showCar();
+}
+
+void GUIManager::showCar() {
+    for (std::size_t i = 0; i < Cars.size(); ++i)
+        if (core::GameObject* car = refs_.at(Cars, i, "Cars", gameObject())) car->setActive(false);
+    if (core::GameObject* car = refs_.at(Cars, static_cast<std::size_t>(carindex), "Cars", gameObject()))
+        car->setActive(true);
+    checklevelid();
+}
+
+void GUIManager::checklevelid() {
+    for (std::size_t k = 0; k < kCarsForSale.size(); ++k) {
+        const bool owned = prefs().getInt(kCarsForSale.at(k).key) >= kOwned;
+        core::GameObject* pair = refs_.at(unlockbtn, k, "unlockbtn", gameObject());
+        if (!pair) continue;
+        if (core::GameObject* buy = refs_.child(*pair, 0, gameObject())) buy->setActive(!owned);
+        if (core::GameObject* have = refs_.child(*pair, 1, gameObject())) have->setActive(owned);
+    }
+}
+
+void GUIManager::unlockcar(int i) {
+    const int coins = prefs().getInt(kCoins);
+    if (i < 1 || i > static_cast<int>(kCarsForSale.size())) return;
+    const auto k = static_cast<std::size_t>(i - 1);
+    const CarForSale& car = kCarsForSale.at(k);
+    if (coins < car.price) return;
+    prefs().setInt(kCoins, coins - car.price);
+    prefs().setInt(car.key, kOwned);
+    if (core::GameObject* pair = refs_.at(unlockbtn, k, "unlockbtn", gameObject())) {
+        if (core::GameObject* buy = refs_.child(*pair, 0, gameObject())) buy->setActive(false);
+        if (core::GameObject* have = refs_.child(*pair, 1, gameObject())) have->setActive(true);
+    }
+    sdk::Analytics::current().logEvent(car.event);
+}
+
+void GUIManager::Tutorial() {
+    if (storage::BoolPrefs::GetBool(prefs(), kTutorialKey)) return;
+    refs_.setActive(TutorialPanel, "TutorialPanel", gameObject(), true);
+    // Stored before the animation runs: leaving the menu now still counts as seen.
+    storage::BoolPrefs::SetBool(prefs(), kTutorialKey, true);
+}
+
+void GUIManager::privacy() {
+    prefs().setInt(kPrivacyKey, kPrivacyAccepted);
+    refs_.setActive(privacypolicy, "privacypolicy", gameObject(), false);
+}
+
+void GUIManager::share_more(int i) {
+    const sdk::ServiceSettings& settings = sdk::ServiceSettings::current();
+    if (i == kShareLink) {
+        SocialNetworks::ShareURL(std::string(kShareTitle), settings.storeLink());
+        return;
+    }
+    if (i < 1 || i > sdk::ServiceSettings::kLinks) return;
+    const std::string link = settings.link(i);
+    if (link.empty()) {
+        core::Log::warning(kClassName, "link " + std::to_string(i) + " is not configured");
+        return;
+    }
+    sdk::Browser::current().open(link);
+}
+
+void GUIManager::openads(const std::string& i) { sdk::Browser::current().open(i); }
+
+void GUIManager::Quitgame() { engine().requestQuit(); }

@@ -1,0 +1,5 @@
+#include "game/loading.h"
+
+#include "platform/core/Engine.h"
+
+void loading::loadscene() { engine().scenes().load(kMenuScene); }

@@ -1,0 +1,42 @@
+#include "tests/ui/UiTest.h"
+
+#include "platform/sdk/Browser.h"
+#include "platform/sdk/DesktopBrowser.h"
+#include "platform/sdk/DesktopServices.h"
+#include "platform/sdk/SharePanel.h"
+#include "platform/sdk/Share.h"
+#include "platform/sdk/Toast.h"
+#include "platform/sdk/ToastView.h"
+
+namespace {
+
+using core::LogLevel;
+
+// What the menu calls reaches the desktop forms while they live and the logging defaults after.
+class DesktopServicesTest : public testing_support::UiTest {};
+
+TEST_F(DesktopServicesTest, TheDesktopFormsAreCurrentWhileTheyLive) {
+    {
+        sdk::DesktopServices services(engine);
+        sdk::Share::current().shareText("Kestrova\nhttps://example.test/");
+        sdk::Toast::current().show("Hello");
+        stepFrames(1);
+        ASSERT_NE(sdk::SharePanel::find(engine), nullptr);
+        EXPECT_TRUE(sdk::SharePanel::find(engine)->isShown());
+        EXPECT_TRUE(sdk::ToastView::find(engine)->isShown());
+        EXPECT_EQ(&sdk::Browser::current(), &services.browser());
+        EXPECT_EQ(services.browser().opener(), "xdg-open");
+        sdk::SharePanel::find(engine)->close();
+    }
+    log.clear();
+    sdk::Share::current().shareText("after");
+    sdk::Toast::current().show("after");
+    EXPECT_TRUE(log.contains(LogLevel::Info, "share \"after\" (no share sheet here)"));
+    EXPECT_TRUE(log.contains(LogLevel::Info, "toast \"after\""));
+    EXPECT_FALSE(sdk::SharePanel::find(engine)->isShown());
+    // The default browser opens nothing, and says so.
+    EXPECT_TRUE(sdk::Browser::current().open("https://example.test/"));
+    EXPECT_TRUE(log.contains(LogLevel::Info, "open https://example.test/ (no browser here)"));
+}
+
+}  // namespace
