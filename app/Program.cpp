@@ -108,7 +108,7 @@ int Program::runWindowed() {
     const std::string noDisplay = missingDisplay();
     if (!noDisplay.empty()) {
         std::printf("kestrova: no display to open a window on (%s); running the headless demo instead: "
-                    "the start-up scene for ten seconds\n",
+                    "ten seconds of the start-up scene and the menu\n",
                     noDisplay.c_str());
         std::fflush(stdout);
         return runHeadless(kDefaultHeadlessFrames);

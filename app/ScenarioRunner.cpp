@@ -11,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/dialogs/FileBrowser.h"
 #include "platform/storage/PrefsStore.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/vehicle/VehicleController.h"
@@ -138,6 +139,14 @@ std::string ScenarioRunner::execute(const ScenarioCommand& c) {
         if (!o) return "no object at that path";
         const bool shown = o->activeInHierarchy();
         if (shown != (name == "expect shown")) return shown ? "it is shown" : "it is hidden";
+        return {};
+    }
+    if (name == "expect interactable" || name == "expect locked") {
+        core::GameObject* o = object(c.args[0]);
+        if (!o) return "no object at that path";
+        const ui::Selectable* control = o->getComponent<ui::Selectable>();
+        if (!control) return "the object has no button or slider";
+        if (control->interactable != (name == "expect interactable")) return control->interactable ? "it takes taps" : "it is locked";
         return {};
     }
     if (name == "expect scene") {

@@ -151,7 +151,7 @@ std::optional<ScenarioScript> ScenarioScript::parse(std::string_view text, std::
             } else if (what == "text") {
                 if (n != 3) return fail("expect text needs PATH \"TEXT\" (quote a path with spaces)");
                 c.args = args(2);
-            } else if (what == "shown" || what == "hidden") {
+            } else if (what == "shown" || what == "hidden" || what == "interactable" || what == "locked") {
                 if (!needPath(2)) return fail("expect " + what + " needs a path");
             } else if (what == "scene") {
                 if (n != 2 || !isInteger(w[2])) return fail("expect scene needs a build index");

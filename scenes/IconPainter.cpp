@@ -121,6 +121,50 @@ float musicNote(glm::vec2 p) {
 // A spot under an icon that is switched on.
 float onDot(glm::vec2 p) { return circle(p, {0.0f, 0.84f}, 0.1f); }
 
+// A five-pointed star of outer radius r pointing up; rf sets how deep the notches are.
+float star(glm::vec2 p, float r, float rf) {
+    const glm::vec2 k1{0.809016994f, -0.587785252f};
+    const glm::vec2 k2{-k1.x, k1.y};
+    p = glm::vec2(std::abs(p.x), -p.y);
+    p -= 2.0f * std::max(glm::dot(k1, p), 0.0f) * k1;
+    p -= 2.0f * std::max(glm::dot(k2, p), 0.0f) * k2;
+    p.x = std::abs(p.x);
+    p.y -= r;
+    const glm::vec2 ba = rf * glm::vec2(-k1.y, k1.x) - glm::vec2(0.0f, 1.0f);
+    const float h = std::clamp(glm::dot(p, ba) / glm::dot(ba, ba), 0.0f, r);
+    return glm::length(p - ba * h) * ((p.y * ba.x - p.x * ba.y) >= 0.0f ? 1.0f : -1.0f);
+}
+
+float checkMark(glm::vec2 p, float thickness) {
+    return std::min(capsule(p, {-0.5f, 0.02f}, {-0.16f, 0.36f}, thickness), capsule(p, {-0.16f, 0.36f}, {0.52f, -0.36f}, thickness));
+}
+
+float hand(glm::vec2 p) {
+    const float finger = capsule(p, {-0.08f, -0.7f}, {-0.08f, 0.1f}, 0.15f);
+    const float palm = roundedBox(p, {0.1f, 0.38f}, {0.36f, 0.34f}, 0.18f);
+    const float knuckles = std::min({circle(p, {0.2f, 0.06f}, 0.14f), circle(p, {0.44f, 0.12f}, 0.13f)});
+    const float thumb = capsule(p, {-0.2f, 0.3f}, {-0.5f, 0.06f}, 0.13f);
+    return std::min({finger, palm, knuckles, thumb});
+}
+
+float carSide(glm::vec2 p) {
+    const float body = roundedBox(p, {0.0f, 0.12f}, {0.86f, 0.22f}, 0.14f);
+    const float cabin = roundedBox(p, {-0.06f, -0.2f}, {0.46f, 0.26f}, 0.2f);
+    const float windows = std::min(roundedBox(p, {-0.26f, -0.2f}, {0.16f, 0.12f}, 0.05f),
+                                   roundedBox(p, {0.14f, -0.2f}, {0.16f, 0.12f}, 0.05f));
+    const float shell = std::max(std::min(body, cabin), -windows);
+    const float arches = std::min(circle(p, {-0.5f, 0.36f}, 0.3f), circle(p, {0.5f, 0.36f}, 0.3f));
+    const float wheels = std::min(circle(p, {-0.5f, 0.36f}, 0.22f), circle(p, {0.5f, 0.36f}, 0.22f));
+    return std::min(std::max(shell, -arches), wheels);
+}
+
+float carTop(glm::vec2 p) {
+    const float body = roundedBox(p, {0.0f, 0.0f}, {0.4f, 0.8f}, 0.26f);
+    const float screen = roundedBox(p, {0.0f, -0.2f}, {0.3f, 0.12f}, 0.06f);
+    const float rear = roundedBox(p, {0.0f, 0.46f}, {0.28f, 0.08f}, 0.04f);
+    return std::max(body, -std::min(screen, rear));
+}
+
 float shapeOf(IconPainter::Icon icon, glm::vec2 p) {
     using I = IconPainter::Icon;
     switch (icon) {
@@ -239,6 +283,54 @@ float shapeOf(IconPainter::Icon icon, glm::vec2 p) {
         }
         case I::Plus:
             return std::min(capsule(p, {-0.56f, 0.0f}, {0.56f, 0.0f}, 0.11f), capsule(p, {0.0f, -0.56f}, {0.0f, 0.56f}, 0.11f));
+        case I::Lock: {
+            const float body = roundedBox(p, {0.0f, 0.26f}, {0.58f, 0.44f}, 0.14f);
+            const float shackle = std::min(arc(p, {0.0f, -0.22f}, 0.34f, -glm::half_pi<float>(), glm::half_pi<float>(), 0.1f),
+                                           std::min(capsule(p, {-0.34f, -0.22f}, {-0.34f, -0.02f}, 0.1f),
+                                                    capsule(p, {0.34f, -0.22f}, {0.34f, -0.02f}, 0.1f)));
+            const float keyhole = std::min(circle(p, {0.0f, 0.18f}, 0.11f), capsule(p, {0.0f, 0.2f}, {0.0f, 0.42f}, 0.05f));
+            return std::min(std::max(body, -keyhole), shackle);
+        }
+        case I::Coin: {
+            const float disc = circle(p, {0.0f, 0.0f}, 0.86f);
+            const float groove = std::abs(glm::length(p) - 0.66f) - 0.045f;
+            return std::max(std::max(disc, -groove), -star(p - glm::vec2(0.0f, 0.03f), 0.42f, 0.5f));
+        }
+        case I::Star:
+            return star(p - glm::vec2(0.0f, 0.06f), 0.9f, 0.46f) - 0.02f;
+        case I::Share: {
+            const glm::vec2 a{0.46f, -0.52f}, b{-0.46f, 0.0f}, c{0.46f, 0.52f};
+            return std::min({circle(p, a, 0.24f), circle(p, b, 0.24f), circle(p, c, 0.24f), capsule(p, a, b, 0.075f),
+                             capsule(p, b, c, 0.075f)});
+        }
+        case I::Power:
+            return std::min(arc(p, {0.0f, 0.06f}, 0.6f, glm::half_pi<float>(), glm::radians(140.0f), 0.12f),
+                            capsule(p, {0.0f, -0.78f}, {0.0f, -0.14f}, 0.12f));
+        case I::Grid: {
+            float d = 1e9f;
+            for (float x : {-0.38f, 0.38f})
+                for (float y : {-0.38f, 0.38f}) d = std::min(d, roundedBox(p, {x, y}, {0.3f, 0.3f}, 0.1f));
+            return d;
+        }
+        case I::Pen: {
+            const float shaft = capsule(p, {0.54f, -0.54f}, {-0.3f, 0.3f}, 0.17f);
+            const float tip = triangle(p, {-0.44f, 0.18f}, {-0.18f, 0.44f}, {-0.7f, 0.7f}, 0.02f);
+            const float band = capsule(p, {0.32f, -0.56f}, {0.56f, -0.32f}, 0.04f);
+            return std::max(std::min(shaft, tip), -band);
+        }
+        case I::Shield: {
+            const float top = roundedBox(p, {0.0f, -0.34f}, {0.66f, 0.44f}, 0.12f);
+            const float point = triangle(p, {-0.66f, -0.1f}, {0.66f, -0.1f}, {0.0f, 0.86f}, 0.04f);
+            return std::max(std::min(top, point), -0.62f * checkMark((p - glm::vec2(0.02f, -0.1f)) / 0.62f, 0.15f));
+        }
+        case I::Check:
+            return checkMark(p, 0.14f);
+        case I::Hand:
+            return hand(p);
+        case I::Car:
+            return carSide(p);
+        case I::CarTop:
+            return carTop(p);
     }
     return 1.0f;
 }

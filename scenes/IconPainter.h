@@ -44,6 +44,22 @@ public:
         Music,
         Folder,
         Plus,
+        // The menu's.
+        Lock,
+        Coin,
+        Star,
+        Share,
+        Power,
+        Grid,
+        Pen,
+        Shield,
+        Check,
+        // A hand pointing up, its fingertip at the top middle.
+        Hand,
+        // Side on, facing right.
+        Car,
+        // From above, facing up.
+        CarTop,
     };
 
     static std::shared_ptr<ui::Sprite> get(Icon icon);

@@ -48,6 +48,9 @@ TEST(MusicImportProgramTest, ImportPlaysStoresAndComesBackAfterARestart) {
         escaped += ch;
     }
     const std::string first =
+        // The menu's music button, past the privacy notice of a first run.
+        "wait 2.2\n"
+        "press **/AcceptButton\n"
         "frames 40\n"
         "press **/MusicButton\n"
         "frames 2\n"

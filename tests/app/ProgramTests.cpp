@@ -45,9 +45,18 @@ TEST(ProgramTest, ScenarioExitCodesNameTheLine) {
 TEST(ProgramTest, APlayerCanPlayALevelThroughAndGoOnToTheNext) {
     const fs::path dir = scratch("playthrough");
     const char* script =
-        "frames 2\n"
-        "press **/Play Button\n"
-        "frames 3\n"
+        // The start-up scene hands over; a first run accepts the notice and watches the
+        // tutorial before the menu opens, then picks snow level 1 in the garage.
+        "wait 2.2\n"
+        "expect scene 1\n"
+        "press **/AcceptButton\n"
+        "press **/MainPanel/TutorialButton\n"
+        "wait 5.2\n"
+        "press **/MainPanel/PlayButton\n"
+        "press **/SNOWCard\n"
+        "press **/LevelsSnow/Levels/Level1/Button\n"
+        "press **/StartButton\n"
+        "wait 3.2\n"
         "expect scene 2\n"
         "expect shown **/Track 1\n"
         "expect text **/driftText \"Drift Point 0 / 1500\"\n"
@@ -61,11 +70,35 @@ TEST(ProgramTest, APlayerCanPlayALevelThroughAndGoOnToTheNext) {
         "call GameManager.next\n"
         "frames 3\n"
         "expect scene 1\n"
-        "press **/Play Button\n"
-        "frames 3\n"
+        // Back on the snow list, where level 2 is now open, with the coins earned.
+        "expect shown **/LevelsSnow\n"
+        "expect text **/MainPanel/CoinBadge/Coins \"500\"\n"
+        "expect interactable **/LevelsSnow/Levels/Level2/Button\n"
+        "expect locked **/LevelsSnow/Levels/Level3/Button\n"
+        "press **/LevelsSnow/Levels/Level2/Button\n"
+        "press **/StartButton\n"
+        "wait 3.2\n"
         "expect shown **/Track 2\n";
     const ProgramRun r = runProgram(dir, "--scenario '" + writeScript(dir, script).string() + "'");
-    EXPECT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+
+    // A restart keeps the coins, the progress and both first-run marks.
+    const char* again =
+        "wait 2.2\n"
+        "expect scene 1\n"
+        "expect hidden **/PrivacyPanel\n"
+        "expect hidden **/MainPanel/TutorialHint\n"
+        "expect interactable **/MainPanel/PlayButton\n"
+        "expect text **/MainPanel/CoinBadge/Coins \"500\"\n"
+        "expect pref privacy 2\n"
+        "expect pref tutorial 1\n"
+        "expect pref levels_snow 1\n"
+        "press **/MainPanel/PlayButton\n"
+        "press **/SNOWCard\n"
+        "expect interactable **/LevelsSnow/Levels/Level2/Button\n"
+        "expect locked **/LevelsSnow/Levels/Level3/Button\n";
+    const ProgramRun r2 = runProgram(dir, "--scenario '" + writeScript(dir, again).string() + "'");
+    EXPECT_EQ(r2.exitCode, 0) << r2.output;
 }
 
 TEST(ProgramTest, HeadlessRunWritesAScreenshotAndKeepsItsDataFolder) {

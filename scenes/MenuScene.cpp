@@ -1,0 +1,109 @@
+#include "scenes/MenuScene.h"
+
+#include "game/GUIManager.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Environment.h"
+#include "platform/render/Light.h"
+#include "platform/render/SkyMaterial.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "scenes/GarageView.h"
+#include "scenes/LevelPanels.h"
+#include "scenes/MainMenuPanel.h"
+#include "scenes/MenuDialogs.h"
+#include "scenes/MenuKit.h"
+#include "scenes/MenuPanels.h"
+#include "scenes/MusicObject.h"
+#include "scenes/PlayedLevels.h"
+#include "scenes/UiKit.h"
+
+namespace {
+
+void buildWorld(core::Engine& e, GUIManager& gui) {
+    core::GameObject& world = e.createObject("Environment");
+    auto& environment = world.addComponent<render::Environment>();
+    environment.ambientColor = {0.58f, 0.54f, 0.7f};
+    environment.fog = true;
+    // The floor melts into the sky's horizon, so the stand seems to float in an endless room.
+    const glm::vec3 horizon{0.86f, 0.5f, 0.62f};
+    environment.fogColor = horizon;
+    environment.fogDensity = 0.024f;
+    environment.sky = render::SkyMaterial::gradient(MenuKit::kDuskTop, horizon, horizon, 0.7f);
+
+    core::GameObject& sun = e.createObject("Sun");
+    sun.transform().setLocalRotation(render::Camera::lookRotation({0.5f, -1.0f, 0.7f}));
+    auto& light = sun.addComponent<render::Light>();
+    light.color = {1.0f, 0.95f, 0.9f};
+    light.intensity = 0.8f;
+
+    // Frames the stand with room at the bottom for the car's card and START.
+    core::GameObject& camera = e.createObject("maincam");
+    const glm::vec3 eye{0.0f, 2.5f, -9.2f};
+    camera.transform().setLocalPosition(eye);
+    camera.transform().setLocalRotation(render::Camera::lookRotation(glm::vec3(0.0f, -0.1f, 0.0f) - eye));
+    auto& cam = camera.addComponent<render::Camera>();
+    cam.fieldOfView = 38.0f;
+    cam.minHorizontalFieldOfView = 52.0f;
+    cam.nearClip = 0.3f;
+    cam.farClip = 300.0f;
+    gui.maincam = cam;
+}
+
+core::GameObject& shell(core::Engine& e, const char* name, core::GameObject& canvas, bool shown) {
+    core::GameObject& panel = UiKit::fill(e, name, canvas);
+    panel.setActive(shown);
+    return panel;
+}
+
+}  // namespace
+
+void buildMenuScene(core::Engine& e, core::Scene& /*scene*/) {
+    core::GameObject& guiObject = e.createObject("GUIManager");
+    auto& gui = guiObject.addComponent<GUIManager>();
+    buildWorld(e, gui);
+
+    core::GameObject& canvasObject = e.createObject("MainCanvas");
+    canvasObject.addComponent<ui::RectTransform>().stretch();
+    auto& canvas = canvasObject.addComponent<ui::Canvas>();
+    canvas.referenceResolution = {1920, 1080};
+    canvas.matchWidthOrHeight = 0.5f;
+    gui.MainCanvas = canvas;
+
+    MenuPanels panels;
+    panels.gui = &guiObject;
+    panels.canvas = &canvasObject;
+    panels.main = &shell(e, "MainPanel", canvasObject, true);
+    panels.worlds = &shell(e, "EnvironmentPanel", canvasObject, false);
+    panels.levels = {&shell(e, "LevelsSnow", canvasObject, false), &shell(e, "LevelsJungle", canvasObject, false),
+                     &shell(e, "LevelsDesert", canvasObject, false)};
+    panels.landing = &shell(e, "ReturnToLevels", canvasObject, false);
+    // Over every panel, under the modal cards.
+    core::GameObject& musicSpot =
+        UiKit::element(e, "MusicButtonSpot", canvasObject, {1.0f, 0.0f}, {-MenuKit::kMargin, MenuKit::kMargin}, {84, 84});
+    panels.moreGames = &shell(e, "MoreGamesPanel", canvasObject, false);
+    panels.tutorial = &shell(e, "TutorialPanel", canvasObject, false);
+    panels.privacy = &shell(e, "PrivacyPanel", canvasObject, false);
+    panels.garage = &e.createObject("vehicle");
+    panels.garage->setActive(false);
+    gui.vehicle = *panels.garage;
+    gui.guiPanels = {*panels.main, *panels.landing};
+
+    auto& landing = panels.landing->addComponent<PlayedLevels>();
+    landing.snow = panels.levels[0];
+    landing.jungle = panels.levels[1];
+    landing.desert = panels.levels[2];
+    landing.choice = panels.worlds;
+    landing.openOnCreate = true;
+
+    buildMainMenuPanel(e, panels, gui);
+    buildWorldChoice(e, panels);
+    buildLevelLists(e, panels, gui);
+    buildMoreGames(e, panels);
+    buildTutorial(e, panels, gui);
+    buildPrivacyNotice(e, panels, gui);
+    buildGarageView(e, panels, gui);
+
+    MusicObject::ensure(e);
+    MusicObject::panelButton(e, musicSpot);
+}
