@@ -124,7 +124,8 @@ core::Task MusicManager::InitializeMusicPlayerTask() {
     for (std::size_t i = 0; i < p->musicClips.size(); ++i) {
         MusicPlayer::MusicClip& entry = *p->musicClips[i];
         if (entry.type == MusicPlayer::Type::URL) entry.audioClip.reset();
-        if (list) list->AddNewItem(p->musicClips[i], static_cast<std::int32_t>(i));
+        // An import that finished before this ran has its row already; one row per entry.
+        if (list && i >= list->playListItems.size()) list->AddNewItem(p->musicClips[i], static_cast<std::int32_t>(i));
     }
     p->SetUpMusicAudioClip(0, true);
 }

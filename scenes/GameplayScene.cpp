@@ -1,5 +1,9 @@
 #include "scenes/GameplayScene.h"
+
+#include "platform/audio/AudioSource.h"
 #include "scenes/MusicObject.h"
+#include "scenes/MusicVisuals.h"
+#include "visual/SpectrumsManager.h"
 
 #include "game/GUIManager.h"
 #include "game/GameManager.h"
@@ -221,9 +225,19 @@ void buildGameplayScene(core::Engine& e, core::Scene& /*scene*/) {
     manager.btn = {hud.weatherOff, hud.weatherOn};
     manager.TextWatsed = buildWasted(e, canvasObject);
     buildPanels(e, canvasObject, gm, manager);
-    MusicObject::ensure(e);
+    core::GameObject& music = MusicObject::ensure(e);
     if (core::GameObject* spot = canvasObject.findChild("game_play/MusicButtonSpot")) {
         MusicObject::panelButton(e, *spot);
+    }
+    if (core::GameObject* play = canvasObject.findChild("game_play")) {
+        // A small speaker under the drift read-out that beats with the music.
+        MusicVisuals::Row silent;
+        silent.bars = 0;
+        SpectrumsManager& beat = MusicVisuals::spectrumRow(e, *play, "Beat", {0, 0}, {0, 0},
+                                                           music.getComponent<audio::AudioSource>(), silent);
+        core::GameObject& cone = MusicVisuals::speaker(e, *play, "Speaker", {0, 0}, {84, 330}, 110,
+                                                       glm::vec4(1.0f, 1.0f, 1.0f, 0.9f));
+        MusicVisuals::pulse(beat.gameObject(), beat, {&cone});
     }
 
     core::GameObject& cars = e.createObject("Cars");

@@ -331,6 +331,12 @@ float shapeOf(IconPainter::Icon icon, glm::vec2 p) {
             return carSide(p);
         case I::CarTop:
             return carTop(p);
+        case I::SpeakerCone: {
+            const float r = glm::length(p);
+            const float rim = std::abs(r - 0.84f) - 0.1f;
+            const float fold = std::abs(r - 0.56f) - 0.045f;
+            return std::min({rim, fold, r - 0.26f});
+        }
     }
     return 1.0f;
 }

@@ -60,6 +60,8 @@ public:
         Car,
         // From above, facing up.
         CarTop,
+        // A loudspeaker seen from the front: rim, cone and dust cap.
+        SpeakerCone,
     };
 
     static std::shared_ptr<ui::Sprite> get(Icon icon);

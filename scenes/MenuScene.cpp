@@ -2,6 +2,7 @@
 
 #include "game/GUIManager.h"
 #include "platform/core/Engine.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Environment.h"
 #include "platform/render/Light.h"
@@ -15,8 +16,10 @@
 #include "scenes/MenuKit.h"
 #include "scenes/MenuPanels.h"
 #include "scenes/MusicObject.h"
+#include "scenes/MusicVisuals.h"
 #include "scenes/PlayedLevels.h"
 #include "scenes/UiKit.h"
+#include "visual/SpectrumsManager.h"
 
 namespace {
 
@@ -48,6 +51,23 @@ void buildWorld(core::Engine& e, GUIManager& gui) {
     cam.nearClip = 0.3f;
     cam.farClip = 300.0f;
     gui.maincam = cam;
+
+    // Sparks either side of the car's stand.
+    MusicVisuals::sparks(e, nullptr, "SparksLeft", {-3.2f, 0.2f, 1.5f}, 31);
+    MusicVisuals::sparks(e, nullptr, "SparksRight", {3.2f, 0.2f, 1.5f}, 32);
+}
+
+// A speaker either side of the title, beating with whatever the music object plays; the row
+// that feeds them draws no bars of its own.
+void buildSpeakers(core::Engine& e, core::GameObject& title, core::GameObject& music) {
+    MusicVisuals::Row silent;
+    silent.bars = 0;
+    SpectrumsManager& beat = MusicVisuals::spectrumRow(e, title, "Beat", {0.5f, 0.22f}, {0, 0},
+                                                       music.getComponent<audio::AudioSource>(), silent);
+    const glm::vec4 rim{1.0f, 0.86f, 0.72f, 1.0f};
+    core::GameObject& left = MusicVisuals::speaker(e, title, "SpeakerLeft", {0.5f, 0.22f}, {-680, 64}, 150, rim);
+    core::GameObject& right = MusicVisuals::speaker(e, title, "SpeakerRight", {0.5f, 0.22f}, {680, 64}, 150, rim);
+    MusicVisuals::pulse(beat.gameObject(), beat, {&left, &right});
 }
 
 core::GameObject& shell(core::Engine& e, const char* name, core::GameObject& canvas, bool shown) {
@@ -104,6 +124,7 @@ void buildMenuScene(core::Engine& e, core::Scene& /*scene*/) {
     buildPrivacyNotice(e, panels, gui);
     buildGarageView(e, panels, gui);
 
-    MusicObject::ensure(e);
+    core::GameObject& music = MusicObject::ensure(e);
     MusicObject::panelButton(e, musicSpot);
+    if (core::GameObject* title = panels.main->findChild("Title")) buildSpeakers(e, *title, music);
 }

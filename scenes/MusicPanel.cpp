@@ -17,6 +17,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "scenes/IconPainter.h"
+#include "scenes/MusicVisuals.h"
 #include "scenes/StackLayout.h"
 #include "scenes/UiKit.h"
 #include "visual/Rotate.h"
@@ -213,6 +214,13 @@ core::GameObject& MusicPanel::build(core::Engine& e, core::GameObject& musicObje
 
     // Left: what is playing, and the controls.
     core::GameObject& left = UiKit::element(e, "NowPlaying", card, {0, 0}, {kMargin, kTop}, kLeftPane);
+
+    // The music behind the cover: the lowest bins stand out left of it, the mids right.
+    MusicVisuals::Row bars;
+    bars.colour = glm::vec4(kAccent.r, kAccent.g, kAccent.b, 0.85f);
+    const float rowWidth = bars.spacing * static_cast<float>(bars.bars - 1) + bars.barWidth;
+    MusicVisuals::spectrumRow(e, left, "Spectrum", {0, 0}, {(kLeftPane.x - rowWidth) * 0.5f, kArt - 4.0f},
+                              musicObject.getComponent<audio::AudioSource>(), bars);
 
     const float titleY = kArt + 16.0f;
     core::GameObject& infoObject = UiKit::element(e, "Music Info", left, {0.5f, 0}, {0, 0}, {kLeftPane.x, titleY + 56.0f});

@@ -1,6 +1,7 @@
 #include "scenes/StartupScene.h"
 
 #include "game/SceneLoader.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Animator.h"
@@ -10,9 +11,11 @@
 #include "platform/ui/Text.h"
 #include "scenes/IconPainter.h"
 #include "scenes/MenuKit.h"
+#include "scenes/ChimeClip.h"
 #include "scenes/MusicObject.h"
 #include "scenes/ShrinkToFit.h"
 #include "scenes/UiKit.h"
+#include "visual/SoundPlayTime.h"
 
 #include <string>
 #include <vector>
@@ -115,6 +118,13 @@ void buildStartupScene(core::Engine& e, core::Scene& /*scene*/) {
     scenes.sleepTime = kStartupSeconds;
     // The online services' start-up script joins this object.
     e.createObject("Services");
+
+    // The chime as the name lands.
+    core::GameObject& chime = e.createObject("Chime");
+    chime.addComponent<audio::AudioSource>();
+    auto& sound = chime.addComponent<SoundPlayTime>();
+    sound.sound01 = ChimeClip::get();
+    sound.waitTime = 0.35f;
 
     MusicObject::ensure(e);
 }

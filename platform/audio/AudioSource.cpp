@@ -18,7 +18,8 @@ std::string who(const AudioSource& s) {
 }  // namespace
 
 AudioSource::AudioSource(const AudioSource& other)
-    : core::ComponentOf<AudioSource>(other), clip_(other.clip_), volume_(other.volume_), mute_(other.mute_) {
+    : core::ComponentOf<AudioSource>(other), playOnAwake(other.playOnAwake), clip_(other.clip_), volume_(other.volume_),
+      mute_(other.mute_) {
     newVoice();
 }
 

@@ -24,6 +24,9 @@ public:
     AudioSource(const AudioSource& other);
     ~AudioSource() override;
 
+    // Play when the object is created; a scene setting that scripts read and set.
+    bool playOnAwake = false;
+
     void setClip(std::shared_ptr<AudioClip> clip);
     const std::shared_ptr<AudioClip>& clip() const { return clip_; }
 

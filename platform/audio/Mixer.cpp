@@ -3,6 +3,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/DecodeThread.h"
+#include "platform/audio/OutputSpectrum.h"
 #include "platform/audio/Voice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -13,6 +14,16 @@
 
 namespace audio {
 
+namespace {
+
+// Main thread; few mixers live at once (one per engine).
+std::vector<Mixer*>& mixers() {
+    static std::vector<Mixer*> all;
+    return all;
+}
+
+}  // namespace
+
 Mixer::Mixer(AudioDevice& device, double aheadSeconds)
     : device_(device), sampleRate_(device.sampleRate()), channels_(device.channels()),
       aheadBlocks_(static_cast<std::size_t>(std::ceil(std::clamp(aheadSeconds, 0.0, 10.0) * sampleRate_ / kBlockFrames))),
@@ -20,12 +31,25 @@ Mixer::Mixer(AudioDevice& device, double aheadSeconds)
       tap_(1u << 17) {
     if (device_.hasAudioThread()) decodeThread_ = std::make_unique<DecodeThread>();
     device_.attach(this);
+    mixers().push_back(this);
 }
 
 Mixer::~Mixer() {
+    std::erase(mixers(), this);
     // From here on the audio thread does not touch the voices, so they can simply go.
     device_.attach(nullptr);
     decodeThread_.reset();
+}
+
+Mixer* Mixer::find(const core::Engine& engine) {
+    for (Mixer* m : mixers())
+        if (m->engine_ == &engine) return m;
+    return nullptr;
+}
+
+OutputSpectrum& Mixer::outputSpectrum(int channel) {
+    if (!spectrum_) spectrum_ = std::make_unique<OutputSpectrum>(*this, channel, OutputSpectrum::Drain::OncePerRender);
+    return *spectrum_;
 }
 
 void Mixer::holdDecoding(bool held) {
@@ -63,6 +87,7 @@ void Mixer::removeVoice(std::shared_ptr<Voice> voice) {
 }
 
 void Mixer::render(core::Engine& engine) {
+    engine_ = &engine;
     ++pass_;
     collectReleased();
     sources_.clear();

@@ -11,10 +11,15 @@
 #include <unordered_map>
 #include <vector>
 
+namespace core {
+class Engine;
+}
+
 namespace audio {
 
 class AudioDevice;
 class AudioSource;
+class OutputSpectrum;
 class DecodeThread;
 class Voice;
 
@@ -55,6 +60,14 @@ public:
 
     // Every mixed sample, interleaved, for one reader (the output spectrum).
     SpscRing<float>& tap() { return tap_; }
+    // The mixer whose render turn last ran for `engine`; null before that or without audio.
+    static Mixer* find(const core::Engine& engine);
+    // The spectrum of the whole mix that scripts share: made on first use, it reads the tap
+    // once per render turn, so every reader in a frame gets the same numbers. Do not read the
+    // tap or make another OutputSpectrum on a mixer once this is in use.
+    OutputSpectrum& outputSpectrum(int channel = 0);
+    // Render turns so far.
+    std::uint64_t renderPasses() const { return pass_; }
     // Times any voice ran dry before its clip's end.
     std::uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
     // Voices handed to the audio side and not yet given back.
@@ -79,6 +92,8 @@ private:
     void applyCommands();
 
     AudioDevice& device_;
+    const core::Engine* engine_ = nullptr;
+    std::unique_ptr<OutputSpectrum> spectrum_;
     int sampleRate_;
     int channels_;
     std::size_t aheadBlocks_;

@@ -38,22 +38,29 @@ float windowValue(Window kind, int i, int size) {
     return 1.0f;
 }
 
+constexpr std::size_t kHistory = static_cast<std::size_t>(OutputSpectrum::kMaxSamples) * 2;
+
 }  // namespace
 
-OutputSpectrum::OutputSpectrum(Mixer& mixer, int channel)
-    : mixer_(mixer), channel_(std::clamp(channel, 0, mixer.channels() - 1)),
+OutputSpectrum::OutputSpectrum(Mixer& mixer, int channel, Drain drain)
+    : mixer_(mixer), channel_(std::clamp(channel, 0, mixer.channels() - 1)), drainMode_(drain),
       drainBuffer_(4096 * static_cast<std::size_t>(mixer.channels())),
-      history_(static_cast<std::size_t>(kMaxSamples) * 2, 0.0f) {}
+      history_(kHistory * static_cast<std::size_t>(mixer.channels()), 0.0f) {}
 
 OutputSpectrum::~OutputSpectrum() = default;
 
 void OutputSpectrum::drain() {
+    if (drainMode_ == Drain::OncePerRender) {
+        if (drainedPass_ == mixer_.renderPasses()) return;
+        drainedPass_ = mixer_.renderPasses();
+    }
     const auto ch = static_cast<std::size_t>(mixer_.channels());
     const std::size_t chunk = drainBuffer_.size() - drainBuffer_.size() % ch;
     for (;;) {
         const std::size_t got = mixer_.tap().pop(drainBuffer_.data(), chunk);
-        for (std::size_t i = static_cast<std::size_t>(channel_); i < got; i += ch) {
-            history_[written_++ % history_.size()] = drainBuffer_[i];
+        for (std::size_t i = 0; i + ch <= got; i += ch) {
+            const std::size_t at = written_++ % kHistory;
+            for (std::size_t c = 0; c < ch; ++c) history_[c * kHistory + at] = drainBuffer_[i + c];
         }
         if (got < chunk) break;
     }
@@ -79,6 +86,10 @@ OutputSpectrum::Plan& OutputSpectrum::plan(int fftSize, Window kind) {
 }
 
 bool OutputSpectrum::getSpectrum(float* out, int numberOfSamples, Window kind) {
+    return getSpectrum(out, numberOfSamples, kind, channel_);
+}
+
+bool OutputSpectrum::getSpectrum(float* out, int numberOfSamples, Window kind, int channel) {
     const bool powerOfTwo = numberOfSamples > 0 && (numberOfSamples & (numberOfSamples - 1)) == 0;
     if (!out || !powerOfTwo || numberOfSamples < kMinSamples || numberOfSamples > kMaxSamples) {
         core::Log::warning("AUDIO", "getSpectrum: the sample count must be a power of two from 64 to 8192, not " +
@@ -89,10 +100,11 @@ bool OutputSpectrum::getSpectrum(float* out, int numberOfSamples, Window kind) {
     const int fftSize = numberOfSamples * 2;
     Plan& p = plan(fftSize, kind);
     const auto size = static_cast<std::size_t>(fftSize);
+    const float* history = history_.data() + static_cast<std::size_t>(std::clamp(channel, 0, mixer_.channels() - 1)) * kHistory;
     // Oldest first; before enough has been played, the missing start reads as silence.
     for (std::size_t i = 0; i < size; ++i) {
         const std::size_t back = size - i;
-        const float sample = back <= written_ ? history_[(written_ - back) % history_.size()] : 0.0f;
+        const float sample = back <= written_ ? history[(written_ - back) % kHistory] : 0.0f;
         p.input[i] = sample * p.window[i];
     }
     kiss_fftr(p.cfg, p.input.data(), p.output.data());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <utility>
@@ -19,14 +20,21 @@ public:
     static constexpr int kMinSamples = 64;
     static constexpr int kMaxSamples = 8192;
 
-    explicit OutputSpectrum(Mixer& mixer, int channel = 0);
+    // EveryRead takes in what the tap holds on every read; OncePerRender at most once per
+    // render turn of the mixer, so that several reads in one frame see the same samples.
+    enum class Drain { EveryRead, OncePerRender };
+
+    explicit OutputSpectrum(Mixer& mixer, int channel = 0, Drain drain = Drain::EveryRead);
     ~OutputSpectrum();
     OutputSpectrum(const OutputSpectrum&) = delete;
     OutputSpectrum& operator=(const OutputSpectrum&) = delete;
 
     // Fills `out` with `numberOfSamples` bins (a power of two, 64..8192) from the last
     // 2 x numberOfSamples samples. False, with a warning, for a bad count.
+    // Allocates only on the first read of a given count and window.
     bool getSpectrum(float* out, int numberOfSamples, Window kind);
+    // The same for another channel (clamped to the mixer's).
+    bool getSpectrum(float* out, int numberOfSamples, Window kind, int channel);
 
 private:
     struct Plan;
@@ -36,9 +44,12 @@ private:
 
     Mixer& mixer_;
     int channel_;
+    Drain drainMode_;
+    std::uint64_t drainedPass_ = ~std::uint64_t{0};
     std::vector<float> drainBuffer_;
-    std::vector<float> history_;  // the channel's last kMaxSamples x 2 samples, circular
-    std::size_t written_ = 0;     // samples ever written into history_
+    // Per channel, the last kMaxSamples x 2 samples, circular; channel c starts at c x kHistory.
+    std::vector<float> history_;
+    std::size_t written_ = 0;  // frames ever written into history_
     std::map<std::pair<int, Window>, std::unique_ptr<Plan>> plans_;
 };
 

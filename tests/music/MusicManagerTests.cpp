@@ -83,6 +83,15 @@ TEST_F(MusicManagerTest, FirstImportEmptiesTheOldListThenPlaysAndStoresTheTrack)
                             "\",\"icon\":null,\"name\":\"a.wav\",\"type\":0}]");
 }
 
+TEST_F(MusicManagerTest, AnImportThatLandsBeforeTheStartUpShowKeepsOneRowPerTrack) {
+    start();
+    manager->importFile(wav("early.wav", 0.5));
+    ASSERT_TRUE(stepUntil([&] { return player->musicClips.size() == 1; }));
+    manager->InitializeMusicPlayer();
+    stepFrames(3);
+    EXPECT_EQ(rowNames(), "Item0=1.");
+}
+
 TEST_F(MusicManagerTest, ASecondImportOfTheSameNameDoesNothing) {
     start();
     const std::string file = wav("b.wav", 0.5);
