@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiBuild.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +20,7 @@ namespace dialogs {
 namespace {
 
 using S = DialogStyle;
+using B = ui::UiBuild;
 using Align = ui::Text::Align;
 
 // Reference units of a 1920 x 1080 canvas.
@@ -44,64 +46,29 @@ constexpr float kChipHeight = 60.0f;
 constexpr float kChipLabelSize = 24.0f;
 constexpr float kPathSize = 26.0f;
 
-core::GameObject& element(core::Engine& e, const std::string& name, core::GameObject& parent, glm::vec2 anchor,
-                          glm::vec2 position, glm::vec2 size) {
-    core::GameObject& o = e.createObject(name, &parent);
-    o.addComponent<ui::RectTransform>().place(anchor, position, size);
-    return o;
-}
-
-core::GameObject& fill(core::Engine& e, const std::string& name, core::GameObject& parent, glm::vec2 inset = {0, 0}) {
-    core::GameObject& o = e.createObject(name, &parent);
-    auto& rt = o.addComponent<ui::RectTransform>();
-    rt.stretch();
-    rt.sizeDelta = -2.0f * inset;
-    return o;
-}
-
-ui::Image& image(core::GameObject& o, glm::vec4 colour, float radius, bool takesTaps = false) {
-    auto& i = o.addComponent<ui::Image>();
-    i.color = colour;
-    i.cornerRadius = radius;
-    i.raycastTarget = takesTaps;
-    return i;
-}
-
-ui::Text& text(core::GameObject& o, const std::string& s, float size, glm::vec4 colour, Align align,
-               const char* font = S::kRegular) {
-    auto& t = o.addComponent<ui::Text>();
-    t.text = s;
-    t.fontSize = size;
-    t.color = colour;
-    t.alignment = align;
-    t.font = font;
-    t.wrap = false;
-    return t;
-}
-
 ui::Text& label(core::Engine& e, const std::string& name, core::GameObject& parent, glm::vec2 anchor, glm::vec2 position,
                 glm::vec2 size, const std::string& s, float fontSize, glm::vec4 colour, Align align,
                 const char* font = S::kRegular) {
-    return text(element(e, name, parent, anchor, position, size), s, fontSize, colour, align, font);
+    return B::text(B::element(e, name, parent, anchor, position, size), s, fontSize, colour, align, font);
 }
 
 // A rounded button with a centred label; the button tints its own image.
 ui::Button& button(core::Engine& e, const std::string& name, core::GameObject& parent, glm::vec2 anchor,
                    glm::vec2 position, glm::vec2 size, glm::vec4 colour, const std::string& caption, float captionSize,
                    ui::Text** captionText = nullptr) {
-    core::GameObject& o = element(e, name, parent, anchor, position, size);
-    image(o, colour, std::min(size.x, size.y) * 0.3f, true);
+    core::GameObject& o = B::element(e, name, parent, anchor, position, size);
+    B::image(o, colour, std::min(size.x, size.y) * 0.3f, true);
     auto& b = o.addComponent<ui::Button>();
-    ui::Text& t = text(fill(e, "Label", o), caption, captionSize, S::kWhite, Align::Center, S::kBold);
+    ui::Text& t = B::text(B::fill(e, "Label", o), caption, captionSize, S::kWhite, Align::Center, S::kBold);
     if (captionText) *captionText = &t;
     return b;
 }
 
 // A folder drawn flat: a tab and a body, `side` reference units wide.
 core::GameObject& folderIcon(core::Engine& e, core::GameObject& parent, glm::vec2 centreLeft, float side) {
-    core::GameObject& icon = element(e, "Folder Icon", parent, {0, 0.5f}, centreLeft, {side, side * 0.8f});
-    image(element(e, "Tab", icon, {0, 0}, {0, 0}, {side * 0.45f, side * 0.3f}), S::kFolder, side * 0.1f);
-    image(element(e, "Body", icon, {0, 1}, {0, 0}, {side, side * 0.66f}), S::kFolder, side * 0.12f);
+    core::GameObject& icon = B::element(e, "Folder Icon", parent, {0, 0.5f}, centreLeft, {side, side * 0.8f});
+    B::image(B::element(e, "Tab", icon, {0, 0}, {0, 0}, {side * 0.45f, side * 0.3f}), S::kFolder, side * 0.1f);
+    B::image(B::element(e, "Body", icon, {0, 1}, {0, 0}, {side, side * 0.66f}), S::kFolder, side * 0.12f);
     return icon;
 }
 
@@ -137,9 +104,9 @@ FileBrowserView& FileBrowserView::build(core::Engine& e, core::GameObject& paren
     view.canvas_ = root;
 
     // Modal: the backdrop takes the taps meant for the game behind.
-    image(fill(e, "Backdrop", root), S::kBackdrop, 0, true);
-    core::GameObject& card = element(e, "Card", root, {0.5f, 0.5f}, {0, 0}, kCard);
-    image(card, S::kCard, 48, true);
+    B::image(B::fill(e, "Backdrop", root), S::kBackdrop, 0, true);
+    core::GameObject& card = B::element(e, "Card", root, {0.5f, 0.5f}, {0, 0}, kCard);
+    B::image(card, S::kCard, 48, true);
 
     view.title_ = label(e, "Title", card, {0, 0}, {kMargin, 30}, {kCard.x - 2 * kMargin, 64}, "", 44, S::kWhite,
                         Align::Left, S::kBold);
@@ -149,68 +116,68 @@ FileBrowserView& FileBrowserView::build(core::Engine& e, core::GameObject& paren
     view.up_->onClick.addListener([owner] {
         if (FileBrowser* b = owner.get()) b->goUp();
     });
-    core::GameObject& pathBar = element(e, "Path", card, {0, 0}, {kMargin + kBarHeight + 16, kBarTop},
+    core::GameObject& pathBar = B::element(e, "Path", card, {0, 0}, {kMargin + kBarHeight + 16, kBarTop},
                                         {kCard.x - 2 * kMargin - kBarHeight - 16, kBarHeight});
-    image(pathBar, S::kPane, 20);
-    view.path_ = text(fill(e, "Text", pathBar, {24, 0}), "", kPathSize, S::kMuted, Align::Left);
+    B::image(pathBar, S::kPane, 20);
+    view.path_ = B::text(B::fill(e, "Text", pathBar, {24, 0}), "", kPathSize, S::kMuted, Align::Left);
 
     // The side bar of places.
-    core::GameObject& side = element(e, "Places", card, {0, 0}, {kMargin, kBodyTop}, {kSideWidth, kBodyHeight});
-    image(side, S::kPane, 32);
+    core::GameObject& side = B::element(e, "Places", card, {0, 0}, {kMargin, kBodyTop}, {kSideWidth, kBodyHeight});
+    B::image(side, S::kPane, 32);
     label(e, "Header", side, {0, 0}, {24, 18}, {kSideWidth - 48, 36}, "PLACES", 22, S::kMuted, Align::Left, S::kBold);
     for (int i = 0; i < kPlaces; ++i) {
-        core::GameObject& o = element(e, "Place" + std::to_string(i), side, {0, 0},
+        core::GameObject& o = B::element(e, "Place" + std::to_string(i), side, {0, 0},
                                       {12, 66 + static_cast<float>(i) * (kPlaceHeight + 6)}, {kSideWidth - 24, kPlaceHeight});
         Place p;
         p.object = o;
-        p.back = image(o, S::kClear, 18, true);
+        p.back = B::image(o, S::kClear, 18, true);
         auto& b = o.addComponent<ui::Button>();
         b.onClick.addListener([owner, i] {
             FileBrowser* fb = owner.get();
             if (fb && i < static_cast<int>(fb->places().size())) fb->openFolder(fb->places().at(static_cast<std::size_t>(i)).path);
         });
         p.folderIcon = folderIcon(e, o, {16, 0}, 32);
-        core::GameObject& iconObject = element(e, "Icon", o, {0, 0.5f}, {16, 0}, {32, 32});
-        p.icon = image(iconObject, S::kWhite, 0);
+        core::GameObject& iconObject = B::element(e, "Icon", o, {0, 0.5f}, {16, 0}, {32, 32});
+        p.icon = B::image(iconObject, S::kWhite, 0);
         p.label = label(e, "Label", o, {0, 0.5f}, {64, 0}, {kSideWidth - 24 - 76, 40}, "", kPlaceLabelSize, S::kWhite,
                         Align::Left);
         view.places_.push_back(p);
     }
 
     // The list: one page of rows, a message when there is nothing to list, the pager.
-    core::GameObject& list = element(e, "List", card, {1, 0}, {-kMargin, kBodyTop}, {kListWidth, kBodyHeight});
-    image(list, S::kPane, 32);
+    core::GameObject& list = B::element(e, "List", card, {1, 0}, {-kMargin, kBodyTop}, {kListWidth, kBodyHeight});
+    B::image(list, S::kPane, 32);
     const float rowWidth = kListWidth - 2 * kListPad;
     for (int i = 0; i < FileBrowser::kRowsPerPage; ++i) {
-        core::GameObject& o = element(e, "Row" + std::to_string(i), list, {0, 0},
+        core::GameObject& o = B::element(e, "Row" + std::to_string(i), list, {0, 0},
                                       {kListPad, kListPad + static_cast<float>(i) * (kRowHeight + kRowGap)},
                                       {rowWidth, kRowHeight});
         Row r;
         r.object = o;
-        image(o, S::kRow, 16, true);
+        B::image(o, S::kRow, 16, true);
         r.button = o.addComponent<ui::Button>();
         r.button->onClick.addListener([owner, i] {
             if (FileBrowser* b = owner.get()) b->activate(b->page() * FileBrowser::kRowsPerPage + i);
         });
-        core::GameObject& highlight = fill(e, "Highlight", o);
-        image(highlight, S::kSelected, 16);
+        core::GameObject& highlight = B::fill(e, "Highlight", o);
+        B::image(highlight, S::kSelected, 16);
         r.highlight = highlight;
         r.folderIcon = folderIcon(e, o, {20, 0}, 38);
-        core::GameObject& file = element(e, "File Icon", o, {0, 0.5f}, {25, 0}, {28, 36});
-        r.filePage = image(file, S::kFile, 6);
+        core::GameObject& file = B::element(e, "File Icon", o, {0, 0.5f}, {25, 0}, {28, 36});
+        r.filePage = B::image(file, S::kFile, 6);
         // The folded corner.
-        image(element(e, "Corner", file, {1, 0}, {0, 0}, {10, 10}), glm::vec4(1, 1, 1, 0.35f), 3);
+        B::image(B::element(e, "Corner", file, {1, 0}, {0, 0}, {10, 10}), glm::vec4(1, 1, 1, 0.35f), 3);
         r.fileIcon = file;
         r.name = label(e, "Name", o, {0, 0.5f}, {76, 0}, {kNameWidth, 44}, "", kNameSize, S::kWhite, Align::Left);
         r.detail = label(e, "Detail", o, {1, 0.5f}, {-24, 0}, {kDetailWidth, 40}, "", 22, S::kMuted, Align::Right);
         view.rows_.push_back(r);
     }
-    core::GameObject& message = element(e, "Message", list, {0.5f, 0}, {0, 160}, {kListWidth - 120, 200});
-    ui::Text& messageText = text(message, "", 28, S::kMuted, Align::Center);
+    core::GameObject& message = B::element(e, "Message", list, {0.5f, 0}, {0, 160}, {kListWidth - 120, 200});
+    ui::Text& messageText = B::text(message, "", 28, S::kMuted, Align::Center);
     messageText.wrap = true;
     view.message_ = messageText;
 
-    core::GameObject& footer = element(e, "Footer", list, {0, 1}, {0, -8}, {kListWidth, 44});
+    core::GameObject& footer = B::element(e, "Footer", list, {0, 1}, {0, -8}, {kListWidth, 44});
     view.count_ = label(e, "Count", footer, {0, 0.5f}, {28, 0}, {600, 36}, "", 22, S::kMuted, Align::Left);
     view.next_ = button(e, "Next", footer, {1, 0.5f}, {-kListPad - 4, 0}, {64, 40}, S::kSoft, "\xE2\x96\xB6", 20);
     view.next_->onClick.addListener([owner] {
@@ -224,18 +191,18 @@ FileBrowserView& FileBrowserView::build(core::Engine& e, core::GameObject& paren
 
     // The filter selector: one chip per filter.
     const float bottom = kCard.y - kMargin - kButtonHeight;
-    core::GameObject& filters = element(e, "Filters", card, {0, 0}, {kMargin, bottom + (kButtonHeight - kChipHeight) * 0.5f},
+    core::GameObject& filters = B::element(e, "Filters", card, {0, 0}, {kMargin, bottom + (kButtonHeight - kChipHeight) * 0.5f},
                                         {kCard.x - 2 * kMargin - 520, kChipHeight});
     for (int i = 0; i < kFilters; ++i) {
-        core::GameObject& o = element(e, "Filter" + std::to_string(i), filters, {0, 0}, {0, 0}, {200, kChipHeight});
+        core::GameObject& o = B::element(e, "Filter" + std::to_string(i), filters, {0, 0}, {0, 0}, {200, kChipHeight});
         Chip c;
         c.object = o;
-        c.back = image(o, S::kSoft, kChipHeight * 0.5f, true);
+        c.back = B::image(o, S::kSoft, kChipHeight * 0.5f, true);
         auto& b = o.addComponent<ui::Button>();
         b.onClick.addListener([owner, i] {
             if (FileBrowser* fb = owner.get()) fb->selectFilter(i);
         });
-        c.label = text(fill(e, "Label", o), "", kChipLabelSize, S::kWhite, Align::Center);
+        c.label = B::text(B::fill(e, "Label", o), "", kChipLabelSize, S::kWhite, Align::Center);
         view.chips_.push_back(c);
     }
 

@@ -2,6 +2,8 @@
 
 #include "platform/ui/Text.h"
 
+#include "platform/ui/UiBuild.h"
+
 #include <glm/glm.hpp>
 
 #include <string>
@@ -20,7 +22,7 @@ namespace sdk {
 // The few builders the desktop service panels are made of, in the game's flat look (the
 // night-blue card and violet accent of the engine's dialogs). Sizes are reference units of a
 // 1920 x 1080 canvas.
-class PanelKit {
+class PanelKit : public ui::UiBuild {
 public:
     static constexpr glm::vec4 kBackdrop{0.02f, 0.03f, 0.08f, 0.78f};
     static constexpr glm::vec4 kCard{0.09f, 0.11f, 0.22f, 1.0f};
@@ -36,15 +38,6 @@ public:
 
     // A hidden overlay canvas of its own, kept across scene loads.
     static core::GameObject& overlay(core::Engine& engine, const std::string& name, int sortingOrder);
-    // A fixed-size rect pinned to `anchor` of the parent (RectTransform::place).
-    static core::GameObject& element(core::Engine& engine, const std::string& name, core::GameObject& parent,
-                                     glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
-    // Fills the parent, less `inset` on each side.
-    static core::GameObject& fill(core::Engine& engine, const std::string& name, core::GameObject& parent,
-                                  glm::vec2 inset = {0, 0});
-    static ui::Image& image(core::GameObject& object, glm::vec4 colour, float cornerRadius, bool takesTaps = false);
-    static ui::Text& text(core::GameObject& object, const std::string& s, float fontSize, glm::vec4 colour,
-                          ui::Text::Align align, const char* font = kRegular, bool wrap = false);
     // A rounded button with a centred bold caption (its "Label" child).
     static ui::Button& button(core::Engine& engine, const std::string& name, core::GameObject& parent, glm::vec2 anchor,
                               glm::vec2 position, glm::vec2 size, glm::vec4 colour, const std::string& caption,
