@@ -54,6 +54,15 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
                 return c;
             }
             c.frames = n;
+        } else if (a == "--device-memory") {
+            const std::string* v = value("a number of megabytes");
+            if (!v) return c;
+            int mb = 0;
+            if (!parseNumber(*v, mb) || mb <= 0) {
+                c.error = "--device-memory needs a whole number of megabytes above 0, not '" + *v + "'";
+                return c;
+            }
+            c.deviceMemoryMB = mb;
         } else if (a == "--autopilot") {
             const std::string* v = value("ENV:LEVEL[:CAR] or all");
             if (!v) return c;
@@ -90,6 +99,8 @@ std::string CommandLine::helpText() {
            "  --data-dir DIR     keep saved progress and imported tracks in DIR\n"
            "                     (default: $KESTROVA_DATA_DIR, else $XDG_DATA_HOME/kestrova,\n"
            "                     else ~/.local/share/kestrova)\n"
+           "  --device-memory MB tell the game the device has MB megabytes of memory\n"
+           "                     (the ad network it uses depends on it)\n"
            "  --seed N           seed the game's random generator, for repeatable runs\n"
            "  --help             show this text\n";
 }

@@ -17,6 +17,8 @@ public:
     std::optional<std::filesystem::path> screenshot;
     std::optional<std::filesystem::path> scenario;
     std::optional<std::string> autopilot;
+    // Megabytes of system memory the game is told the device has.
+    std::optional<int> deviceMemoryMB;
     std::string error;  // empty when the arguments were understood
 
     static CommandLine parse(const std::vector<std::string>& args);

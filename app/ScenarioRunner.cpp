@@ -10,6 +10,8 @@
 #include "platform/core/LogCapture.h"
 #include "platform/core/Scene.h"
 #include "platform/dialogs/FileBrowser.h"
+#include "platform/sdk/AdWorker.h"
+#include "platform/sdk/VideoOverlay.h"
 #include "platform/storage/PrefsStore.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -118,7 +120,7 @@ std::string ScenarioRunner::execute(const ScenarioCommand& c) {
         return {};
     }
     if (name == "dialog pick" || name == "dialog cancel") return answerDialog(c);
-    if (name == "ad") return "not available in this build";
+    if (name == "ad") return answerAd(c);
     if (name == "screenshot") {
         std::string error;
         if (!c_.screenshot) return "no renderer";
@@ -231,6 +233,30 @@ std::string ScenarioRunner::answerDialog(const ScenarioCommand& c) {
         return why;
     }
     // The task waiting on the dialog resumes in this frame.
+    c_.loop.step();
+    return {};
+}
+
+std::string ScenarioRunner::answerAd(const ScenarioCommand& c) {
+    // A show goes out from a button or a network's answer, a frame or more after the line
+    // that asked; the networks' own threads may still be on their way to it.
+    sdk::VideoOverlay* overlay = sdk::VideoOverlay::find(c_.engine);
+    for (int frame = 0; !overlay || !overlay->isShown(); ++frame) {
+        if (frame == kAdWaitFrames) return "no video ad was shown within " + std::to_string(kAdWaitFrames) + " frames";
+        sdk::AdWorker::flushAll();
+        c_.loop.step();
+        overlay = sdk::VideoOverlay::find(c_.engine);
+    }
+    const std::string& how = c.args.at(0);
+    if (how == "watch")
+        overlay->finish();
+    else if (how == "skip")
+        overlay->close();
+    else
+        overlay->fail();
+    // The network raises its events on its thread; whatever they hand the main thread runs
+    // in the next frame.
+    sdk::AdWorker::flushAll();
     c_.loop.step();
     return {};
 }

@@ -51,7 +51,12 @@ private:
     // kDialogWaitFrames for one to open.
     std::string answerDialog(const ScenarioCommand& command);
 
+    // "ad watch", "ad skip" and "ad fail" answer the shown video ad, waiting up to
+    // kAdWaitFrames for one to show.
+    std::string answerAd(const ScenarioCommand& command);
+
     static constexpr int kDialogWaitFrames = 120;
+    static constexpr int kAdWaitFrames = 300;
 
     Context c_;
 };

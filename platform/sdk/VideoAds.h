@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+namespace sdk {
+
+// The video ad network. Its listener hears from the network's own thread.
+class VideoAds {
+public:
+    enum class ShowResult { Failed, Skipped, Finished };
+
+    class Listener {
+    public:
+        virtual ~Listener();
+        virtual void onVideoAdsReady(const std::string& placementId) = 0;
+        virtual void onVideoAdsDidStart(const std::string& placementId) = 0;
+        virtual void onVideoAdsDidError(const std::string& message) = 0;
+        virtual void onVideoAdsDidFinish(const std::string& placementId, ShowResult result) = 0;
+    };
+
+    virtual ~VideoAds();
+
+    // The one set last, or else a process-wide simulated one (no overlay without an engine).
+    static VideoAds& instance();
+    // Not owned; nullptr goes back to the process-wide one. Main thread only.
+    static void setCurrent(VideoAds* ads);
+
+    // Not owned; nullptr removes it. Once this returns, the old listener hears nothing more.
+    // Not from inside a listener call.
+    virtual void setListener(Listener* listener) = 0;
+    virtual void initialize(const std::string& gameId, bool testMode) = 0;
+    // Empty asks about the default placement. Any thread.
+    virtual bool isReady(const std::string& placementId = {}) const = 0;
+    // Main thread.
+    virtual void show(const std::string& placementId) = 0;
+};
+
+}  // namespace sdk
