@@ -3,12 +3,12 @@
 #include "game/Autopilot.h"
 #include "game/CarBehavior.h"
 #include "game/DriftCounter.h"
+#include "game/GameManager.h"
 #include "game/GUIManager.h"
 #include "game/TrackSet.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/FrameLoop.h"
-#include "platform/sdk/Analytics.h"
 #include "platform/storage/PrefsStore.h"
 #include "platform/ui/Slider.h"
 
@@ -22,19 +22,17 @@ namespace {
 constexpr int kGameplayScene = 2;
 
 // Watches for the two events that mark the end of a level, and passes every event on.
-class OutcomeWatch : public sdk::Analytics {
-public:
-    explicit OutcomeWatch(sdk::Analytics& next) : next_(next) {}
-    void logEvent(std::string_view name) override {
-        if (name == "LevelComplete") completed = true;
-        if (name == "LevelFail") failed = true;
-        next_.logEvent(name);
-    }
+// The level's end as the player sees it: the complete or the failed screen up. (Watching the
+// analytics events would miss them once the analytics service takes over as the current one.)
+struct OutcomeWatch {
     bool completed = false;
     bool failed = false;
-
-private:
-    sdk::Analytics& next_;
+    void look(const core::Engine& engine) {
+        GameManager* gm = engine.findObjectOfType<GameManager>(true);
+        if (!gm) return;
+        completed = gm->Lvl_complete && gm->Lvl_complete->activeSelf();
+        failed = gm->lvl_fail && gm->lvl_fail->activeSelf();
+    }
 };
 
 bool toInt(const std::string& s, int& out) {
@@ -97,12 +95,7 @@ AutopilotRun::Outcome AutopilotRun::play(const Choice& choice, double maxGameSec
     engine_.time().setTimeScale(1.0);
     out.coinsBefore = prefs_.getInt("totalscore");
 
-    OutcomeWatch watch(sdk::Analytics::current());
-    sdk::Analytics::setCurrent(&watch);
-    struct Restore {
-        ~Restore() { sdk::Analytics::setCurrent(nullptr); }
-    } restore;
-
+    OutcomeWatch watch;
     if (!engine_.scenes().load(kGameplayScene)) {
         out.outcome = "no gameplay scene";
         return out;
@@ -117,8 +110,10 @@ AutopilotRun::Outcome AutopilotRun::play(const Choice& choice, double maxGameSec
     }
     const double start = engine_.time().time();
     while (!watch.completed && !watch.failed && !engine_.quitRequested() &&
-           engine_.time().time() - start < maxGameSeconds)
+           engine_.time().time() - start < maxGameSeconds) {
         loop_.step();
+        watch.look(engine_);
+    }
 
     out.gameSeconds = engine_.time().time() - start;
     out.outcome = watch.completed ? "complete" : watch.failed ? "failed" : "timeout";

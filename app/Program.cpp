@@ -18,8 +18,7 @@
 #include "platform/sdk/AnalyticsApp.h"
 #include "platform/sdk/DesktopServices.h"
 #include "platform/sdk/DeviceInfo.h"
-#include "platform/sdk/SimulatedRewardedVideoAd.h"
-#include "platform/sdk/SimulatedVideoAds.h"
+#include "platform/sdk/SimulatedServices.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PrefsStore.h"
 #include "scenes/SceneTable.h"
@@ -92,18 +91,9 @@ int Program::run() {
     sdk::DesktopServices desktopServices(engine_);
     // Events and crash reports go to the data folder once the start-up scene starts the service.
     sdk::AnalyticsApp analyticsApp({dataDir_, sdk::DependencyStatus::Available, {}}, engine_.mainThread());
-    // The two simulated ad networks, drawing their videos over this engine.
+    // The ad networks, push notifications and game services, drawing over this engine.
     if (options_.deviceMemoryMB) sdk::DeviceInfo::setSystemMemoryMB(*options_.deviceMemoryMB);
-    sdk::SimulatedRewardedVideoAd rewardedVideo(sdk::AdSimulation::shipped(), &engine_);
-    sdk::SimulatedVideoAds videoAds(sdk::AdSimulation::shipped(), &engine_);
-    sdk::RewardedVideoAd::setCurrent(&rewardedVideo);
-    sdk::VideoAds::setCurrent(&videoAds);
-    struct ResetAds {
-        ~ResetAds() {
-            sdk::RewardedVideoAd::setCurrent(nullptr);
-            sdk::VideoAds::setCurrent(nullptr);
-        }
-    } resetAds;
+    sdk::SimulatedServices onlineServices(engine_);
     const bool windowed = !options_.autopilot && !options_.scenario && !options_.headless;
     startAudio(windowed);
     if (options_.autopilot) return runAutopilot();

@@ -1,5 +1,6 @@
 #include "game/GUIManager.h"
 
+#include "game/AdsManager.h"
 #include "game/GameManager.h"
 #include "game/SocialNetworks.h"
 #include "platform/core/Engine.h"
@@ -244,3 +245,8 @@ void GUIManager::share_more(int i) {
 void GUIManager::openads(const std::string& i) { sdk::Browser::current().open(i); }
 
 void GUIManager::Quitgame() { engine().requestQuit(); }
+
+void GUIManager::RewardedVideo() {
+    reward = true;
+    if (AdsManager* ads = AdsManager::Instance(engine())) ads->ShowRewardedVideoAd();
+}

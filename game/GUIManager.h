@@ -40,6 +40,7 @@ public:
         b.add("share_more", &GUIManager::share_more);
         b.add("openads", &GUIManager::openads);
         b.add("Quitgame", &GUIManager::Quitgame);
+        b.add("RewardedVideo", &GUIManager::RewardedVideo);
     }
 
     static constexpr int kGameplayScene = 2;
@@ -115,6 +116,8 @@ public:
     void share_more(int i);
     void openads(const std::string& i);
     void Quitgame();
+    // The rewarded-video button: 300 coins once a video has been watched to the end.
+    void RewardedVideo();
 
 protected:
     void onStart() override;

@@ -325,6 +325,25 @@ float shapeOf(IconPainter::Icon icon, glm::vec2 p) {
         }
         case I::Check:
             return checkMark(p, 0.14f);
+        case I::Trophy: {
+            const float cup = std::max(circle(p, {0.0f, -0.42f}, 0.56f), p.y - (-0.02f + 0.0f));
+            const float rim = roundedBox(p, {0.0f, -0.66f}, {0.56f, 0.08f}, 0.04f);
+            const float bowl = std::min(std::max(roundedBox(p, {0.0f, -0.4f}, {0.5f, 0.34f}, 0.2f), -p.y - 0.74f), cup);
+            const float handles = std::min(arc(p, {-0.5f, -0.42f}, 0.2f, glm::pi<float>(), glm::radians(80.0f), 0.07f),
+                                           arc(p, {0.5f, -0.42f}, 0.2f, 0.0f, glm::radians(80.0f), 0.07f));
+            const float stem = roundedBox(p, {0.0f, 0.22f}, {0.1f, 0.26f}, 0.02f);
+            const float foot = roundedBox(p, {0.0f, 0.62f}, {0.4f, 0.14f}, 0.06f);
+            return std::min({std::min(bowl, rim), handles, stem, foot});
+        }
+        case I::Podium: {
+            const float first = roundedBox(p, {0.0f, 0.12f}, {0.26f, 0.62f}, 0.06f);
+            const float second = roundedBox(p, {-0.56f, 0.34f}, {0.26f, 0.4f}, 0.06f);
+            const float third = roundedBox(p, {0.56f, 0.48f}, {0.26f, 0.26f}, 0.06f);
+            const float steps = std::min({first, second, third});
+            // A star above the top step, and a thin gap between the steps.
+            const float gaps = std::min(std::abs(p.x + 0.29f), std::abs(p.x - 0.29f)) - 0.03f;
+            return std::min(std::max(steps, -gaps), star(p - glm::vec2(0.0f, -0.7f), 0.26f, 0.46f));
+        }
         case I::Hand:
             return hand(p);
         case I::Car:

@@ -54,6 +54,10 @@ public:
         Pen,
         Shield,
         Check,
+        // A cup on a stem and foot: achievements.
+        Trophy,
+        // Three steps of a winners' stand: the leaderboard.
+        Podium,
         // A hand pointing up, its fingertip at the top middle.
         Hand,
         // Side on, facing right.

@@ -15,6 +15,7 @@
 #include "scenes/MenuDialogs.h"
 #include "scenes/MenuKit.h"
 #include "scenes/MenuPanels.h"
+#include "scenes/MenuServices.h"
 #include "scenes/MusicObject.h"
 #include "scenes/MusicVisuals.h"
 #include "scenes/PlayedLevels.h"
@@ -123,6 +124,7 @@ void buildMenuScene(core::Engine& e, core::Scene& /*scene*/) {
     buildTutorial(e, panels, gui);
     buildPrivacyNotice(e, panels, gui);
     buildGarageView(e, panels, gui);
+    buildMenuServices(e, panels, gui);
 
     core::GameObject& music = MusicObject::ensure(e);
     MusicObject::panelButton(e, musicSpot);

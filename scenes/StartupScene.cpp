@@ -1,9 +1,13 @@
 #include "scenes/StartupScene.h"
 
+#include "game/AdsManager.h"
 #include "game/SceneLoader.h"
+#include "game/VideoAds.h"
+#include "game/adInitialize.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/sdk/ServiceSettings.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -116,8 +120,16 @@ void buildStartupScene(core::Engine& e, core::Scene& /*scene*/) {
     auto& scenes = loader.addComponent<SceneLoader>();
     scenes.sceneName = "Menu";
     scenes.sleepTime = kStartupSeconds;
-    // The online services' start-up script joins this object.
-    e.createObject("Services");
+    // The two ad-network objects stay for the whole run once the services have started.
+    e.createObject("AdsManager").addComponent<AdsManager>();
+    e.createObject("VideoAds").addComponent<VideoAds>();
+    const sdk::ServiceSettings& ids = sdk::ServiceSettings::current();
+    auto& services = e.createObject("Services").addComponent<adInitialize>();
+    services.rewardedVideoUnit = ids.rewardedVideoUnit();
+    services.NativeAdvance = ids.nativeAdUnit();
+    services.adsAppId = ids.adsAppId();
+    services.videoAdsGameId = ids.videoAdsGameId();
+    services.pushAppId = ids.pushAppId();
 
     // The chime as the name lands.
     core::GameObject& chime = e.createObject("Chime");

@@ -13,7 +13,9 @@ class Scene;
 //   Canvas         Backdrop, Road (its dashes run), Car, Logo, LoadingBar/Fill; an Animator
 //                  on the canvas plays the splash once in kStartupSeconds
 //   Loader         SceneLoader: "Menu" after kStartupSeconds
-//   Services       where the online services' start-up goes
+//   AdsManager     the mobile network's rewarded video (kept across loads once used)
+//   VideoAds       the video network's rewarded placement (likewise)
+//   Services       adInitialize with the deployment settings: starts the services once
 void buildStartupScene(core::Engine& engine, core::Scene& scene);
 
 inline constexpr float kStartupSeconds = 2.0f;

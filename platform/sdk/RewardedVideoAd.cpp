@@ -3,14 +3,17 @@
 #include "platform/sdk/AdSimulation.h"
 #include "platform/sdk/SimulatedRewardedVideoAd.h"
 
+#include <atomic>
 #include <utility>
 
 namespace sdk {
 
 namespace {
 RewardedVideoAd* currentAd = nullptr;
-}
+std::atomic<std::uint64_t> nextSerial{1};
+}  // namespace
 
+RewardedVideoAd::RewardedVideoAd() : serial_(nextSerial.fetch_add(1)) {}
 RewardedVideoAd::~RewardedVideoAd() = default;
 
 RewardedVideoAd& RewardedVideoAd::instance() {

@@ -2,6 +2,7 @@
 
 #include "platform/sdk/AdRequest.h"
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -19,7 +20,13 @@ public:
     using MessageHandler = std::function<void(const std::string& message)>;
     using RewardHandler = std::function<void(const std::string& type, double amount)>;
 
+    RewardedVideoAd();
     virtual ~RewardedVideoAd();
+    RewardedVideoAd(const RewardedVideoAd&) = delete;
+    RewardedVideoAd& operator=(const RewardedVideoAd&) = delete;
+
+    // Tells networks apart for the whole process, even one made where another was freed.
+    std::uint64_t serial() const { return serial_; }
 
     // The one set last, or else a process-wide simulated one (no overlay without an engine).
     static RewardedVideoAd& instance();
@@ -55,6 +62,7 @@ private:
         return handlers;
     }
 
+    const std::uint64_t serial_;
     mutable std::mutex mutex_;
     std::vector<Handler> loaded_, opening_, started_, closed_;
     std::vector<MessageHandler> failedToLoad_;

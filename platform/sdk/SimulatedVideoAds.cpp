@@ -16,6 +16,11 @@ void SimulatedVideoAds::setListener(Listener* listener) {
     listener_ = listener;
 }
 
+void SimulatedVideoAds::removeListener(Listener* listener) {
+    std::lock_guard lock(listenerMutex_);
+    if (listener_ == listener) listener_ = nullptr;
+}
+
 void SimulatedVideoAds::initialize(const std::string& gameId, bool testMode) {
     testMode_ = testMode;
     if (gameId.empty()) {

@@ -33,6 +33,7 @@ public:
     void setEngine(core::Engine* engine) { engine_ = engine; }
 
     void setListener(Listener* listener) override;
+    void removeListener(Listener* listener) override;
     void initialize(const std::string& gameId, bool testMode) override;
     bool isReady(const std::string& placementId = {}) const override;
     void show(const std::string& placementId) override;

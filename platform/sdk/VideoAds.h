@@ -28,6 +28,8 @@ public:
     // Not owned; nullptr removes it. Once this returns, the old listener hears nothing more.
     // Not from inside a listener call.
     virtual void setListener(Listener* listener) = 0;
+    // setListener(nullptr) when `listener` is the one set; anything else is left alone.
+    virtual void removeListener(Listener* listener) = 0;
     virtual void initialize(const std::string& gameId, bool testMode) = 0;
     // Empty asks about the default placement. Any thread.
     virtual bool isReady(const std::string& placementId = {}) const = 0;

@@ -5,6 +5,7 @@
 #include "game/SharedState.h"
 #include "music/MusicManager.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/sdk/SimulatedServices.h"
 #include "platform/storage/PrefsStore.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
@@ -31,6 +32,7 @@ protected:
     std::unique_ptr<storage::PrefsStore> prefs = storage::PrefsStore::openInMemory();
     physics::PhysicsWorld world{engine};
     ui::UiSystem ui{engine};
+    sdk::SimulatedServices services{engine};
 
     void SetUp() override {
         SharedState::resetForTests();
@@ -44,8 +46,11 @@ protected:
     }
     void TearDown() override {
         // Every reference the scripts follow is set and every path the animations name exists.
+        // The start-up scene's crash-reporting self-test is the one error expected.
         for (const auto& line : log.lines())
-            EXPECT_NE(line.level, core::LogLevel::Error) << line.tag << ": " << line.message;
+            if (line.message.find("test exception please ignore") == std::string::npos) {
+                EXPECT_NE(line.level, core::LogLevel::Error) << line.tag << ": " << line.message;
+            }
         for (const auto& line : log.lines())
             EXPECT_NE(line.level, core::LogLevel::Warning) << line.tag << ": " << line.message;
         engine.scenes().unloadAll();

@@ -1,6 +1,10 @@
 #include "tests/render/GlFixture.h"
 
 #include "game/GUIManager.h"
+#include "game/Native.h"
+#include "platform/sdk/AdWorker.h"
+#include "platform/sdk/NativeAdSimulation.h"
+#include "platform/sdk/SimulatedNativeAdNetwork.h"
 #include "game/SharedState.h"
 #include "platform/storage/PrefsStore.h"
 #include "platform/ui/Button.h"
@@ -42,10 +46,17 @@ void PrintTo(const Shot& s, std::ostream* os) { *os << s.file; }
 class MenuShot : public GlFixture, public ::testing::WithParamInterface<Shot> {
 protected:
     std::unique_ptr<storage::PrefsStore> prefs = storage::PrefsStore::openInMemory();
+    // Native ads fill at once, as a network with an ad ready would.
+    std::unique_ptr<sdk::SimulatedNativeAdNetwork> nativeAds;
 
     void SetUp() override {
         SharedState::resetForTests();
         storage::PrefsStore::setCurrent(prefs.get());
+        sdk::NativeAdSimulation quick = sdk::NativeAdSimulation::shipped();
+        quick.loadDelaySeconds = 0;
+        nativeAds = std::make_unique<sdk::SimulatedNativeAdNetwork>(quick);
+        sdk::NativeAdNetwork::setCurrent(nativeAds.get());
+        Native::idNative = "unit/native";
         ASSERT_NO_FATAL_FAILURE(openWindow(GetParam().width, GetParam().height));
         engine.scenes().registerScene(0, "Startup", buildStartupScene);
         engine.scenes().registerScene(1, "Menu", buildMenuScene);
@@ -53,6 +64,9 @@ protected:
     void TearDown() override {
         GlFixture::TearDown();
         engine.scenes().unloadAll();
+        sdk::NativeAdNetwork::setCurrent(nullptr);
+        nativeAds.reset();
+        Native::idNative.reset();
         storage::PrefsStore::setCurrent(nullptr);
         SharedState::resetForTests();
     }
@@ -94,6 +108,8 @@ TEST_P(MenuShot, LooksTheWayThePlayerSeesIt) {
         prefs->setInt("levels_snow", 3);
         ASSERT_TRUE(engine.scenes().loadNow(1));
         stepFrames(3);
+        sdk::AdWorker::flushAll();
+        stepFrames(2);
         switch (shot.view) {
             case View::Startup: break;
             case View::FirstRun:
@@ -102,8 +118,10 @@ TEST_P(MenuShot, LooksTheWayThePlayerSeesIt) {
                 break;
             case View::Main:
                 for (const char* b : {"TutorialButton", "PlayButton", "RateButton", "ShareButton", "MoreGamesButton", "BlogButton",
-                                      "PrivacyButton", "QuitButton", "CoinBadge", "Title/Logo"})
+                                      "PrivacyButton", "QuitButton", "CoinBadge", "Title/Logo", "ServicesBar/AchievementsButton",
+                                      "ServicesBar/LeaderboardButton", "NativeAd"})
                     EXPECT_TRUE(insideWindow(std::string("**/MainPanel/") + b)) << b << " is cut off";
+                EXPECT_TRUE(find("**/MainPanel/NativeAd").activeSelf());
                 break;
             case View::Tutorial:
                 press("**/TutorialButton");
@@ -146,6 +164,7 @@ TEST_P(MenuShot, LooksTheWayThePlayerSeesIt) {
         }
         if (shot.view == View::Garage || shot.view == View::GarageForSale) {
             EXPECT_TRUE(insideWindow("**/GarageCanvas/StartButton"));
+            EXPECT_TRUE(insideWindow("**/GarageCanvas/RewardButtonSpot/RewardButton"));
             const GUIManager& gui = *engine.findObjectOfType<GUIManager>();
             ASSERT_EQ(GUIManager::carindex, shot.view == View::GarageForSale ? 1 : 0);
             // The car on show is drawn big enough to admire: hiding its body changes a fair

@@ -1,0 +1,188 @@
+#include "game/AdsManager.h"
+
+#include "game/GUIManager.h"
+#include "game/VideoAds.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/sdk/DeviceInfo.h"
+#include "platform/sdk/MobileAds.h"
+#include "platform/sdk/RewardedVideoAd.h"
+#include "platform/storage/PrefsStore.h"
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kCoins = "totalscore";
+
+// Where the network's events go. The handlers are attached to a network once, so that each
+// event reaches each handler once; they read the manager to call from here. A manager that
+// goes takes its queue with it: events after that reach nobody.
+struct Route {
+    std::mutex mutex;
+    std::uint64_t attachedTo = 0;  // the network's serial
+    AdsManager* manager = nullptr;
+    core::MainThreadQueue* queue = nullptr;
+    core::Ref<AdsManager> ref;
+};
+Route& route() {
+    static Route r;
+    return r;
+}
+
+// From the network's thread: runs `call` on the routed manager on the main thread.
+void deliver(std::function<void(AdsManager&)> call) {
+    Route& r = route();
+    std::lock_guard lock(r.mutex);
+    if (!r.queue) return;
+    r.queue->post([call = std::move(call)] {
+        core::Ref<AdsManager> target;
+        {
+            std::lock_guard inner(route().mutex);
+            target = route().ref;
+        }
+        if (AdsManager* m = target.get()) call(*m);
+    });
+}
+
+core::Ref<AdsManager>& cachedInstance() {
+    static core::Ref<AdsManager> instance;
+    return instance;
+}
+
+}  // namespace
+
+AdsManager* AdsManager::Instance(core::Engine& engine) {
+    core::Ref<AdsManager>& instance = cachedInstance();
+    if (AdsManager* found = instance.get()) return found;
+    AdsManager* found = engine.findObjectOfType<AdsManager>(true);
+    if (!found) {
+        core::Log::warning(kClassName, "no AdsManager in the loaded scenes");
+        return nullptr;
+    }
+    instance = found;
+    engine.keepAcrossLoads(found->gameObject());
+    return found;
+}
+
+void AdsManager::onCreate() { deviceMem = sdk::DeviceInfo::systemMemoryMB(); }
+
+void AdsManager::onDestroy() {
+    Route& r = route();
+    std::lock_guard lock(r.mutex);
+    if (r.manager != this) return;
+    r.manager = nullptr;
+    r.queue = nullptr;
+    r.ref = nullptr;
+}
+
+void AdsManager::initializeAdsSdk(const std::string& appId) { sdk::MobileAds::initialize(appId); }
+
+void AdsManager::ShowRewardedVideoAd() {
+    if (deviceMem >= kVideoNetworkMemoryMB) {
+        VideoAds* video = VideoAds::Instance(engine());
+        if (video && video->videoready) {
+            video->videoready = false;
+            ShowRewardedVideo();
+        }
+        return;
+    }
+    sdk::RewardedVideoAd& ad = rewardBasedVideo ? *rewardBasedVideo : sdk::RewardedVideoAd::instance();
+    if (ad.isLoaded()) {
+        ad.show();
+        reward_shown = true;
+    } else {
+        RequestRewardBasedVideo(rewardedVideoID);
+        core::Log::info(kClassName, "Reward based video ad is not ready yet.");
+    }
+}
+
+void AdsManager::ShowRewardedVideo() {
+    if (deviceMem < kVideoNetworkMemoryMB) return;
+    if (VideoAds* video = VideoAds::Instance(engine())) video->ShowRewardedVideoAds();
+}
+
+void AdsManager::RequestRewardBasedVideo(const std::string& rewardedID) {
+    rewardedVideoID = rewardedID;
+    rewardBasedVideo = &sdk::RewardedVideoAd::instance();
+    {
+        Route& r = route();
+        std::lock_guard lock(r.mutex);
+        r.manager = this;
+        r.queue = &engine().mainThread();
+        r.ref = this;
+    }
+    attachHandlers(*rewardBasedVideo);
+    rewardBasedVideo->loadAd(createAdRequest(), rewardedID);
+}
+
+void AdsManager::attachHandlers(sdk::RewardedVideoAd& network) {
+    {
+        Route& r = route();
+        std::lock_guard lock(r.mutex);
+        if (r.attachedTo == network.serial()) return;
+        r.attachedTo = network.serial();
+    }
+    network.onLoaded([] { deliver([](AdsManager& m) { m.HandleRewardBasedVideoLoaded(); }); });
+    network.onFailedToLoad([](const std::string& message) {
+        deliver([message](AdsManager& m) { m.HandleRewardBasedVideoFailedToLoad(message); });
+    });
+    network.onOpening([] { deliver([](AdsManager& m) { m.HandleRewardBasedVideoOpened(); }); });
+    network.onStarted([] { deliver([](AdsManager& m) { m.HandleRewardBasedVideoStarted(); }); });
+    network.onRewarded([](const std::string& type, double amount) {
+        deliver([type, amount](AdsManager& m) { m.HandleRewardBasedVideoRewarded(type, amount); });
+    });
+    network.onClosed([] { deliver([](AdsManager& m) { m.HandleRewardBasedVideoClosed(); }); });
+}
+
+sdk::AdRequest AdsManager::createAdRequest() { return sdk::AdRequest::Builder().build(); }
+
+void AdsManager::HandleRewardBasedVideoLoaded() {
+    core::Log::info(kClassName, "HandleRewardBasedVideoLoaded event received.");
+}
+
+void AdsManager::HandleRewardBasedVideoFailedToLoad(const std::string& message) {
+    core::Log::info(kClassName, "HandleRewardBasedVideoFailedToLoad event received with message: " + message);
+}
+
+void AdsManager::HandleRewardBasedVideoOpened() {
+    core::Log::info(kClassName, "HandleRewardBasedVideoOpened event received");
+}
+
+void AdsManager::HandleRewardBasedVideoStarted() {
+    core::Log::info(kClassName, "HandleRewardBasedVideoStarted event received");
+}
+
+void AdsManager::HandleRewardBasedVideoRewarded(const std::string& type, double amount) {
+    core::Log::info(kClassName, "HandleRewardBasedVideoRewarded event received for " + amountText(amount) + " " + type);
+    if (!reward_shown) return;
+    reward_shown = false;
+    payReward();
+}
+
+void AdsManager::HandleRewardBasedVideoClosed() {
+    core::Log::info(kClassName, "HandleRewardBasedVideoClosed event received");
+    RequestRewardBasedVideo(rewardedVideoID);
+}
+
+void AdsManager::payReward() {
+    if (!GUIManager::reward) return;
+    GUIManager::reward = false;
+    storage::PrefsStore& prefs = storage::PrefsStore::current();
+    const int coins = prefs.getInt(kCoins);
+    // A balance at the top of the range stays there rather than wrapping negative.
+    prefs.setInt(kCoins, coins > INT_MAX - kReward ? INT_MAX : coins + kReward);
+}
+
+std::string AdsManager::amountText(double amount) {
+    std::ostringstream out;
+    out.precision(15);
+    out << amount;
+    return out.str();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/sdk/AdRequest.h"
+#include "platform/sdk/NativeAdEventArgs.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace sdk {
+
+// Loads native ads of one ad unit from NativeAdNetwork::current():
+//
+//   auto loader = AdLoader::Builder(unitId).forNativeAd().build();
+//   loader->onNativeAdLoaded([](AdLoader& sender, const NativeAdEventArgs& args) { ... });
+//   loader->loadAd(AdRequest::Builder().build());
+//
+// The loaded event is raised on the network's thread. The network holds the loader weakly:
+// once its owner lets go, answers still on their way reach nobody.
+class AdLoader : public std::enable_shared_from_this<AdLoader> {
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    using NativeAdLoadedHandler = std::function<void(AdLoader& sender, const NativeAdEventArgs& args)>;
+
+    class Builder {
+    public:
+        explicit Builder(std::string unitId) : unitId_(std::move(unitId)) {}
+        Builder& forNativeAd() {
+            native_ = true;
+            return *this;
+        }
+        std::shared_ptr<AdLoader> build() const { return std::make_shared<AdLoader>(Key(), unitId_, native_); }
+
+    private:
+        std::string unitId_;
+        bool native_ = false;
+    };
+
+    AdLoader(Key, std::string unitId, bool forNativeAds);
+    AdLoader(const AdLoader&) = delete;
+    AdLoader& operator=(const AdLoader&) = delete;
+
+    const std::string& unitId() const { return unitId_; }
+    bool loadsNativeAds() const { return native_; }
+
+    // Any thread.
+    void onNativeAdLoaded(NativeAdLoadedHandler handler);
+    // Asks the current network for one ad. A loader built without forNativeAd() has nothing to
+    // load: a warning, and no request.
+    void loadAd(const AdRequest& request);
+
+private:
+    void raiseNativeAdLoaded(std::shared_ptr<NativeAd> ad);
+
+    const std::string unitId_;
+    const bool native_;
+    std::mutex mutex_;
+    std::vector<NativeAdLoadedHandler> loaded_;
+};
+
+}  // namespace sdk
