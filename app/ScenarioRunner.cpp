@@ -238,6 +238,15 @@ std::string ScenarioRunner::answerDialog(const ScenarioCommand& c) {
 }
 
 std::string ScenarioRunner::answerAd(const ScenarioCommand& c) {
+    if (c.args.at(0) == "wait") {
+        // The networks answer in real time; what they hand the main thread runs a frame
+        // later, and may ask them again (a closed video requests the next).
+        for (int round = 0; round < 3; ++round) {
+            sdk::AdWorker::finishAll();
+            c_.loop.step();
+        }
+        return {};
+    }
     // A show goes out from a button or a network's answer, a frame or more after the line
     // that asked; the networks' own threads may still be on their way to it.
     sdk::VideoOverlay* overlay = sdk::VideoOverlay::find(c_.engine);

@@ -52,7 +52,7 @@ private:
     std::string answerDialog(const ScenarioCommand& command);
 
     // "ad watch", "ad skip" and "ad fail" answer the shown video ad, waiting up to
-    // kAdWaitFrames for one to show.
+    // kAdWaitFrames for one to show; "ad wait" waits out the networks' pending answers.
     std::string answerAd(const ScenarioCommand& command);
 
     static constexpr int kDialogWaitFrames = 120;

@@ -139,7 +139,8 @@ std::optional<ScenarioScript> ScenarioScript::parse(std::string_view text, std::
                 return fail("dialog needs 'pick PATH' or 'cancel'");
             }
         } else if (c.name == "ad") {
-            if (n != 1 || (w[1] != "watch" && w[1] != "skip" && w[1] != "fail")) return fail("ad needs watch, skip or fail");
+            if (n != 1 || (w[1] != "watch" && w[1] != "skip" && w[1] != "fail" && w[1] != "wait"))
+                return fail("ad needs watch, skip, fail or wait");
             c.args = args(1);
         } else if (c.name == "expect") {
             if (n < 1) return fail("expect needs what to check");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <future>
+#include <iterator>
 #include <vector>
 
 namespace sdk {
@@ -58,6 +59,26 @@ void AdWorker::flush() {
     std::future<void> finished = done->get_future();
     post(0, [done] { done->set_value(); });
     finished.wait();
+}
+
+void AdWorker::finish() {
+    if (onThisThread()) return;
+    double delay = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (!jobs_.empty())
+            delay = std::chrono::duration<double>(std::prev(jobs_.end())->first - Clock::now()).count();
+    }
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    // Lands after the last job there: equal due times keep their order.
+    post(delay, [done] { done->set_value(); });
+    finished.wait();
+}
+
+void AdWorker::finishAll() {
+    std::lock_guard lock(registryMutex());
+    for (AdWorker* w : registry()) w->finish();
 }
 
 void AdWorker::flushAll() {

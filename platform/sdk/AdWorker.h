@@ -29,6 +29,11 @@ public:
     // flush() on every worker of the process: automation and tests use it to wait for the
     // events an ad has already caused, without waiting on any clock.
     static void flushAll();
+    // Blocks until every job posted so far has run, those due later included (real time
+    // passes). Not from a worker thread.
+    void finish();
+    // finish() on every worker of the process: automation waits out the networks' delays.
+    static void finishAll();
 
     bool onThisThread() const { return std::this_thread::get_id() == thread_.get_id(); }
     const std::string& name() const { return name_; }
