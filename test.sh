@@ -32,5 +32,6 @@ cmake --build "$dir" -j "$jobs"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1}"
+# Mesa's software rasteriser (the GL tests) races among its own threads; see the file.
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:suppressions=$root/tests/tsan-gl.supp}"
 ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"

@@ -1,6 +1,5 @@
 #include "game/GUIManager.h"
 
-#include "game/AdsManager.h"
 #include "game/GameManager.h"
 #include "game/SocialNetworks.h"
 #include "platform/core/Engine.h"
@@ -13,6 +12,7 @@
 #include "platform/storage/PrefsStore.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
+#include "services/AdsManager.h"
 
 #include <algorithm>
 #include <cstddef>

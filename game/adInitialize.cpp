@@ -1,13 +1,13 @@
 #include "game/adInitialize.h"
 
-#include "game/AdsManager.h"
-#include "game/Native.h"
 #include "game/SocialNetworks.h"
-#include "game/VideoAds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/AnalyticsApp.h"
+#include "services/AdsManager.h"
+#include "services/Native.h"
+#include "services/VideoAds.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,6 @@
 #include "scenes/MenuServices.h"
 
 #include "game/GUIManager.h"
-#include "game/playServicesScript.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -9,6 +8,7 @@
 #include "scenes/MenuPanels.h"
 #include "scenes/NativeAdPanel.h"
 #include "scenes/UiKit.h"
+#include "services/playServicesScript.h"
 
 namespace {
 

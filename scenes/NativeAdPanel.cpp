@@ -1,11 +1,11 @@
 #include "scenes/NativeAdPanel.h"
 
-#include "game/Native.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scenes/MenuKit.h"
 #include "scenes/UiKit.h"
+#include "services/Native.h"
 
 #include <string>
 

@@ -1,8 +1,6 @@
 #include "scenes/StartupScene.h"
 
-#include "game/AdsManager.h"
 #include "game/SceneLoader.h"
-#include "game/VideoAds.h"
 #include "game/adInitialize.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -13,12 +11,14 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/ChimeClip.h"
 #include "scenes/IconPainter.h"
 #include "scenes/MenuKit.h"
-#include "scenes/ChimeClip.h"
 #include "scenes/MusicObject.h"
 #include "scenes/ShrinkToFit.h"
 #include "scenes/UiKit.h"
+#include "services/AdsManager.h"
+#include "services/VideoAds.h"
 #include "visual/SoundPlayTime.h"
 
 #include <string>

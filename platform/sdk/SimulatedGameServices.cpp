@@ -55,7 +55,8 @@ void SimulatedGameServices::authenticate(Completion done) {
         return;
     }
     if (!engine_) {
-        core::Log::warning(kTag, "sign-in refused: no engine to answer on");
+        // The process-wide default of headless runs: not signing in is its normal answer.
+        core::Log::info(kTag, "sign-in refused: no engine to answer on");
         answer(false, done);
         return;
     }

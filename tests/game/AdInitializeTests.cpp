@@ -1,9 +1,6 @@
 #include "tests/game/RecordingShare.h"
 #include "tests/support/EngineFixture.h"
 
-#include "game/AdsManager.h"
-#include "game/Native.h"
-#include "game/VideoAds.h"
 #include "game/adInitialize.h"
 #include "platform/core/GameTime.h"
 #include "platform/sdk/AdWorker.h"
@@ -13,6 +10,9 @@
 #include "platform/sdk/SimulatedPushNotifications.h"
 #include "platform/sdk/SimulatedRewardedVideoAd.h"
 #include "platform/sdk/SimulatedVideoAds.h"
+#include "services/AdsManager.h"
+#include "services/Native.h"
+#include "services/VideoAds.h"
 
 #include <memory>
 #include <optional>

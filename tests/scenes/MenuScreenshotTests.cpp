@@ -1,17 +1,17 @@
 #include "tests/render/GlFixture.h"
 
 #include "game/GUIManager.h"
-#include "game/Native.h"
+#include "game/SharedState.h"
 #include "platform/sdk/AdWorker.h"
 #include "platform/sdk/NativeAdSimulation.h"
 #include "platform/sdk/SimulatedNativeAdNetwork.h"
-#include "game/SharedState.h"
 #include "platform/storage/PrefsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/MenuScene.h"
 #include "scenes/StartupScene.h"
+#include "services/Native.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -121,7 +121,7 @@ TEST_P(MenuShot, LooksTheWayThePlayerSeesIt) {
                                       "PrivacyButton", "QuitButton", "CoinBadge", "Title/Logo", "ServicesBar/AchievementsButton",
                                       "ServicesBar/LeaderboardButton", "NativeAd"})
                     EXPECT_TRUE(insideWindow(std::string("**/MainPanel/") + b)) << b << " is cut off";
-                EXPECT_TRUE(find("**/MainPanel/NativeAd").activeSelf());
+                EXPECT_TRUE(find("**/MainPanel/NativeAd/Card").activeInHierarchy());
                 break;
             case View::Tutorial:
                 press("**/TutorialButton");

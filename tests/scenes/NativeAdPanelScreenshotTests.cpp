@@ -1,7 +1,6 @@
 #include "tests/game/RecordingBrowser.h"
 #include "tests/render/GlFixture.h"
 
-#include "game/Native.h"
 #include "game/SharedState.h"
 #include "platform/sdk/AdWorker.h"
 #include "platform/sdk/NativeAdNetwork.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "scenes/MenuScene.h"
 #include "scenes/NativeAdPanel.h"
+#include "services/Native.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,10 +1,10 @@
 #include "tests/ui/UiTest.h"
 
-#include "game/playServicesScript.h"
 #include "platform/sdk/AchievementsPanel.h"
 #include "platform/sdk/AdWorker.h"
 #include "platform/sdk/PopupNotice.h"
 #include "platform/sdk/SimulatedGameServices.h"
+#include "services/playServicesScript.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "game/playServicesScript.h"
+#include "services/playServicesScript.h"
 
 #include "platform/sdk/ClientConfiguration.h"
 #include "platform/sdk/GameServices.h"

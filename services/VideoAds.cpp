@@ -1,11 +1,11 @@
-#include "game/VideoAds.h"
+#include "services/VideoAds.h"
 
-#include "game/AdsManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Ref.h"
+#include "services/AdsManager.h"
 
 namespace {
 core::Ref<VideoAds>& cachedInstance() {

@@ -1,4 +1,4 @@
-#include "game/Native.h"
+#include "services/Native.h"
 
 #include <utility>
 

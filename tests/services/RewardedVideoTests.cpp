@@ -1,13 +1,13 @@
 #include "tests/game/MenuTest.h"
 
-#include "game/AdsManager.h"
 #include "game/GUIManager.h"
-#include "game/VideoAds.h"
 #include "platform/sdk/AdWorker.h"
 #include "platform/sdk/DeviceInfo.h"
 #include "platform/sdk/SimulatedRewardedVideoAd.h"
 #include "platform/sdk/SimulatedVideoAds.h"
 #include "platform/sdk/VideoOverlay.h"
+#include "services/AdsManager.h"
+#include "services/VideoAds.h"
 
 #include <memory>
 #include <string>

@@ -1,10 +1,10 @@
 #include "tests/support/EngineFixture.h"
 
-#include "game/Native.h"
 #include "platform/sdk/AdWorker.h"
 #include "platform/sdk/NativeAdNetwork.h"
 #include "platform/sdk/SimulatedNativeAdNetwork.h"
 #include "platform/ui/Sprite.h"
+#include "services/Native.h"
 
 #include <memory>
 #include <mutex>

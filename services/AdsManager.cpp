@@ -1,7 +1,6 @@
-#include "game/AdsManager.h"
+#include "services/AdsManager.h"
 
 #include "game/GUIManager.h"
-#include "game/VideoAds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -10,6 +9,7 @@
 #include "platform/sdk/MobileAds.h"
 #include "platform/sdk/RewardedVideoAd.h"
 #include "platform/storage/PrefsStore.h"
+#include "services/VideoAds.h"
 
 #include <climits>
 #include <cstdint>
