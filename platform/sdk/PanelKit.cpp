@@ -1,5 +1,7 @@
 #include "platform/sdk/PanelKit.h"
 
+#include "platform/core/Utf8.h"
+
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -31,6 +33,17 @@ ui::Button& PanelKit::button(core::Engine& engine, const std::string& name, core
     auto& b = o.addComponent<ui::Button>();
     text(fill(engine, "Label", o), caption, captionSize, kWhite, ui::Text::Align::Center, kBold);
     return b;
+}
+
+float PanelKit::textWidth(const std::string& utf8, float fontSize, float emPerChar) {
+    std::size_t count = 0;
+    std::size_t at = 0;
+    char32_t cp = 0;
+    while (at < utf8.size()) {
+        core::Utf8::next(utf8, at, cp);
+        ++count;
+    }
+    return static_cast<float>(count) * fontSize * emPerChar;
 }
 
 }  // namespace sdk

@@ -36,6 +36,9 @@ public:
     static constexpr const char* kBold = "DejaVuSans-Bold";
     static constexpr const char* kRegular = "DejaVuSans";
 
+    // About how wide one line of `utf8` runs at `fontSize`, for a face averaging `emPerChar`
+    // ems a character; erring wide keeps text inside what is sized from it.
+    static float textWidth(const std::string& utf8, float fontSize, float emPerChar);
     // A hidden overlay canvas of its own, kept across scene loads.
     static core::GameObject& overlay(core::Engine& engine, const std::string& name, int sortingOrder);
     // A rounded button with a centred bold caption (its "Label" child).

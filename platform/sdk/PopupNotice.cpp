@@ -26,12 +26,6 @@ constexpr float kFromEdge = 40.0f;
 // DejaVu Sans Bold averages a little over half an em per character; erring wide keeps text inside.
 constexpr float kEmPerChar = 0.62f;
 
-std::size_t codepoints(const std::string& utf8) {
-    std::size_t n = 0;
-    for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    return n;
-}
-
 }  // namespace
 
 PopupNotice& PopupNotice::of(core::Engine& e) {
@@ -54,24 +48,13 @@ PopupNotice& PopupNotice::of(core::Engine& e) {
 PopupNotice* PopupNotice::find(const core::Engine& engine) { return engine.findObjectOfType<PopupNotice>(true); }
 
 void PopupNotice::show(const std::string& message, GameServices::Gravity gravity, double seconds) {
-    message_ = message;
     gravity_ = gravity;
-    remaining_ = seconds;
     const bool top = gravity == GameServices::Gravity::Top;
-    const float textWidth = static_cast<float>(codepoints(message)) * kFontSize * kEmPerChar;
+    const float textWidth = K::textWidth(message, kFontSize, kEmPerChar);
     const float width = std::clamp(textWidth + 2 * kPadX + 2 * kDot, kMinWidth, kMaxWidth);
     if (ui::RectTransform* b = banner_.get()) b->place({0.5f, top ? 0.0f : 1.0f}, {0, top ? kFromEdge : -kFromEdge}, {width, kHeight});
     if (ui::Text* l = label_.get()) l->text = message;
-    gameObject().setActive(seconds > 0);
-}
-
-bool PopupNotice::isShown() const { return gameObject().activeSelf(); }
-
-void PopupNotice::onUpdate() {
-    remaining_ -= time().realDelta();
-    if (remaining_ > 0) return;
-    remaining_ = 0;
-    gameObject().setActive(false);
+    showFor(message, seconds);
 }
 
 }  // namespace sdk

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Ref.h"
-#include "platform/core/ScriptOf.h"
+#include "platform/sdk/TimedNotice.h"
 #include "platform/sdk/GameServices.h"
 
 #include <string>
@@ -21,7 +21,7 @@ namespace sdk {
 // across scene loads, above the achievements panel and the toast, below a video) with one
 // banner ("Popup Notice/Banner/Label") at the top or bottom centre. It counts real time, so a
 // paused game does not hold it up; a new notice replaces the old one. Taps pass through it.
-class PopupNotice : public core::ScriptOf<PopupNotice> {
+class PopupNotice : public TimedNotice<PopupNotice> {
 public:
     static constexpr std::string_view kClassName = "PopupNotice";
     static constexpr int kSortingOrder = 960;
@@ -32,19 +32,10 @@ public:
     static PopupNotice* find(const core::Engine& engine);
 
     void show(const std::string& message, GameServices::Gravity gravity, double seconds = kSeconds);
-    bool isShown() const;
-    const std::string& message() const { return message_; }
     GameServices::Gravity gravity() const { return gravity_; }
-    // Real seconds left on screen; 0 once hidden.
-    double remaining() const { return remaining_; }
-
-protected:
-    void onUpdate() override;
 
 private:
-    std::string message_;
     GameServices::Gravity gravity_ = GameServices::Gravity::Top;
-    double remaining_ = 0;
     core::Ref<ui::RectTransform> banner_;
     core::Ref<ui::Text> label_;
 };

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/sdk/AdEvent.h"
 #include "platform/sdk/AdRequest.h"
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace sdk {
 
@@ -34,12 +34,12 @@ public:
     static void setCurrent(RewardedVideoAd* ad);
 
     // Any thread.
-    void onLoaded(Handler h);
-    void onFailedToLoad(MessageHandler h);
-    void onOpening(Handler h);
-    void onStarted(Handler h);
-    void onRewarded(RewardHandler h);
-    void onClosed(Handler h);
+    void onLoaded(Handler h) { loaded_.add(std::move(h)); }
+    void onFailedToLoad(MessageHandler h) { failedToLoad_.add(std::move(h)); }
+    void onOpening(Handler h) { opening_.add(std::move(h)); }
+    void onStarted(Handler h) { started_.add(std::move(h)); }
+    void onRewarded(RewardHandler h) { rewarded_.add(std::move(h)); }
+    void onClosed(Handler h) { closed_.add(std::move(h)); }
 
     virtual void loadAd(const AdRequest& request, const std::string& unitId) = 0;
     virtual bool isLoaded() const = 0;
@@ -48,25 +48,18 @@ public:
 
 protected:
     // For implementations, from their own thread.
-    void raiseLoaded();
-    void raiseFailedToLoad(const std::string& message);
-    void raiseOpening();
-    void raiseStarted();
-    void raiseRewarded(const std::string& type, double amount);
-    void raiseClosed();
+    void raiseLoaded() { loaded_.raise(); }
+    void raiseFailedToLoad(const std::string& message) { failedToLoad_.raise(message); }
+    void raiseOpening() { opening_.raise(); }
+    void raiseStarted() { started_.raise(); }
+    void raiseRewarded(const std::string& type, double amount) { rewarded_.raise(type, amount); }
+    void raiseClosed() { closed_.raise(); }
 
 private:
-    template <class H>
-    std::vector<H> copy(const std::vector<H>& handlers) const {
-        std::lock_guard lock(mutex_);
-        return handlers;
-    }
-
     const std::uint64_t serial_;
-    mutable std::mutex mutex_;
-    std::vector<Handler> loaded_, opening_, started_, closed_;
-    std::vector<MessageHandler> failedToLoad_;
-    std::vector<RewardHandler> rewarded_;
+    AdEvent<> loaded_, opening_, started_, closed_;
+    AdEvent<const std::string&> failedToLoad_;
+    AdEvent<const std::string&, double> rewarded_;
 };
 
 }  // namespace sdk

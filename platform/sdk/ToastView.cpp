@@ -26,12 +26,6 @@ constexpr int kMaxLines = 3;
 // DejaVu Sans averages a little over half an em per character; erring wide keeps text inside.
 constexpr float kEmPerChar = 0.58f;
 
-std::size_t codepoints(const std::string& utf8) {
-    std::size_t n = 0;
-    for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    return n;
-}
-
 }  // namespace
 
 ToastView& ToastView::of(core::Engine& e) {
@@ -49,24 +43,13 @@ ToastView& ToastView::of(core::Engine& e) {
 ToastView* ToastView::find(const core::Engine& engine) { return engine.findObjectOfType<ToastView>(true); }
 
 void ToastView::show(const std::string& message, double seconds) {
-    message_ = message;
-    remaining_ = seconds;
     // The pill hugs one line of text and grows to a few lines for a long message.
-    const float textWidth = static_cast<float>(codepoints(message)) * kFontSize * kEmPerChar;
+    const float textWidth = K::textWidth(message, kFontSize, kEmPerChar);
     const float width = std::clamp(textWidth + 2 * kPadX, kMinWidth, kMaxWidth);
     const int lines = std::clamp(static_cast<int>(std::ceil(textWidth / (kMaxWidth - 2 * kPadX))), 1, kMaxLines);
     if (ui::RectTransform* p = pill_.get()) p->sizeDelta = {width, static_cast<float>(lines) * kLineHeight + 2 * kPadY};
     if (ui::Text* l = label_.get()) l->text = message;
-    gameObject().setActive(seconds > 0);
-}
-
-bool ToastView::isShown() const { return gameObject().activeSelf(); }
-
-void ToastView::onUpdate() {
-    remaining_ -= time().realDelta();
-    if (remaining_ > 0) return;
-    remaining_ = 0;
-    gameObject().setActive(false);
+    showFor(message, seconds);
 }
 
 }  // namespace sdk

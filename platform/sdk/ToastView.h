@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Ref.h"
-#include "platform/core/ScriptOf.h"
+#include "platform/sdk/TimedNotice.h"
 
 #include <string>
 #include <string_view>
@@ -21,7 +21,7 @@ namespace sdk {
 // share panel) with a rounded pill at the bottom centre ("Toast/Pill/Label"). It counts real
 // time, so a paused game does not hold a toast up; a new message replaces the old one and
 // starts its time again. Taps pass through it.
-class ToastView : public core::ScriptOf<ToastView> {
+class ToastView : public TimedNotice<ToastView> {
 public:
     static constexpr std::string_view kClassName = "ToastView";
     static constexpr int kSortingOrder = 950;
@@ -31,17 +31,8 @@ public:
     static ToastView* find(const core::Engine& engine);
 
     void show(const std::string& message, double seconds);
-    bool isShown() const;
-    const std::string& message() const { return message_; }
-    // Real seconds left on screen; 0 once hidden.
-    double remaining() const { return remaining_; }
-
-protected:
-    void onUpdate() override;
 
 private:
-    std::string message_;
-    double remaining_ = 0;
     core::Ref<ui::RectTransform> pill_;
     core::Ref<ui::Text> label_;
 };
