@@ -9,6 +9,7 @@
 #include "platform/sdk/MobileAds.h"
 #include "platform/sdk/RewardedVideoAd.h"
 #include "platform/storage/PrefsStore.h"
+#include "services/KeptInstance.h"
 #include "services/VideoAds.h"
 
 #include <climits>
@@ -51,25 +52,9 @@ void deliver(std::function<void(AdsManager&)> call) {
     });
 }
 
-core::Ref<AdsManager>& cachedInstance() {
-    static core::Ref<AdsManager> instance;
-    return instance;
-}
-
 }  // namespace
 
-AdsManager* AdsManager::Instance(core::Engine& engine) {
-    core::Ref<AdsManager>& instance = cachedInstance();
-    if (AdsManager* found = instance.get()) return found;
-    AdsManager* found = engine.findObjectOfType<AdsManager>(true);
-    if (!found) {
-        core::Log::warning(kClassName, "no AdsManager in the loaded scenes");
-        return nullptr;
-    }
-    instance = found;
-    engine.keepAcrossLoads(found->gameObject());
-    return found;
-}
+AdsManager* AdsManager::Instance(core::Engine& engine) { return KeptInstance<AdsManager>::get(engine); }
 
 void AdsManager::onCreate() { deviceMem = sdk::DeviceInfo::systemMemoryMB(); }
 

@@ -6,26 +6,9 @@
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Ref.h"
 #include "services/AdsManager.h"
+#include "services/KeptInstance.h"
 
-namespace {
-core::Ref<VideoAds>& cachedInstance() {
-    static core::Ref<VideoAds> instance;
-    return instance;
-}
-}  // namespace
-
-VideoAds* VideoAds::Instance(core::Engine& engine) {
-    core::Ref<VideoAds>& instance = cachedInstance();
-    if (VideoAds* found = instance.get()) return found;
-    VideoAds* found = engine.findObjectOfType<VideoAds>(true);
-    if (!found) {
-        core::Log::warning(kClassName, "no VideoAds in the loaded scenes");
-        return nullptr;
-    }
-    instance = found;
-    engine.keepAcrossLoads(found->gameObject());
-    return found;
-}
+VideoAds* VideoAds::Instance(core::Engine& engine) { return KeptInstance<VideoAds>::get(engine); }
 
 void VideoAds::onUpdate() {
     if (sdk::VideoAds::instance().isReady()) videoready = true;

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/sdk/AdEvent.h"
 #include "platform/sdk/AdRequest.h"
 #include "platform/sdk/NativeAdEventArgs.h"
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace sdk {
 
@@ -49,18 +49,15 @@ public:
     bool loadsNativeAds() const { return native_; }
 
     // Any thread.
-    void onNativeAdLoaded(NativeAdLoadedHandler handler);
+    void onNativeAdLoaded(NativeAdLoadedHandler handler) { loaded_.add(std::move(handler)); }
     // Asks the current network for one ad. A loader built without forNativeAd() has nothing to
     // load: a warning, and no request.
     void loadAd(const AdRequest& request);
 
 private:
-    void raiseNativeAdLoaded(std::shared_ptr<NativeAd> ad);
-
     const std::string unitId_;
     const bool native_;
-    std::mutex mutex_;
-    std::vector<NativeAdLoadedHandler> loaded_;
+    AdEvent<AdLoader&, const NativeAdEventArgs&> loaded_;
 };
 
 }  // namespace sdk

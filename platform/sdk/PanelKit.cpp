@@ -1,8 +1,7 @@
 #include "platform/sdk/PanelKit.h"
 
-#include "platform/core/Utf8.h"
-
 #include "platform/core/Engine.h"
+#include "platform/core/Utf8.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

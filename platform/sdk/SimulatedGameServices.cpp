@@ -80,6 +80,12 @@ void SimulatedGameServices::authenticate(Completion done) {
     });
 }
 
+void SimulatedGameServices::completeLater(bool ok, Completion done) {
+    later([ok, done = std::move(done)](SimulatedGameServices&) {
+        if (done) done(ok);
+    });
+}
+
 void SimulatedGameServices::answer(bool success, const Completion& done) {
     authenticated_ = success;
     if (done) done(success);
@@ -139,16 +145,12 @@ void SimulatedGameServices::incrementAchievement(const std::string& id, int step
         core::Log::warning(kTag, "increment of " + id + " by " + std::to_string(steps) + " steps: not a step forward");
     else
         ok = setProgress(id, progress(id) + steps, "increment");
-    later([ok, done = std::move(done)](SimulatedGameServices&) {
-        if (done) done(ok);
-    });
+    completeLater(ok, std::move(done));
 }
 
 void SimulatedGameServices::reportProgress(const std::string& id, double percent, Completion done) {
     const bool ok = setProgress(id, percent, "progress");
-    later([ok, done = std::move(done)](SimulatedGameServices&) {
-        if (done) done(ok);
-    });
+    completeLater(ok, std::move(done));
 }
 
 void SimulatedGameServices::reportScore(std::int64_t score, const std::string& boardId, Completion done) {
@@ -163,9 +165,7 @@ void SimulatedGameServices::reportScore(std::int64_t score, const std::string& b
         if (it == bestScores_.end() || score > it->second) bestScores_[boardId] = score;
         core::Log::info(kTag, "score " + std::to_string(score) + " on " + board->name);
     }
-    later([ok, done = std::move(done)](SimulatedGameServices&) {
-        if (done) done(ok);
-    });
+    completeLater(ok, std::move(done));
 }
 
 }  // namespace sdk

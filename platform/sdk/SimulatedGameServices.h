@@ -65,6 +65,8 @@ protected:
 private:
     // Runs `job` on the main thread on a later frame, unless this object is gone by then.
     void later(std::function<void(SimulatedGameServices&)> job);
+    // A report's completion with `ok`, through later().
+    void completeLater(bool ok, Completion done);
     void answer(bool success, const Completion& done);
     // Main thread: sets the achievement's progress and, on reaching 100, shows the notice.
     bool setProgress(const std::string& id, double percent, const char* operation);

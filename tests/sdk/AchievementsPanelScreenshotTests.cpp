@@ -1,4 +1,5 @@
 #include "tests/render/GlFixture.h"
+#include "tests/sdk/MenuStandIn.h"
 #include "tests/sdk/SdkScratch.h"
 
 #include "platform/sdk/AchievementsPanel.h"
@@ -31,12 +32,7 @@ protected:
 
 TEST_F(AchievementsPanelScreenshotTest, RowsShowBadgesProgressAndTheCloseButtonOverTheGame) {
     ASSERT_NO_FATAL_FAILURE(openWindow(1280, 720));
-    core::GameObject& menu = make("Menu");
-    menu.addComponent<ui::RectTransform>().stretch();
-    menu.addComponent<ui::Canvas>().sortingOrder = 500;
-    core::GameObject& back = make("Back", &menu);
-    back.addComponent<ui::RectTransform>().stretch();
-    back.addComponent<ui::Image>().color = glm::vec4(0.2f, 0.7f, 1.0f, 1.0f);
+    sdk_test::MenuStandIn::build(engine, 500);
 
     sdk::AchievementsPanel::of(engine).show("Driver", {{"First Slide", "Finish your first level.", 100},
                                                        {"Cold Hands", "Finish all ten snow levels.", 40},

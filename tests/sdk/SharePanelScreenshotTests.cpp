@@ -1,4 +1,5 @@
 #include "tests/render/GlFixture.h"
+#include "tests/sdk/MenuStandIn.h"
 #include "tests/sdk/SdkScratch.h"
 
 #include "platform/sdk/PanelKit.h"
@@ -38,13 +39,7 @@ protected:
 
 TEST_F(SharePanelScreenshotTest, TheShareSheetDrawsOverTheGameWithTheTextOnItsTwoLines) {
     ASSERT_NO_FATAL_FAILURE(openWindow(1280, 720));
-    // A bright stand-in for the menu under the sheet.
-    core::GameObject& menu = make("Menu");
-    menu.addComponent<ui::RectTransform>().stretch();
-    menu.addComponent<ui::Canvas>();
-    core::GameObject& back = make("Back", &menu);
-    back.addComponent<ui::RectTransform>().stretch();
-    back.addComponent<ui::Image>().color = glm::vec4(0.2f, 0.7f, 1.0f, 1.0f);
+    sdk_test::MenuStandIn::build(engine, 0);
 
     sdk::PanelShare share(&engine);
     share.setClipboard([](const std::string&, std::string* why) {
