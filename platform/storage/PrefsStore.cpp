@@ -420,6 +420,10 @@ const fs::path& PrefsStore::file() const { return file_; }
 
 bool PrefsStore::persistent() const { return !file_.empty(); }
 
+bool PrefsStore::writable() const { return readOnlyReason_.empty(); }
+
+const std::string& PrefsStore::readOnlyReason() const { return readOnlyReason_; }
+
 PrefsStore& PrefsStore::current() {
     if (PrefsStore* store = gCurrent.load(std::memory_order_acquire)) return *store;
     // Kept for the whole run: scripts may still hold it while the process exits.

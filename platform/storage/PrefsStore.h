@@ -39,6 +39,12 @@ public:
     const std::filesystem::path& file() const;
     bool persistent() const;
 
+    // False when the store could only be opened for reading: the stored values read as usual
+    // and every set returns false. readOnlyReason() then says why in a sentence a player can
+    // read; it is empty while the store is writable.
+    bool writable() const;
+    const std::string& readOnlyReason() const;
+
     // The store the game's scripts use. Without one set, a shared in-memory store is created on
     // first use (with a warning, since nothing will be saved). setCurrent(nullptr) clears it; a
     // store that is destroyed while current clears it too.
@@ -61,6 +67,7 @@ private:
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::filesystem::path file_;
+    std::string readOnlyReason_;
     // The statements are shared, so each use holds the lock from bind to reset.
     mutable std::mutex mutex_;
     // Keys already reported as holding unreadable values, so a per-frame read does not flood.
