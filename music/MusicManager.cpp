@@ -3,22 +3,26 @@
 #include "music/MusicInfoManager.h"
 #include "music/PlayList.h"
 #include "music/PlayListJson.h"
+#include "music/StoreGuard.h"
 #include "music/StoredPlayList.h"
 #include "platform/audio/AudioLoadRequest.h"
+#include "platform/audio/PlayableFormat.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 #include "platform/core/Wait.h"
 #include "platform/dialogs/FileBrowser.h"
 #include "platform/storage/BoolPrefs.h"
+#include "platform/storage/DataFileUrl.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/ImportCopy.h"
 #include "platform/storage/PrefsStore.h"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 namespace fs = std::filesystem;
@@ -42,15 +46,20 @@ std::string fileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-MusicManager::Bytes readAll(const std::string& path) {
-    std::string error;
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>(dialogs::FileBrowser::readBytesFromFile(path, &error));
-    if (!error.empty()) {
-        core::Log::error(kTag, "cannot read '" + path + "': " + error);
-        return nullptr;
+// Holds an import's name for as long as its task lives, however the task ends.
+class NameHold {
+public:
+    NameHold(std::set<std::string, std::less<>>& names, std::string name) : names_(names), name_(std::move(name)) {
+        names_.insert(name_);
     }
-    return bytes;
-}
+    ~NameHold() { names_.erase(name_); }
+    NameHold(const NameHold&) = delete;
+    NameHold& operator=(const NameHold&) = delete;
+
+private:
+    std::set<std::string, std::less<>>& names_;
+    std::string name_;
+};
 
 }  // namespace
 
@@ -112,6 +121,7 @@ core::Task MusicManager::InitializeMusicPlayerTask() {
     MusicPlayer* p = player();
     if (!p) {
         core::Log::warning(kTag, "there is no MusicPlayer to show the stored playlist <i>" + gameObject().name() + "</i>");
+        storedListShown_ = true;
         co_return;
     }
     std::shared_ptr<ui::Sprite> emptyArt;
@@ -124,9 +134,10 @@ core::Task MusicManager::InitializeMusicPlayerTask() {
     for (std::size_t i = 0; i < p->musicClips.size(); ++i) {
         MusicPlayer::MusicClip& entry = *p->musicClips[i];
         if (entry.type == MusicPlayer::Type::URL) entry.audioClip.reset();
-        // An import that finished before this ran has its row already; one row per entry.
+        // One row per entry, also when a second start-up runs over rows already there.
         if (list && i >= list->playListItems.size()) list->AddNewItem(p->musicClips[i], static_cast<std::int32_t>(i));
     }
+    storedListShown_ = true;
     p->SetUpMusicAudioClip(0, true);
 }
 
@@ -162,16 +173,19 @@ core::Task MusicManager::ShowLoadDialogFileTask() {
 }
 
 void MusicManager::importFile(const std::string& path) {
-    Bytes bytes = readAll(path);
-    if (!bytes) return;
+    // The kind decides before anything is read: a file of another kind is never opened.
     const std::string kind = kindOf(path);
+    if (kind.find("wav") != std::string::npos) {
+        startImport(Source{path, nullptr}, fileNameOf(path), audio::AudioLoadRequest::kWav);
+    } else if (kind.find("mp3") != std::string::npos) {
+        startImport(Source{path, nullptr}, fileNameOf(path), audio::AudioLoadRequest::kMpegAudio);
+    }
+}
+
+void MusicManager::startImport(Source source, const std::string& name, std::int32_t audioType) {
     MusicManager* target = Instance.get();
     if (!target) return;
-    if (kind.find("wav") != std::string::npos) {
-        target->startTask(GetWAVAudioClip(std::move(bytes), fileNameOf(path)));
-    } else if (kind.find("mp3") != std::string::npos) {
-        target->startTask(GetMP3AudioClip(std::move(bytes), fileNameOf(path)));
-    }
+    target->startTask(target->importTask(std::move(source), name, audioType));
 }
 
 core::Task MusicManager::ShowLoadDialogFolderTask() {
@@ -183,18 +197,18 @@ core::Task MusicManager::ShowLoadDialogFolderTask() {
         if (!entry.isDirectory && (entry.extension == ".mp3" || entry.extension == ".wav")) chosen.push_back(entry);
     }
     for (std::size_t i = 0; i < chosen.size(); ++i) {
-        // One file a frame: reading and copying a hundred tracks at once would freeze the game.
+        // One file a frame, so that a hundred tracks start their copies over a few frames.
         if (i > 0) co_await core::Wait::nextFrame();
         importFile(chosen[i].path);
     }
 }
 
 core::Task MusicManager::GetWAVAudioClip(Bytes rawData, std::string name) {
-    return importTask(std::move(rawData), std::move(name), audio::AudioLoadRequest::kWav);
+    return importTask(Source{{}, std::move(rawData)}, std::move(name), audio::AudioLoadRequest::kWav);
 }
 
 core::Task MusicManager::GetMP3AudioClip(Bytes rawData, std::string name) {
-    return importTask(std::move(rawData), std::move(name), audio::AudioLoadRequest::kMpegAudio);
+    return importTask(Source{{}, std::move(rawData)}, std::move(name), audio::AudioLoadRequest::kMpegAudio);
 }
 
 std::shared_ptr<audio::AudioClip> MusicManager::LoadWAVAudioClip(Bytes rawData, std::string name) {
@@ -207,44 +221,83 @@ std::shared_ptr<audio::AudioClip> MusicManager::LoadMP3AudioClip(Bytes rawData, 
     return clip;
 }
 
-core::Task MusicManager::importTask(Bytes rawData, std::string name, std::int32_t audioType) {
-    const fs::path& folder = storage::DataFolder::current();
-    // The copy is named by the file name alone, so no chosen name can write outside the folder.
-    const std::string fileName = fs::path(name).filename().string();
-    if (folder.empty() || !rawData || fileName.empty() || fileName == "." || fileName == "..") {
+bool MusicManager::namedByEntry(const std::string& address) const {
+    const MusicPlayer* p = player();
+    if (!p) return false;
+    return std::any_of(p->musicClips.begin(), p->musicClips.end(),
+                       [&address](const auto& entry) { return entry && entry->url == address; });
+}
+
+core::Task MusicManager::importTask(Source source, std::string name, std::int32_t audioType) {
+    if (!storedListShown_) {
+        const MusicManager* self = this;
+        std::function<bool()> shown = [self] { return self->storedListShown_; };
+        co_await core::Wait::until(shown);
+    }
+    const fs::path folder = storage::DataFolder::current();
+    // The copy is named by the file name alone, so no chosen name can write outside the folder;
+    // a name that is not valid UTF-8 is mended once, here, so the copy and the entry agree.
+    const std::string fileName = core::Utf8::sanitized(fs::path(name).filename().string());
+    if (folder.empty() || (!source.bytes && source.path.empty()) || fileName.empty() || fileName == "." ||
+        fileName == "..") {
         core::Log::error(kTag, "cannot import '" + name + "': " + (folder.empty() ? "there is no data folder" : "no file"));
         co_return;
     }
+    if (storage::DataFileUrl::isReservedName(fileName)) {
+        core::Log::error(kTag, "cannot import '" + fileName + "': the game keeps a file of its own under that name");
+        co_return;
+    }
+    if (StoreGuard::refuses("Importing '" + fileName + "'")) co_return;
     const fs::path path = folder / fileName;
+    const std::string address = storage::DataFileUrl::of(path);
+    // A copy the playlist names is never imported again, nor overwritten; one left behind with
+    // no entry (an earlier run stopped half way) is replaced.
+    if (importing_.count(fileName) != 0 || namedByEntry(address)) co_return;
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(path, ec))) co_return;
+    if (fs::is_directory(fs::symlink_status(path, ec))) {
+        core::Log::error(kTag, "cannot import '" + fileName + "': the data folder holds a folder of that name");
+        co_return;
+    }
+    const NameHold hold(importing_, fileName);
     storage::PrefsStore& prefs = storage::PrefsStore::current();
     if (!storage::BoolPrefs::GetBool(prefs, kSongLoadedKey)) {
         if (PlayList* list = view()) list->ClearPLayList();
         storage::BoolPrefs::SetBool(prefs, kSongLoadedKey, true);
     }
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(rawData->data()), static_cast<std::streamsize>(rawData->size()));
-        out.close();
-        if (!out) {
-            core::Log::error(kTag, "cannot write the copy of '" + fileName + "' into " + folder.string() +
-                                       " (is the disk full or read-only?)");
-            fs::remove(path, ec);
-            co_return;
-        }
+    auto copy = source.bytes ? storage::ImportCopy::fromBytes(engine().mainThread(), std::move(source.bytes), folder)
+                             : storage::ImportCopy::fromFile(engine().mainThread(), source.path, folder);
+    co_await core::Wait::request(copy);
+    if (!copy->error().empty() || !copy->commit(path)) {
+        core::Log::error(kTag, "cannot import '" + fileName + "': " + copy->error());
+        co_return;
     }
-    rawData.reset();
-    const std::string address = fs::exists(path, ec) ? "file://" + path.string() : path.string();
+    // From here on a failure takes the copy away again, so the name stays free to import.
+    const auto dropCopy = [&path] {
+        std::error_code removeEc;
+        fs::remove(path, removeEc);
+    };
     auto request = audio::AudioLoadRequest::start(engine().mainThread(), address, audioType);
     co_await core::Wait::request(request);
     if (!request->error().empty()) {
         core::Log::error(kTag, "cannot import '" + fileName + "': " + request->error());
+        dropCopy();
+        co_return;
+    }
+    const std::shared_ptr<audio::AudioClip>& loaded = request->clip();
+    if (const std::string problem = audio::PlayableFormat::problem(loaded->channels(), loaded->sampleRate());
+        !problem.empty()) {
+        core::Log::error(kTag, "cannot import '" + fileName + "': " + problem);
+        dropCopy();
         co_return;
     }
     MusicPlayer* p = player();
-    if (!p) co_return;
-    clip = request->clip();
+    if (!p) {
+        dropCopy();
+        co_return;
+    }
+    // Cleared away while it loaded: nothing left to add.
+    if (!storage::DataFileUrl::check(address, storage::DataFileUrl::Use::Open)) co_return;
+    clip = loaded;
     auto entry = std::make_shared<MusicPlayer::MusicClip>();
     entry->name = fileName;
     entry->type = MusicPlayer::Type::BUILT_IN;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,10 +62,23 @@ private:
     core::Task InitializeMusicPlayerTask();
     core::Task ShowLoadDialogFileTask();
     core::Task ShowLoadDialogFolderTask();
-    core::Task importTask(Bytes rawData, std::string name, std::int32_t audioType);
+    // What an import copies: a file the player chose, or bytes already read.
+    struct Source {
+        std::string path;
+        Bytes bytes;
+    };
+    core::Task importTask(Source source, std::string name, std::int32_t audioType);
+    void startImport(Source source, const std::string& name, std::int32_t audioType);
+    // Whether a playlist entry stands for the copy at `address`.
+    bool namedByEntry(const std::string& address) const;
     void configureDialog();
     MusicPlayer* player() const;
     PlayList* view() const;
 
     std::shared_ptr<audio::AudioClip> clip;
+    // Set once the stored playlist is in the player: imports wait for it, so that an early
+    // drop is appended to the stored list instead of being replaced by it.
+    bool storedListShown_ = false;
+    // Names of the imports under way (main thread): two imports of one name never both run.
+    static inline std::set<std::string, std::less<>> importing_;
 };

@@ -5,6 +5,8 @@
 #include "music/PlayListItem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "music/StoreGuard.h"
+#include "platform/storage/DataFileUrl.h"
 #include "platform/storage/DataFolder.h"
 
 #include <filesystem>
@@ -16,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kTag = "MUSIC";
-constexpr std::size_t kFileScheme = 7;  // "file://"
+constexpr const char* kCannotPlay = "can't play";
 
 std::string numberText(std::size_t position) { return std::to_string(position + 1) + "."; }
 std::string rowName(std::size_t position) { return "Item" + std::to_string(position); }
@@ -54,6 +56,9 @@ void PlayList::AddNewItem(std::shared_ptr<MusicPlayer::MusicClip> musicClip, std
     item->SetNumber(std::to_string(index + 1) + ".");
     if (musicClip->audioClip) {
         item->SetLength(CommonUtil::TimeToString(static_cast<float>(musicClip->audioClip->lengthSeconds())));
+    } else if (musicClip->type == MusicPlayer::Type::BUILT_IN) {
+        // Its file is gone, unreadable or refused: the row stays, saying so.
+        item->SetLength(kCannotPlay);
     }
     item->index = index;
     if (ui::Button* remove = item->removeBtn.get()) {
@@ -67,6 +72,7 @@ void PlayList::AddNewItem(std::shared_ptr<MusicPlayer::MusicClip> musicClip, std
 }
 
 void PlayList::RemoveItem(const std::shared_ptr<MusicPlayer::MusicClip>& clip) {
+    if (StoreGuard::refuses("Removing a track")) return;
     MusicPlayer& p = player();
     for (std::size_t pos = 0; pos < p.musicClips.size(); ++pos) {
         if (p.musicClips[pos] != clip) continue;
@@ -112,22 +118,24 @@ void PlayList::RemoveItem(const std::shared_ptr<MusicPlayer::MusicClip>& clip) {
 }
 
 void PlayList::deleteImportedCopy(const std::string& url) const {
-    if (url.size() < kFileScheme) return;
-    const fs::path path = url.substr(kFileScheme);
-    const fs::path& folder = storage::DataFolder::current();
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(path, ec))) return;
-    // The stored text could name any file; only our own copies are ever deleted.
-    if (folder.empty() || !storage::DataFolder::contains(folder, path) || !fs::is_regular_file(fs::symlink_status(path, ec))) {
-        core::Log::warning(kTag, "not deleting '" + path.string() + "': it is not an imported copy in the data folder");
+    // Streams and scene entries have no copy of ours.
+    if (!storage::DataFileUrl::isFileUrl(url)) return;
+    std::string why;
+    bool missing = false;
+    const auto path = storage::DataFileUrl::check(url, storage::DataFileUrl::Use::Delete, &why, &missing);
+    if (!path) {
+        // A copy already gone is nothing to report; anything else the stored text names is left alone.
+        if (!missing) core::Log::warning(kTag, "not deleting '" + url + "': " + why);
         return;
     }
-    if (!fs::remove(path, ec) && ec) {
-        core::Log::warning(kTag, "could not delete '" + path.string() + "': " + ec.message());
+    std::error_code ec;
+    if (!fs::remove(*path, ec) && ec) {
+        core::Log::warning(kTag, "could not delete '" + path->string() + "': " + ec.message());
     }
 }
 
 void PlayList::ClearPLayList() {
+    if (StoreGuard::refuses("Clearing the playlist")) return;
     MusicPlayer& p = player();
     p.StopMusicAudioClip();
     const fs::path& folder = storage::DataFolder::current();
@@ -138,7 +146,7 @@ void PlayList::ClearPLayList() {
             const std::string ext = path.extension().string();
             if (ext != ".mp3" && ext != ".wav") continue;
             std::error_code fileEc;
-            if (!it->is_regular_file(fileEc) || it->is_symlink(fileEc)) continue;
+            if (!storage::DataFileUrl::checkPath(folder, path, storage::DataFileUrl::Use::Delete)) continue;
             if (!fs::remove(path, fileEc) && fileEc) {
                 core::Log::warning(kTag, "could not delete '" + path.string() + "': " + fileEc.message());
             }

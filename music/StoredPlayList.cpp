@@ -2,7 +2,8 @@
 
 #include "music/PlayListJson.h"
 #include "platform/core/Log.h"
-#include "platform/storage/DataFolder.h"
+#include "platform/audio/PlayableFormat.h"
+#include "platform/storage/DataFileUrl.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr const char* kTag = "MUSIC";
-constexpr std::string_view kFileScheme = "file://";
 
 std::string lowerEnding(const std::string& url) {
     if (url.size() < 3) return {};
@@ -19,12 +19,8 @@ std::string lowerEnding(const std::string& url) {
     return end;
 }
 
-// Only copies that import left in the data folder are read back; a stored text that names
-// anything else is not followed.
-bool insideDataFolder(const std::string& url) {
-    if (url.rfind(kFileScheme, 0) != 0) return false;
-    const std::filesystem::path& folder = storage::DataFolder::current();
-    return !folder.empty() && storage::DataFolder::contains(folder, url.substr(kFileScheme.size()));
+std::string unplayable(const audio::AudioClip& clip) {
+    return audio::PlayableFormat::problem(clip.channels(), clip.sampleRate());
 }
 
 }  // namespace
@@ -43,9 +39,12 @@ StoredPlayList StoredPlayList::start(core::MainThreadQueue& queue, const std::st
         if (record.type == MusicPlayer::Type::URL) continue;
         const std::string ending = lowerEnding(record.url);
         if (ending != "mp3" && ending != "wav") continue;
-        if (!insideDataFolder(record.url)) {
-            core::Log::warning(kTag, "stored track '" + record.name + "' points outside the data folder (" + record.url +
-                                         "); it stays in the list without audio");
+        // Only copies that import left in the data folder are read back; a stored text that
+        // names anything else is not followed.
+        std::string why;
+        if (!storage::DataFileUrl::check(record.url, storage::DataFileUrl::Use::Open, &why)) {
+            core::Log::warning(kTag, "stored track '" + record.name + "' cannot be played from " + record.url + ": " +
+                                         why + "; it stays in the list without audio");
             continue;
         }
         const bool mp3 = ending == "mp3";
@@ -69,6 +68,9 @@ MusicPlayer::MusicClips StoredPlayList::finish(const std::shared_ptr<ui::Sprite>
             load.request->cancel();
         } else if (!load.request->error().empty()) {
             // The load request has logged why; the track stays in the list without audio.
+        } else if (const std::string problem = unplayable(*load.request->clip()); !problem.empty()) {
+            core::Log::warning(kTag, "stored track '" + record.name + "' cannot be played: " + problem +
+                                         "; it stays in the list without audio");
         } else {
             record.audioClip = load.request->clip();
         }

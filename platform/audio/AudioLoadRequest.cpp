@@ -1,7 +1,7 @@
 #include "platform/audio/AudioLoadRequest.h"
 
 #include "platform/audio/HttpFetch.h"
-#include "platform/audio/LoadWorkers.h"
+#include "platform/core/WorkerPool.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -54,27 +54,13 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 
 bool isHttp(const std::string& url) { return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://"); }
 
-// "file:///music/a.mp3" and "file://localhost/music/a.mp3" name "/music/a.mp3"; empty when the
-// address holds no absolute path.
+// "file:///music/a.mp3" names "/music/a.mp3": the text after "file://", exactly as written
+// (no host part, no percent decoding), so that it is the same path every check looked at.
+// Empty when that is not an absolute path.
 std::string filePath(const std::string& url) {
     if (!startsWithNoCase(url, "file://")) return {};
     std::string rest = url.substr(7);
-    if (startsWithNoCase(rest, "localhost/")) rest.erase(0, 9);
     return !rest.empty() && rest.front() == '/' ? rest : std::string();
-}
-
-std::string percentDecoded(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 std::string typeProblem(int audioType) {
@@ -113,12 +99,8 @@ void raiseProgress(State& s, float value) {
 
 Outcome loadFile(const State& s) {
     Outcome out;
-    std::string path = filePath(s.url);
+    const std::string path = filePath(s.url);
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && path.find('%') != std::string::npos &&
-        std::filesystem::exists(percentDecoded(path), ec)) {
-        path = percentDecoded(path);
-    }
     const auto status = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(status)) {
         out.error = "no such file: " + path;
@@ -209,7 +191,7 @@ std::shared_ptr<AudioLoadRequest> AudioLoadRequest::start(core::MainThreadQueue&
         if (auto s = weak.lock()) requestStop(*s);
     };
     if (problem.empty()) {
-        LoadWorkers& workers = isHttp(state->url) ? LoadWorkers::downloads() : LoadWorkers::files();
+        core::WorkerPool& workers = isHttp(state->url) ? core::WorkerPool::downloads() : core::WorkerPool::files();
         if (!workers.run([state] { work(state); }, stop)) problem = "cannot start a load thread";
     }
     if (!problem.empty()) finish(*state, Outcome{nullptr, std::move(problem), false});

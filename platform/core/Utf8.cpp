@@ -39,4 +39,20 @@ bool Utf8::next(std::string_view s, std::size_t& i, char32_t& cp) {
     return true;
 }
 
+std::string Utf8::sanitized(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t from = at;
+        char32_t cp = 0;
+        if (next(text, at, cp)) {
+            out.append(text.substr(from, at - from));
+        } else {
+            out += "\xEF\xBF\xBD";
+        }
+    }
+    return out;
+}
+
 }  // namespace core

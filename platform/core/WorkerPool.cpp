@@ -1,4 +1,4 @@
-#include "platform/audio/LoadWorkers.h"
+#include "platform/core/WorkerPool.h"
 
 #include "platform/core/Log.h"
 
@@ -6,21 +6,27 @@
 #include <system_error>
 #include <utility>
 
-namespace audio {
+namespace core {
 
-LoadWorkers& LoadWorkers::files() {
+WorkerPool& WorkerPool::files() {
     // One opening per core: a tagged track opens in well under a millisecond, so more threads
     // would only contend for the disk.
-    static LoadWorkers workers(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8));
+    static WorkerPool workers(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8));
     return workers;
 }
 
-LoadWorkers& LoadWorkers::downloads() {
-    static LoadWorkers workers(8);
+WorkerPool& WorkerPool::downloads() {
+    static WorkerPool workers(8);
     return workers;
 }
 
-LoadWorkers::LoadWorkers(std::size_t maxThreads) : maxThreads_(std::max<std::size_t>(maxThreads, 1)) {
+WorkerPool& WorkerPool::copies() {
+    // Two: one long copy does not hold up the next file of a folder, more only contend.
+    static WorkerPool workers(2);
+    return workers;
+}
+
+WorkerPool::WorkerPool(std::size_t maxThreads) : maxThreads_(std::max<std::size_t>(maxThreads, 1)) {
     // Workers log (a clip that cannot be decoded says why). Touching the log here builds its
     // state before this object, so it is torn down after the workers are joined.
     core::Log::stderrEnabled();
@@ -28,7 +34,7 @@ LoadWorkers::LoadWorkers(std::size_t maxThreads) : maxThreads_(std::max<std::siz
     running_.reserve(maxThreads_);
 }
 
-LoadWorkers::~LoadWorkers() {
+WorkerPool::~WorkerPool() {
     std::deque<Job> dropped;
     std::vector<std::function<void()>> stops;
     {
@@ -45,7 +51,7 @@ LoadWorkers::~LoadWorkers() {
     for (std::thread& t : threads_) t.join();
 }
 
-bool LoadWorkers::run(std::function<void()> work, std::function<void()> stop) {
+bool WorkerPool::run(std::function<void()> work, std::function<void()> stop) {
     {
         std::lock_guard lock(mutex_);
         if (quit_) return false;
@@ -68,12 +74,12 @@ bool LoadWorkers::run(std::function<void()> work, std::function<void()> stop) {
     return true;
 }
 
-std::size_t LoadWorkers::threads() const {
+std::size_t WorkerPool::threads() const {
     std::lock_guard lock(mutex_);
     return threads_.size();
 }
 
-void LoadWorkers::serve(std::size_t slot) {
+void WorkerPool::serve(std::size_t slot) {
     std::unique_lock lock(mutex_);
     for (;;) {
         ++idle_;
@@ -91,4 +97,4 @@ void LoadWorkers::serve(std::size_t slot) {
     }
 }
 
-}  // namespace audio
+}  // namespace core

@@ -8,25 +8,28 @@
 #include <thread>
 #include <vector>
 
-namespace audio {
+namespace core {
 
-// A bounded pool of threads for audio load requests. Jobs run in the order they were queued,
+// A bounded pool of threads for background file work. Jobs run in the order they were queued,
 // so a playlist of hundreds of tracks loads its first track first and never makes more than
-// maxThreads() threads; threads are started only while jobs wait and none is idle. Local
-// files and downloads have a pool each, so that a stalled download holds up no file.
+// maxThreads() threads; threads are started only while jobs wait and none is idle. Opening
+// local files, downloads and copies have a pool each, so that a stalled download or a long
+// copy holds up no track opening.
 // At exit the running jobs are told to stop, the queued ones are dropped without running,
 // and every thread is joined, so that no worker outlives the statics it uses.
-class LoadWorkers {
+class WorkerPool {
 public:
     // Opening local files: short jobs, disk and CPU.
-    static LoadWorkers& files();
+    static WorkerPool& files();
     // Downloads: mostly waiting on the network.
-    static LoadWorkers& downloads();
+    static WorkerPool& downloads();
+    // Copying imported files into the data folder: long, disk-bound jobs.
+    static WorkerPool& copies();
 
-    explicit LoadWorkers(std::size_t maxThreads);
-    ~LoadWorkers();
-    LoadWorkers(const LoadWorkers&) = delete;
-    LoadWorkers& operator=(const LoadWorkers&) = delete;
+    explicit WorkerPool(std::size_t maxThreads);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
 
     // Any thread. Queues `work`. `stop` is called instead of waiting it out when the job is
     // still running at exit; it must make `work` return soon. False when the pool has no thread
@@ -55,4 +58,4 @@ private:
     bool quit_ = false;
 };
 
-}  // namespace audio
+}  // namespace core

@@ -3,7 +3,7 @@
 
 #include "platform/audio/AudioLoadRequest.h"
 #include "platform/audio/HttpFetch.h"
-#include "platform/audio/LoadWorkers.h"
+#include "platform/core/WorkerPool.h"
 #include "platform/core/LogCapture.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/ScriptOf.h"
@@ -130,8 +130,8 @@ TEST_P(LoadSources, GiveTheClipWithItsLengthAndProgressOne) {
     switch (c.via) {
     case Via::File: url = fileUrl(wav ? wavPath : mp3Path); break;
     case Via::EscapedFile: {
-        const std::string path = scratchFile(wav ? "my track.wav" : "my track.mp3", wav ? wavBytes : mp3Bytes);
-        url = fileUrl(path.substr(0, path.rfind('/') + 1)) + (wav ? "my%20track.wav" : "my%20track.mp3");
+        // A name with a percent sign in it is taken as written, never decoded.
+        url = fileUrl(scratchFile(wav ? "my%20track.wav" : "my%20track.mp3", wav ? wavBytes : mp3Bytes));
         break;
     }
     case Via::Http:
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     Addresses, LoadSources,
     ::testing::Values(SourceCase{"wav_file", Via::File, AudioLoadRequest::kWav},
                       SourceCase{"mp3_file", Via::File, AudioLoadRequest::kMpegAudio},
-                      SourceCase{"wav_file_with_escaped_space", Via::EscapedFile, AudioLoadRequest::kWav},
+                      SourceCase{"wav_file_named_with_a_percent_sign", Via::EscapedFile, AudioLoadRequest::kWav},
                       SourceCase{"wav_http", Via::Http, AudioLoadRequest::kWav},
                       SourceCase{"mp3_http", Via::Http, AudioLoadRequest::kMpegAudio},
                       SourceCase{"mp3_http_redirected", Via::Redirect, AudioLoadRequest::kMpegAudio}),
@@ -241,6 +241,16 @@ INSTANTIATE_TEST_SUITE_P(
                     AudioLoadRequest::kWav, "HTTP 500"},
         FailureCase{"refused_connection", [](LoadRequests&) { return std::string("http://127.0.0.1:1/a.mp3"); },
                     AudioLoadRequest::kMpegAudio, "Failed to connect"},
+        // The text after "file://" is the path, as written: no host part, no escapes decoded.
+        FailureCase{"file_address_with_escapes_is_not_decoded",
+                    [](LoadRequests& t) {
+                        const std::string path = t.scratchFile("my track.wav", t.wavBytes);
+                        return fileUrl(path.substr(0, path.rfind('/') + 1)) + "my%20track.wav";
+                    },
+                    AudioLoadRequest::kWav, "no such file"},
+        FailureCase{"file_address_with_a_host_part",
+                    [](LoadRequests& t) { return "file://localhost" + t.scratchFile("host.wav", t.wavBytes); },
+                    AudioLoadRequest::kWav, "a file:// address needs an absolute path", true},
         FailureCase{"random_bytes_as_mp3_file",
                     [](LoadRequests& t) { return fileUrl(t.scratchFile("noise.mp3", randomBytes(20000))); },
                     AudioLoadRequest::kMpegAudio, "not MP3 audio"},
@@ -393,15 +403,15 @@ TEST_F(LoadRequests, HundredsOfRequestsLoadOnABoundedPool) {
         ASSERT_TRUE(r->clip()) << r->error();
         EXPECT_EQ(r->clip()->lengthFrames(), kWavFrames);
     }
-    EXPECT_LE(audio::LoadWorkers::files().maxThreads(), 8u);
-    EXPECT_LE(most, before + static_cast<int>(audio::LoadWorkers::files().maxThreads()));
+    EXPECT_LE(core::WorkerPool::files().maxThreads(), 8u);
+    EXPECT_LE(most, before + static_cast<int>(core::WorkerPool::files().maxThreads()));
 }
 
 // Holds every thread of a pool until released, so that what is queued next waits. The jobs
 // share the gate, not the blocker, so that they may outlive it.
 class PoolBlocker {
 public:
-    explicit PoolBlocker(audio::LoadWorkers& pool) : pool_(pool), gate_(std::make_shared<Gate>()) {
+    explicit PoolBlocker(core::WorkerPool& pool) : pool_(pool), gate_(std::make_shared<Gate>()) {
         for (std::size_t i = 0; i < pool.maxThreads(); ++i) {
             pool.run([gate = gate_] {
                 ++gate->running;
@@ -443,7 +453,7 @@ private:
         std::condition_variable opened;
         bool open = false;
     };
-    audio::LoadWorkers& pool_;
+    core::WorkerPool& pool_;
     std::shared_ptr<Gate> gate_;
 };
 
@@ -453,7 +463,7 @@ class StoppedWhileQueued : public LoadRequests, public ::testing::WithParamInter
 // would leave a line.
 TEST_P(StoppedWhileQueued, FileLoadsEndWithoutTouchingTheFile) {
     const std::string noise = fileUrl(scratchFile("noise.mp3", randomBytes(20000)));
-    PoolBlocker blocker(audio::LoadWorkers::files());
+    PoolBlocker blocker(core::WorkerPool::files());
     ASSERT_TRUE(blocker.allHeld());
     auto request = AudioLoadRequest::start(queue, noise, AudioLoadRequest::kMpegAudio);
     if (GetParam() == StopBy::Cancel) {
@@ -471,13 +481,13 @@ TEST_P(StoppedWhileQueued, FileLoadsEndWithoutTouchingTheFile) {
 INSTANTIATE_TEST_SUITE_P(Ways, StoppedWhileQueued, ::testing::Values(StopBy::Cancel, StopBy::DroppingTheHandle),
                          [](const auto& info) { return info.param == StopBy::Cancel ? "cancel" : "drop"; });
 
-TEST(LoadWorkers, AtExitStopTheRunningJobAndDropTheQueuedOnesUnrun) {
+TEST(WorkerPool, AtExitStopTheRunningJobAndDropTheQueuedOnesUnrun) {
     std::atomic<bool> started{false};
     std::atomic<bool> stopped{false};
     std::atomic<bool> queuedRan{false};
     auto held = std::make_shared<int>(0);
     {
-        audio::LoadWorkers pool(1);
+        core::WorkerPool pool(1);
         ASSERT_TRUE(pool.run([&] {
             started = true;
             waitFor([&] { return stopped.load(); }, nullptr);

@@ -117,8 +117,8 @@ TEST_F(MusicManagerTest, KindsDecideTheDecoderAndUndecodableDataAddsNothing) {
     stepFrames(5);
     EXPECT_EQ(names(), "Loud.WAV");
     EXPECT_FALSE(fs::exists(dataDir / "notes.txt"));
-    // The copy of undecodable data stays, so the name is refused until the list is cleared.
-    EXPECT_TRUE(fs::exists(dataDir / "noise.mp3"));
+    // No copy of undecodable data stays behind to block the name.
+    EXPECT_FALSE(fs::exists(dataDir / "noise.mp3"));
 }
 
 TEST_F(MusicManagerTest, StartUpShowsTheStoredPlaylistAndPlaysItsFirstTrack) {

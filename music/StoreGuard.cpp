@@ -1,0 +1,14 @@
+#include "music/StoreGuard.h"
+
+#include "platform/core/Log.h"
+#include "platform/sdk/Toast.h"
+#include "platform/storage/PrefsStore.h"
+
+bool StoreGuard::refuses(const std::string& what) {
+    const storage::PrefsStore& store = storage::PrefsStore::current();
+    if (store.writable()) return false;
+    const std::string reason = store.readOnlyReason();
+    core::Log::warning("MUSIC", what + " is not possible: " + reason);
+    sdk::Toast::current().show(reason);
+    return true;
+}

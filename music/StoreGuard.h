@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+// Changes to the playlist are refused while the preferences store cannot be written: a change
+// that cannot be stored would leave the list and the data folder disagreeing after a restart.
+class StoreGuard {
+public:
+    // True (with a warning and a toast that say why) when `what` must not happen now.
+    static bool refuses(const std::string& what);
+};
