@@ -206,8 +206,9 @@ void GUIManager::unlockcar(int i) {
     const auto k = static_cast<std::size_t>(i - 1);
     const CarForSale& car = kCarsForSale.at(k);
     if (coins < car.price) return;
-    prefs().setInt(kCoins, coins - car.price);
-    prefs().setInt(car.key, kOwned);
+    // Together or not at all: a purchase cut short must neither take the coins nor give the car.
+    // When it cannot be saved the car stays for sale.
+    if (!prefs().setInts({{kCoins, coins - car.price}, {car.key, kOwned}})) return;
     if (core::GameObject* pair = refs_.at(unlockbtn, k, "unlockbtn", gameObject())) {
         if (core::GameObject* buy = refs_.child(*pair, 0, gameObject())) buy->setActive(false);
         if (core::GameObject* have = refs_.child(*pair, 1, gameObject())) have->setActive(true);

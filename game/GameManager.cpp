@@ -183,9 +183,13 @@ void GameManager::payCompletion() {
         return;
     }
     storage::PrefsStore& prefs = storage::PrefsStore::current();
-    prefs.setInt("totalscore",
-                 addClamped(prefs.getInt("totalscore"), static_cast<std::int64_t>(Score_pnt) * level));
-    if (level >= prefs.getInt(key)) prefs.setInt(key, level);
+    const int coins = addClamped(prefs.getInt("totalscore"), static_cast<std::int64_t>(Score_pnt) * level);
+    // The coins and the opened level are saved together, so that neither is kept without the other.
+    if (level >= prefs.getInt(key)) {
+        prefs.setInts({{"totalscore", coins}, {key, level}});
+    } else {
+        prefs.setInt("totalscore", coins);
+    }
 }
 
 void GameManager::Level_Fail() {

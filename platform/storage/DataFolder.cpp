@@ -66,6 +66,15 @@ fs::path DataFolder::resolve(const std::optional<fs::path>& override) {
     return homeFolder() / ".local" / "share" / kFolderName;
 }
 
+fs::path DataFolder::absolute(const fs::path& folder) {
+    if (folder.empty() || folder.is_absolute()) return folder;
+    // Lexical only: symlinks stay as the player wrote them. When the working folder has gone
+    // the path stays relative, and opening it fails with a clear message.
+    std::error_code ec;
+    const fs::path whole = fs::absolute(folder, ec);
+    return ec ? folder : whole.lexically_normal();
+}
+
 bool DataFolder::ensure(const fs::path& folder, std::string* error) {
     const auto fail = [error](std::string reason) {
         if (error) *error = std::move(reason);
@@ -91,6 +100,21 @@ bool DataFolder::ensure(const fs::path& folder, std::string* error) {
     }
     if (!fs::is_directory(folder, ec)) return fail("cannot create " + inQuotes(folder));
     return true;
+}
+
+std::string DataFolder::unwritableReason(int osError) {
+    switch (osError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return "The disk is full: changes cannot be saved.";
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return "The data folder is read-only: changes cannot be saved.";
+    default:
+        return "The data folder cannot be written to: changes cannot be saved.";
+    }
 }
 
 bool DataFolder::contains(const fs::path& folder, const fs::path& candidate) {
@@ -128,6 +152,6 @@ fs::path& currentFolder() {
 
 const fs::path& DataFolder::current() { return currentFolder(); }
 
-void DataFolder::setCurrent(fs::path folder) { currentFolder() = std::move(folder); }
+void DataFolder::setCurrent(fs::path folder) { currentFolder() = absolute(folder); }
 
 }  // namespace storage

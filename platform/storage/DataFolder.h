@@ -11,12 +11,21 @@ class DataFolder {
 public:
     // The --data-dir override if given, else $KESTROVA_DATA_DIR (when non-empty), else
     // $XDG_DATA_HOME/kestrova (when non-empty and absolute), else $HOME/.local/share/kestrova.
-    // Only computes the path; nothing is created.
+    // Only computes the path; nothing is created. A relative override stays relative: the
+    // program makes it absolute once at start-up (absolute()).
     static std::filesystem::path resolve(const std::optional<std::filesystem::path>& override);
+
+    // folder taken against the working folder now, so that paths built on it stay right
+    // whatever the working folder is later. An empty or absolute path is returned as it is.
+    static std::filesystem::path absolute(const std::filesystem::path& folder);
 
     // Creates the folder and its parents when missing. On failure returns false and, when
     // error is not null, stores a reason a player can read. Never throws.
     static bool ensure(const std::filesystem::path& folder, std::string* error);
+
+    // Why nothing can be saved in the data folder, as a sentence a player can read, for the OS
+    // error number of a failed write or file creation there (EROFS, EACCES, ENOSPC...).
+    static std::string unwritableReason(int osError);
 
     // True only when candidate lies strictly inside folder once both are resolved (symlinks and
     // ".." followed, as the OS would when opening the path). A relative candidate is taken
@@ -26,7 +35,8 @@ public:
     static bool contains(const std::filesystem::path& folder, const std::filesystem::path& candidate);
 
     // The folder the running game keeps its files in (imported tracks among them), set once
-    // by the program at start-up. Empty until set: callers then have nowhere to write.
+    // by the program at start-up. Empty until set: callers then have nowhere to write. Always
+    // absolute once set: setCurrent takes a relative folder against the working folder.
     static const std::filesystem::path& current();
     static void setCurrent(std::filesystem::path folder);
 };

@@ -3,11 +3,14 @@
 #include "platform/core/Log.h"
 #include "platform/storage/DataFolder.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <ctime>
 #include <iterator>
@@ -65,10 +68,18 @@ enum class Status { Ok, Damaged, Failed };
 struct Connection {
     Status status = Status::Failed;
     std::string reason;
+    // What failed: SQLite's result and the OS's error number behind it, when there was one.
+    int rc = SQLITE_OK;
+    int osError = 0;
     sqlite3* db = nullptr;
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* upsert = nullptr;
 };
+
+// ReadOnly never writes to the file or beside it, but still needs the WAL's index (-shm) to
+// exist or be creatable; Immutable also reads a file whose folder allows neither, but ignores
+// a WAL, so it is used only when there is none to miss.
+enum class Access { ReadWrite, ReadOnly, Immutable };
 
 // Runs sql to completion; the first column of the first row goes to firstValue.
 int run(sqlite3* db, const char* sql, std::string* firstValue = nullptr) {
@@ -141,16 +152,43 @@ std::string describe(sqlite3* db, int rc) {
 
 Connection fail(Connection& c, int rc, std::string what) {
     c.status = isDamage(rc) ? Status::Damaged : Status::Failed;
+    c.rc = rc;
+    c.osError = c.db ? sqlite3_system_errno(c.db) : 0;
     c.reason = std::move(what) + ": " + describe(c.db, rc);
     closeConnection(c, c.status == Status::Damaged);
     return std::move(c);
 }
 
-Connection connect(const fs::path& file) {
+// A file name as a URI, so that query parameters can follow: every byte but the unreserved
+// ones and "/" is escaped.
+std::string fileUri(const fs::path& file, std::string_view query) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char ch : file.string()) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
+            uri += ch;
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xf];
+        }
+    }
+    uri += '?';
+    uri += query;
+    return uri;
+}
+
+Connection connect(const fs::path& file, Access access = Access::ReadWrite) {
     const bool inMemory = file.empty();
+    const bool readOnly = access != Access::ReadWrite;
     Connection c;
-    int rc = sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &c.db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const std::string name = inMemory   ? std::string(":memory:")
+                             : readOnly ? fileUri(file, access == Access::Immutable ? "immutable=1" : "mode=ro")
+                                        : file.string();
+    const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(name.c_str(), &c.db, flags, nullptr);
     if (rc != SQLITE_OK) return fail(c, rc, "cannot open");
     sqlite3_extended_result_codes(c.db, 1);
     sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
@@ -189,6 +227,22 @@ Connection connect(const fs::path& file) {
             closeConnection(c, true);
             return c;
         }
+    }
+
+    if (readOnly) {
+        // A file without the table simply holds no values yet.
+        if (existing != "0" &&
+            (rc = sqlite3_prepare_v3(c.db, kSelectSql, -1, SQLITE_PREPARE_PERSISTENT, &c.select, nullptr)) != SQLITE_OK)
+            return fail(c, rc, "cannot prepare statements");
+        c.status = Status::Ok;
+        return c;
+    }
+    // SQLite quietly opens a file it may not write for reading only; every set would then fail.
+    if (!inMemory && sqlite3_db_readonly(c.db, "main") == 1) {
+        c.rc = SQLITE_READONLY;
+        c.reason = "it can only be opened for reading";
+        closeConnection(c, false);
+        return c;
     }
 
     if (!inMemory) {
@@ -284,7 +338,55 @@ std::optional<fs::path> moveAside(const fs::path& file, const SidecarsFound& bef
     return target;
 }
 
+bool hasWalContent(const fs::path& file) {
+    std::error_code ec;
+    const auto size = fs::file_size(withSuffix(file, "-wal"), ec);
+    return !ec && size > 0;
+}
+
+// The stored values without writing anything: through the WAL when its index can be used,
+// else from the main file alone when there is no WAL whose commits that would miss.
+Connection connectForReading(const fs::path& file) {
+    Connection c = connect(file, Access::ReadOnly);
+    if (c.status == Status::Failed && existsAny(file) && !hasWalContent(file)) {
+        Connection whole = connect(file, Access::Immutable);
+        if (whole.status != Status::Failed) return whole;
+    }
+    return c;
+}
+
+// When a connection failed because nothing may be written there (permissions, a read-only
+// disk, no room), why, in a sentence a player can read; nullopt for any other failure.
+std::optional<std::string> cannotWrite(const Connection& c, const fs::path& folder) {
+    const int primary = c.rc & 0xff;
+    const bool fileError = primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR;
+    const bool full = primary == SQLITE_FULL ||
+                      (fileError && (c.osError == ENOSPC || c.osError == EDQUOT || c.osError == EFBIG));
+    const bool denied = primary == SQLITE_READONLY || primary == SQLITE_PERM ||
+                        (fileError && (c.osError == EACCES || c.osError == EPERM || c.osError == EROFS));
+    // A missing file that cannot be created leaves only "not found" behind; the folder says why.
+    const int folderError = faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+    if (full) return DataFolder::unwritableReason(ENOSPC);
+    if (folderError == EACCES || folderError == EPERM || folderError == EROFS)
+        return DataFolder::unwritableReason(folderError);
+    if (denied) return std::string("The saved progress file is read-only: changes cannot be saved.");
+    return std::nullopt;
+}
+
 }  // namespace
+
+// Keeps the connection's statements; the connection is left empty.
+std::unique_ptr<PrefsStore> PrefsStore::adopt(sqlite3*& db, sqlite3_stmt*& select, sqlite3_stmt*& upsert, fs::path file,
+                                              std::string readOnlyReason) {
+    std::unique_ptr<PrefsStore> store(new PrefsStore(db, std::move(file)));
+    store->select_ = select;
+    store->upsert_ = readOnlyReason.empty() ? upsert : nullptr;
+    if (!readOnlyReason.empty()) sqlite3_finalize(upsert);
+    store->readOnlyReason_ = std::move(readOnlyReason);
+    db = nullptr;
+    select = upsert = nullptr;
+    return store;
+}
 
 PrefsStore::PrefsStore(sqlite3* db, fs::path file) : db_(db), file_(std::move(file)) {}
 
@@ -299,10 +401,31 @@ PrefsStore::~PrefsStore() {
 std::unique_ptr<PrefsStore> PrefsStore::openInMemory() {
     Connection c = connect({});
     if (c.status != Status::Ok) core::Log::error(kTag, "cannot create in-memory preferences: " + c.reason);
-    std::unique_ptr<PrefsStore> store(new PrefsStore(c.db, {}));
-    store->select_ = c.select;
-    store->upsert_ = c.upsert;
-    return store;
+    return adopt(c.db, c.select, c.upsert, {}, {});
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::emptyReadOnly(std::string reason) {
+    // No table: every read gives its default, every set is refused.
+    Connection c = connect({});
+    return adopt(c.db, c.select, c.upsert, {}, std::move(reason));
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::openReadOnly(const fs::path& folder, std::string reason) {
+    const fs::path file = folder / kFileName;
+    if (!existsAny(file)) {
+        core::Log::error(kTag, "no preferences can be saved in " + inQuotes(folder) + ": " + reason);
+        return emptyReadOnly(std::move(reason));
+    }
+    Connection c = connectForReading(file);
+    if (c.status != Status::Ok) {
+        // A damaged file stays where it is: nothing may be changed in this folder.
+        closeConnection(c, c.status == Status::Damaged);
+        core::Log::error(kTag, "cannot read prefs file " + inQuotes(file) + " (" + c.reason +
+                                   "); starting from defaults: " + reason);
+        return emptyReadOnly(std::move(reason));
+    }
+    core::Log::error(kTag, "prefs file " + inQuotes(file) + " is open for reading only: " + reason);
+    return adopt(c.db, c.select, c.upsert, file, std::move(reason));
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& folder) {
@@ -316,12 +439,33 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& folder) {
     const fs::path file = folder / kFileName;
     const SidecarsFound before = sidecarsOf(file);
     Connection c = connect(file);
+    // Set when nothing can be written here: the stored values are still read.
+    std::optional<std::string> readOnlyReason = c.status == Status::Failed ? cannotWrite(c, folder) : std::nullopt;
+    if (readOnlyReason) {
+        const std::string writeError = c.reason;
+        c = connectForReading(file);
+        if (c.status == Status::Ok) {
+            core::Log::error(kTag, "prefs file " + inQuotes(file) + " cannot be written (" + writeError +
+                                       "); reading it as it is: " + *readOnlyReason);
+            return adopt(c.db, c.select, c.upsert, file, std::move(*readOnlyReason));
+        }
+        if (c.status == Status::Failed) {
+            core::Log::error(kTag, "prefs file " + inQuotes(file) + " cannot be written (" + writeError +
+                                       ") nor read (" + c.reason + "); starting from defaults: " + *readOnlyReason);
+            return emptyReadOnly(std::move(*readOnlyReason));
+        }
+    }
     if (c.status == Status::Damaged) {
         std::string moveError;
         const std::optional<fs::path> aside = moveAside(file, before, &moveError);
         if (!aside) {
-            core::Log::error(kTag, "prefs file " + inQuotes(file) + " is damaged (" + c.reason +
-                                       ") and could not be moved aside: " + moveError + notSaved);
+            const std::string what = "prefs file " + inQuotes(file) + " is damaged (" + c.reason +
+                                     ") and could not be moved aside: " + moveError;
+            if (readOnlyReason) {
+                core::Log::error(kTag, what + "; starting from defaults: " + *readOnlyReason);
+                return emptyReadOnly(std::move(*readOnlyReason));
+            }
+            core::Log::error(kTag, what + notSaved);
             return openInMemory();
         }
         core::Log::error(kTag, "prefs file " + inQuotes(file) + " is damaged (" + c.reason + "); moved it to " +
@@ -332,10 +476,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& folder) {
         core::Log::error(kTag, "cannot open prefs file " + inQuotes(file) + ": " + c.reason + notSaved);
         return openInMemory();
     }
-    std::unique_ptr<PrefsStore> store(new PrefsStore(c.db, file));
-    store->select_ = c.select;
-    store->upsert_ = c.upsert;
-    return store;
+    return adopt(c.db, c.select, c.upsert, file, {});
 }
 
 PrefsStore::Read PrefsStore::find(std::string_view key) const {
@@ -395,17 +536,27 @@ std::string PrefsStore::getString(std::string_view key, std::string_view default
     }
 }
 
-bool PrefsStore::write(std::string_view key, bool isText, std::string_view text, int number) {
-    std::lock_guard lock(mutex_);
-    if (!upsert_) {
-        core::Log::error(kTag, "cannot save key " + inQuotes(key) + ": the preferences store is not open");
-        return false;
-    }
+int PrefsStore::upsert(std::string_view key, bool isText, std::string_view text, int number) {
     const ResetOnExit reset(upsert_);
     int rc = bindText(upsert_, 1, key);
     if (rc == SQLITE_OK) rc = isText ? bindText(upsert_, 2, text) : sqlite3_bind_int(upsert_, 2, number);
     if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
-    if (rc == SQLITE_DONE) return true;
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+bool PrefsStore::canWrite(std::string_view what) const {
+    // A read-only store said so once when it opened; each refused set would only repeat it.
+    if (!writable()) return false;
+    if (upsert_) return true;
+    core::Log::error(kTag, "cannot save " + std::string(what) + ": the preferences store is not open");
+    return false;
+}
+
+bool PrefsStore::write(std::string_view key, bool isText, std::string_view text, int number) {
+    std::lock_guard lock(mutex_);
+    if (!canWrite("key " + inQuotes(key))) return false;
+    const int rc = upsert(key, isText, text, number);
+    if (rc == SQLITE_OK) return true;
     // An autocommit statement that fails is rolled back whole, so the old value stays.
     core::Log::error(kTag, "cannot save key " + inQuotes(key) + ": " + describe(db_, rc) +
                                (file_.empty() ? std::string() : " (" + inQuotes(file_) + ")"));
@@ -415,6 +566,25 @@ bool PrefsStore::write(std::string_view key, bool isText, std::string_view text,
 bool PrefsStore::setInt(std::string_view key, int value) { return write(key, false, {}, value); }
 
 bool PrefsStore::setString(std::string_view key, std::string_view value) { return write(key, true, value, 0); }
+
+bool PrefsStore::setInts(std::initializer_list<std::pair<std::string_view, int>> values) {
+    std::string keys;
+    for (const auto& [key, value] : values) keys += (keys.empty() ? "" : ", ") + inQuotes(key);
+    std::lock_guard lock(mutex_);
+    if (!canWrite("keys " + keys)) return false;
+    // IMMEDIATE takes the write lock up front, so a busy file fails here and not halfway.
+    int rc = run(db_, "BEGIN IMMEDIATE");
+    for (auto it = values.begin(); rc == SQLITE_OK && it != values.end(); ++it)
+        rc = upsert(it->first, false, {}, it->second);
+    if (rc == SQLITE_OK) rc = run(db_, "COMMIT");
+    if (rc == SQLITE_OK) return true;
+    const std::string why = describe(db_, rc);
+    // SQLite may have rolled back by itself (a full disk does); a failed COMMIT leaves it open.
+    if (!sqlite3_get_autocommit(db_)) run(db_, "ROLLBACK");
+    core::Log::error(kTag, "cannot save keys " + keys + " together: " + why + "; all keep their old values" +
+                               (file_.empty() ? std::string() : " (" + inQuotes(file_) + ")"));
+    return false;
+}
 
 const fs::path& PrefsStore::file() const { return file_; }
 

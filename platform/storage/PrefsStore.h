@@ -1,11 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -14,16 +16,21 @@ namespace storage {
 
 // The player's preferences: a key-value store in "prefs.sqlite3" inside the data folder.
 // Integers and strings are kept as distinct types; reading one as the other gives the default.
-// Every set is committed when it returns true. Bad data never stops the game: an unusable
-// folder gives an in-memory store, a damaged file is moved aside and a new one started, and a
-// failed write returns false and keeps the old value, each with a line in the log.
-// All members are safe to call from any thread.
+// Every set is committed when it returns true. Bad data never stops the game: a folder that
+// cannot be made gives an in-memory store, a file that cannot be written (read-only file or
+// folder, full disk) is read as it is with every set refused, a damaged file is moved aside and
+// a new one started, and a failed write returns false and keeps the old value, each with a
+// line in the log. All members are safe to call from any thread.
 class PrefsStore {
 public:
     static constexpr const char* kFileName = "prefs.sqlite3";
 
     // Never fails: when the folder or file cannot be used the store lives in memory.
     static std::unique_ptr<PrefsStore> open(const std::filesystem::path& folder);
+    // The stored values of folder without writing anything there (nor moving a damaged file
+    // aside), for a folder the caller knows it must not change; reason becomes
+    // readOnlyReason(). A file that cannot be read gives an empty store.
+    static std::unique_ptr<PrefsStore> openReadOnly(const std::filesystem::path& folder, std::string reason);
     static std::unique_ptr<PrefsStore> openInMemory();
 
     ~PrefsStore();
@@ -34,6 +41,10 @@ public:
     bool setInt(std::string_view key, int value);
     std::string getString(std::string_view key, std::string_view defaultValue) const;
     bool setString(std::string_view key, std::string_view value);
+    // Writes every pair in one transaction: after a crash, a kill or a full disk at any point
+    // either all of them are stored or none. On failure returns false with one log line, and
+    // every key keeps its old value.
+    bool setInts(std::initializer_list<std::pair<std::string_view, int>> values);
 
     // The database file; empty for an in-memory store.
     const std::filesystem::path& file() const;
@@ -56,11 +67,17 @@ public:
 
 private:
     PrefsStore(sqlite3* db, std::filesystem::path file);
+    static std::unique_ptr<PrefsStore> adopt(sqlite3*& db, sqlite3_stmt*& select, sqlite3_stmt*& upsert,
+                                             std::filesystem::path file, std::string readOnlyReason);
+    static std::unique_ptr<PrefsStore> emptyReadOnly(std::string reason);
 
     enum class Read { Value, Absent, Failed };
     // Runs the select for key; on Value the statement stays on the row until reset.
     Read find(std::string_view key) const;
     bool write(std::string_view key, bool isText, std::string_view text, int number);
+    // With the lock held: one upsert, SQLite's result (SQLITE_OK when stored).
+    int upsert(std::string_view key, bool isText, std::string_view text, int number);
+    bool canWrite(std::string_view what) const;
     void warnOnce(std::string_view key, const std::string& message) const;
 
     sqlite3* db_ = nullptr;

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,72 @@ TEST(PrefsCrashTest, EveryReportedWriteSurvivesSigkill) {
     EXPECT_EQ(RawDatabase(tmp / "prefs.sqlite3").query("PRAGMA integrity_check"), "ok");
     for (const auto& entry : fs::directory_iterator(tmp.path()))
         EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+}
+
+constexpr int kStartCoins = 1'000'000;
+constexpr int kKills = 200;
+
+// Child: buys "car" number i for i coins again and again, coins and car in one batch, so that
+// totalscore + car stays kStartCoins; reports each i once its batch has returned true.
+[[noreturn]] void buyUntilKilled(const fs::path& folder, int reportFd) {
+    const auto store = PrefsStore::open(folder);
+    if (!store->persistent()) _exit(3);
+    for (int i = store->getInt("car") + 1;; ++i) {
+        if (!store->setInts({{"totalscore", kStartCoins - i}, {"car", i}})) _exit(2);
+        if (write(reportFd, &i, sizeof i) != sizeof i) _exit(4);
+    }
+}
+
+TEST(PrefsCrashTest, ABatchKilledAnywhereKeepsAllOrNoneOfItsValues) {
+    const TempFolder tmp;
+    PrefsStore::open(tmp.path())->setInts({{"totalscore", kStartCoins}, {"car", 0}});
+    std::mt19937 random(7);
+    int lastReported = 0;
+    int stoppedMidBatch = 0;
+    for (int round = 0; round < kKills; ++round) {
+        SCOPED_TRACE("kill " + std::to_string(round));
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            close(fds[0]);
+            buyUntilKilled(tmp.path(), fds[1]);
+        }
+        close(fds[1]);
+        // The kill lands after a random number of finished batches, at wherever the child is.
+        std::vector<int> reported;
+        std::string partial;
+        const size_t wanted = std::uniform_int_distribution<size_t>(1, 30)(random);
+        readReports(fds[0], reported, partial, wanted, std::chrono::steady_clock::now() + kMaxWait);
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        readReports(fds[0], reported, partial, SIZE_MAX, std::chrono::steady_clock::time_point::max());
+        close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the buyer stopped by itself, exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        ASSERT_FALSE(reported.empty()) << "the buyer reported nothing";
+        lastReported = reported.back();
+
+        const LogCapture capture;
+        const auto store = PrefsStore::open(tmp.path());
+        ASSERT_TRUE(store->writable());
+        EXPECT_EQ(capture.count(LogLevel::Error), 0);
+        const int car = store->getInt("car", -1);
+        const int coins = store->getInt("totalscore", -1);
+        ASSERT_EQ(coins + car, kStartCoins) << "coins " << coins << " and car " << car << " disagree";
+        // The batch after the last report may have committed before the kill.
+        ASSERT_GE(car, lastReported);
+        ASSERT_LE(car, lastReported + 1);
+        if (car == lastReported + 1) ++stoppedMidBatch;
+        ASSERT_EQ(RawDatabase(tmp / "prefs.sqlite3").query("PRAGMA integrity_check"), "ok");
+    }
+    for (const auto& entry : fs::directory_iterator(tmp.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+    // Shows where the kills landed; a run where none falls after a commit and before its
+    // report is possible, so it is not asserted.
+    RecordProperty("killedAfterCommitBeforeReport", stoppedMidBatch);
 }
 
 }  // namespace
