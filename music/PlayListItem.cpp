@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Wait.h"
+#include "platform/storage/DataFileUrl.h"
 #include "visual/Rotate.h"
 
 namespace {
@@ -105,6 +106,14 @@ core::Task PlayListItem::LoadAudioClipFromURLTask(std::string url, std::int32_t 
     co_await core::Wait::nextFrame();
     progressLimit = 1.0f;
     if (url.empty()) co_return;
+    // A stream from a file follows the same rule as a stored track: only our own copies.
+    if (std::string why; storage::DataFileUrl::isFileUrl(url) &&
+                         !storage::DataFileUrl::check(url, storage::DataFileUrl::Use::Open, &why)) {
+        core::Log::warning(kTag, "not streaming '" + url + "': " + why);
+        ResetAttributes();
+        SetLength(kCannotPlay);
+        co_return;
+    }
     core::Log::info(kTag, "Streaming new Audio Clip");
     SetLength("Streaming...");
     setPlayButtonInteractable(false);

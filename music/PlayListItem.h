@@ -21,6 +21,8 @@
 class PlayListItem : public core::ScriptOf<PlayListItem> {
 public:
     static constexpr std::string_view kClassName = "PlayListItem";
+    // What the length label says for a track whose audio cannot be had.
+    static constexpr const char* kCannotPlay = "can't play";
     static void bind(core::Bindings& b) { b.add("PlayButtonClickEvent", &PlayListItem::PlayButtonClickEvent); }
 
     core::Ref<ui::Text> itemNumber;

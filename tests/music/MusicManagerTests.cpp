@@ -1,4 +1,4 @@
-#include "MusicFixture.h"
+#include "ManagerFixture.h"
 
 #include "AudioTestFiles.h"
 #include "music/MusicManager.h"
@@ -19,52 +19,7 @@ namespace {
 using music_test::MusicFixture;
 namespace fs = std::filesystem;
 
-class MusicManagerTest : public MusicFixture {
-protected:
-    std::unique_ptr<storage::PrefsStore> prefs = storage::PrefsStore::openInMemory();
-    MusicManager* manager = nullptr;
-    fs::path inbox;
-
-    MusicManagerTest() {
-        storage::PrefsStore::setCurrent(prefs.get());
-        PlayList::savePlayList = nullptr;  // the manager stores for real
-        manager = &musicObject->addComponent<MusicManager>();
-        inbox = fs::path(audio_test::AudioTestFiles::scratchPath("inbox-" + std::string(::testing::UnitTest::GetInstance()
-                                                                                              ->current_test_info()
-                                                                                              ->name())));
-        fs::remove_all(inbox);
-        fs::create_directories(inbox);
-    }
-    ~MusicManagerTest() override {
-        if (HasFailure()) {
-            for (const auto& line : log.lines()) std::printf("log: %s %s\n", line.tag.c_str(), line.message.c_str());
-        }
-        storage::PrefsStore::setCurrent(nullptr);
-    }
-
-    std::string wav(const std::string& name, double seconds, const fs::path& folder = {}) {
-        const fs::path path = (folder.empty() ? inbox : folder) / name;
-        const auto frames = static_cast<std::size_t>(seconds * 48000);
-        EXPECT_TRUE(audio_test::AudioTestFiles::write(path.string(), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000,
-                                                      audio_test::AudioTestFiles::sine(2, 48000, frames, 440.0, 0.3)));
-        return path.string();
-    }
-    std::string stored() const { return prefs->getString("Playlist", "<absent>"); }
-    template <class F>
-    bool stepUntil(F done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            stepFrames(1);
-        }
-        return true;
-    }
-    std::string names() const {
-        std::string out;
-        for (const auto& c : player->musicClips) out += (out.empty() ? "" : " ") + c->name;
-        return out;
-    }
-};
+class MusicManagerTest : public music_test::ManagerFixture {};
 
 TEST_F(MusicManagerTest, FirstImportEmptiesTheOldListThenPlaysAndStoresTheTrack) {
     load({track("preset", 1.0)});
