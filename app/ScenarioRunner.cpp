@@ -2,6 +2,7 @@
 
 #include "game/Autopilot.h"
 #include "game/CarBehavior.h"
+#include "music/MusicManager.h"
 #include "music/MusicPlayer.h"
 #include "platform/audio/AudioLoadRequest.h"
 
@@ -12,6 +13,7 @@
 #include "platform/dialogs/FileBrowser.h"
 #include "platform/sdk/AdWorker.h"
 #include "platform/sdk/VideoOverlay.h"
+#include "platform/storage/ImportCopy.h"
 #include "platform/storage/PrefsStore.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -179,7 +181,8 @@ std::string ScenarioRunner::execute(const ScenarioCommand& c) {
 std::string ScenarioRunner::settle() {
     // Headless frames outrun the loads on worker threads; let them land first.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (audio::AudioLoadRequest::inFlight() > 0 || c_.engine.mainThread().pending() > 0) {
+    while (audio::AudioLoadRequest::inFlight() > 0 || storage::ImportCopy::inFlight() > 0 ||
+           MusicManager::importsUnderWay() > 0 || c_.engine.mainThread().pending() > 0) {
         if (std::chrono::steady_clock::now() > deadline) return "background loads still running after 10 s";
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         c_.loop.runFrames(1);

@@ -61,6 +61,18 @@ private:
     std::string name_;
 };
 
+// Counts an import task for as long as it lives.
+class Counted {
+public:
+    explicit Counted(std::size_t& count) : count_(count) { ++count_; }
+    ~Counted() { --count_; }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+
+private:
+    std::size_t& count_;
+};
+
 }  // namespace
 
 void MusicManager::bind(core::Bindings& b) {
@@ -229,6 +241,7 @@ bool MusicManager::namedByEntry(const std::string& address) const {
 }
 
 core::Task MusicManager::importTask(Source source, std::string name, std::int32_t audioType) {
+    const Counted counted(importsUnderWay_);
     if (!storedListShown_) {
         const MusicManager* self = this;
         std::function<bool()> shown = [self] { return self->storedListShown_; };
@@ -248,7 +261,7 @@ core::Task MusicManager::importTask(Source source, std::string name, std::int32_
         co_return;
     }
     if (StoreGuard::refuses("Importing '" + fileName + "'")) co_return;
-    const fs::path path = folder / fileName;
+    const fs::path path = storage::DataFileUrl::inFolder(folder, fileName);
     const std::string address = storage::DataFileUrl::of(path);
     // A copy the playlist names is never imported again, nor overwritten; one left behind with
     // no entry (an earlier run stopped half way) is replaced.

@@ -52,6 +52,8 @@ public:
 
     // What a file chosen by hand goes through: its kind decides WAV, MP3 or nothing.
     void importFile(const std::string& path);
+    // Imports started and not yet ended, waiting ones included (for automation that waits).
+    static std::size_t importsUnderWay() { return importsUnderWay_; }
 
 protected:
     void onCreate() override;
@@ -81,4 +83,5 @@ private:
     bool storedListShown_ = false;
     // Names of the imports under way (main thread): two imports of one name never both run.
     static inline std::set<std::string, std::less<>> importing_;
+    static inline std::size_t importsUnderWay_ = 0;
 };

@@ -27,6 +27,12 @@ std::optional<fs::path> refuse(std::string* why, std::string reason) {
 
 }  // namespace
 
+fs::path DataFileUrl::inFolder(const fs::path& folder, const std::string& fileName) {
+    fs::path base = folder.lexically_normal();
+    if (!base.has_filename()) base = base.parent_path();
+    return base / fileName;
+}
+
 std::string DataFileUrl::of(const fs::path& file) { return std::string(kScheme) + file.string(); }
 
 bool DataFileUrl::isFileUrl(std::string_view url) { return url.substr(0, kScheme.size()) == kScheme; }
@@ -49,11 +55,9 @@ std::optional<fs::path> DataFileUrl::checkPath(const fs::path& folder, const fs:
     if (folder.empty() || !folder.is_absolute()) return refuse(why, "there is no data folder");
     // A host part ("file://host/...") or a relative path leaves no absolute path here.
     if (!path.is_absolute()) return refuse(why, "it does not name an absolute path");
-    fs::path base = folder.lexically_normal();
-    if (!base.has_filename()) base = base.parent_path();
     const std::string text = path.filename().string();
     // Compared as written: "..", "." or a doubled separator would name something else.
-    if (text.empty() || path != path.lexically_normal() || path.parent_path() != base)
+    if (text.empty() || text == "." || text == ".." || path.native() != inFolder(folder, text).native())
         return refuse(why, "it is outside the data folder (only files directly in it are taken)");
     if (isReservedName(text)) return refuse(why, "it is one of the game's own files");
     if (use == Use::Delete && !endsWithNoCase(text, ".mp3") && !endsWithNoCase(text, ".wav"))

@@ -18,6 +18,8 @@ public:
     static constexpr std::string_view kScheme = "file://";
     enum class Use { Open, Delete };
 
+    // Where the copy named `fileName` lives: the folder written plainly, then the name.
+    static std::filesystem::path inFolder(const std::filesystem::path& folder, const std::string& fileName);
     // The address of a file in the data folder, as import writes it.
     static std::string of(const std::filesystem::path& file);
     static bool isFileUrl(std::string_view url);

@@ -6,7 +6,11 @@
 #include <sndfile.h>
 
 #include <filesystem>
+#include <array>
+#include <cstdio>
 #include <fstream>
+
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -101,6 +105,38 @@ TEST(MusicImportProgramTest, ImportPlaysStoresAndComesBackAfterARestart) {
     std::ofstream(secondScript) << second;
     const auto r2 = runProgram(dir, "--scenario '" + secondScript.string() + "'");
     EXPECT_EQ(r2.exitCode, 0) << r2.output;
+}
+
+// A data folder given relative to the working folder is taken as absolute once at start-up, so
+// a dropped track is copied, stored with an absolute address and found again after a restart.
+TEST(MusicImportProgramTest, ARelativeDataFolderImportsAndComesBack) {
+    const fs::path dir = scratch("music-relative");
+    writeTone(dir / "drop.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1.0);
+    const auto run = [&](const std::string& script) {
+        const fs::path file = dir / "script.txt";
+        std::ofstream(file) << script;
+        const std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                                std::string(KESTROVA_PROGRAM) + " --data-dir saved --scenario script.txt 2>&1";
+        FILE* pipe = popen(cmd.c_str(), "r");
+        std::string output;
+        std::array<char, 4096> buf{};
+        while (pipe && std::fgets(buf.data(), buf.size(), pipe)) output += buf.data();
+        const int status = pipe ? pclose(pipe) : -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    };
+    run("frames 2\n"
+        "drop " + (dir / "drop.wav").string() + "\n"
+        "settle\n"
+        "frames 2\n"
+        "expect text **/Item0/Name \"drop.wav\"\n"
+        "expect music playing\n");
+    EXPECT_TRUE(fs::exists(dir / "saved" / "drop.wav"));
+    run("wait 0.6\n"
+        "settle\n"
+        "frames 2\n"
+        "expect text **/Item0/Name \"drop.wav\"\n"
+        "expect text **/Item0/Length \"00:01\"\n"
+        "expect music playing\n");
 }
 
 }  // namespace
