@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <utility>
 
 namespace audio {
@@ -32,11 +31,9 @@ bool looksLikeWav(const std::uint8_t* head, std::size_t size) {
 
 constexpr std::size_t kHeadBytes = 12;
 
-std::vector<std::uint8_t> fileHead(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+std::vector<std::uint8_t> fileHead(const OpenFile& file) {
     std::vector<std::uint8_t> head(kHeadBytes);
-    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
+    head.resize(file.readAt(0, head.data(), head.size()));
     return head;
 }
 
@@ -68,10 +65,10 @@ bool resolveFormat(Format& format, const std::uint8_t* head, std::size_t size, s
 
 // `knownFrames`: the length an earlier open found, or 0. It spares an MP3 without a length tag
 // a second scan of the whole track.
-std::unique_ptr<Decoder> openPathAs(const std::string& path, Format format, std::uint64_t knownFrames,
+std::unique_ptr<Decoder> openFileAs(std::shared_ptr<const OpenFile> file, Format format, std::uint64_t knownFrames,
                                     std::string& error) {
-    if (format == Format::Wav) return WavDecoder::openFile(path, error);
-    return Mp3Decoder::openFile(path, error, Mp3Decoder::Options{.knownFrames = knownFrames});
+    if (format == Format::Wav) return WavDecoder::openFile(std::move(file), error);
+    return Mp3Decoder::openFile(std::move(file), error, Mp3Decoder::Options{.knownFrames = knownFrames});
 }
 
 std::unique_ptr<Decoder> openBytesAs(const AudioClip::Bytes& bytes, Format format, std::uint64_t knownFrames,
@@ -87,18 +84,12 @@ std::unique_ptr<Decoder> labelled(std::unique_ptr<Decoder> decoder, bool forced,
 }
 
 std::unique_ptr<Decoder> openPath(const std::string& path, Format& format, std::string& error) {
-    if (path.empty()) {
-        error = "no file name given";
-        return nullptr;
-    }
-    if (!std::ifstream(path, std::ios::binary)) {
-        error = "cannot open '" + path + "': no such file";
-        return nullptr;
-    }
+    auto file = OpenFile::open(path, error);
+    if (!file) return nullptr;
     const bool forced = format != Format::Detect;
-    const auto head = fileHead(path);
+    const auto head = fileHead(*file);
     if (!resolveFormat(format, head.data(), head.size(), error)) return nullptr;
-    return labelled(openPathAs(path, format, 0, error), forced, format, error);
+    return labelled(openFileAs(std::move(file), format, 0, error), forced, format, error);
 }
 
 std::unique_ptr<Decoder> openBytes(const AudioClip::Bytes& bytes, Format& format, std::string& error) {
@@ -156,12 +147,33 @@ std::shared_ptr<AudioClip> AudioClip::fromBytes(std::string name, Bytes bytes, F
     return clip;
 }
 
-double AudioClip::lengthSeconds() const {
-    return sampleRate_ > 0 ? static_cast<double>(frames_) / sampleRate_ : 0.0;
+std::uint64_t AudioClip::lengthFrames() const {
+    const std::uint64_t learned = learnedFrames_.load(std::memory_order_relaxed);
+    return learned > 0 ? learned : frames_;
 }
 
-std::unique_ptr<Decoder> AudioClip::openDecoder(std::string& error) const {
-    return bytes_ ? openBytesAs(bytes_, format_, frames_, error) : openPathAs(path_, format_, frames_, error);
+double AudioClip::lengthSeconds() const {
+    return sampleRate_ > 0 ? static_cast<double>(lengthFrames()) / sampleRate_ : 0.0;
+}
+
+void AudioClip::learnLength(std::uint64_t frames) {
+    if (frames > 0) learnedFrames_.store(frames, std::memory_order_relaxed);
+}
+
+std::shared_ptr<const OpenFile> AudioClip::openFile(std::string& error) const {
+    if (bytes_) return nullptr;
+    return OpenFile::open(path_, error);
+}
+
+std::unique_ptr<Decoder> AudioClip::openDecoder(std::string& error) const { return openDecoder(nullptr, error); }
+
+// The decoders get the length found at load, not a learned one: a decoder's own length only
+// bounds its seeks, and a scanned stream is scanned the same way again.
+std::unique_ptr<Decoder> AudioClip::openDecoder(const std::shared_ptr<const OpenFile>& file, std::string& error) const {
+    if (bytes_) return openBytesAs(bytes_, format_, frames_, error);
+    if (file) return openFileAs(file, format_, frames_, error);
+    auto opened = OpenFile::open(path_, error);
+    return opened ? openFileAs(std::move(opened), format_, frames_, error) : nullptr;
 }
 
 }  // namespace audio

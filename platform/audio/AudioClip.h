@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/audio/Decoder.h"
+#include "platform/audio/OpenFile.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,12 +30,22 @@ public:
     const std::string& name() const { return name_; }
     int channels() const { return channels_; }
     int sampleRate() const { return sampleRate_; }
-    std::uint64_t lengthFrames() const { return frames_; }
+    // The length found at load, until a playback decodes the track to its real end and finds
+    // another (a stream that changes format, a file that changed since): from then on that one.
+    std::uint64_t lengthFrames() const;
     double lengthSeconds() const;
+    // Main thread. What a playback found decoding the track to its real end; 0 is ignored.
+    void learnLength(std::uint64_t frames);
 
+    // The clip's file opened now, for a playback to decode from: it keeps reading even when the
+    // file is deleted or replaced later. Null for a clip of bytes, and with `error` set when the
+    // file cannot be opened. Clips hold no descriptor of their own.
+    std::shared_ptr<const OpenFile> openFile(std::string& error) const;
     // A fresh decoder at the start of the track; null with `error` set if that fails now. It
-    // reuses the length found at load, so that playback never scans a track again.
+    // reuses the length found at load, so that playback never scans a track again. It reads
+    // `file` when given (from openFile), else the clip's bytes or its path.
     std::unique_ptr<Decoder> openDecoder(std::string& error) const;
+    std::unique_ptr<Decoder> openDecoder(const std::shared_ptr<const OpenFile>& file, std::string& error) const;
 
 private:
     AudioClip() = default;
@@ -47,6 +59,7 @@ private:
     int channels_ = 0;
     int sampleRate_ = 0;
     std::uint64_t frames_ = 0;
+    std::atomic<std::uint64_t> learnedFrames_{0};
 };
 
 }  // namespace audio

@@ -31,6 +31,7 @@ AudioSource::~AudioSource() {
 void AudioSource::newVoice() {
     if (voice_) voice_->setPlaying(false);
     voice_ = clip_ ? std::make_shared<Voice>(clip_) : nullptr;
+    playedToEnd_ = false;
     generation_ = 0;
     startTime_ = 0.0;
     state_ = State::Stopped;
@@ -51,6 +52,10 @@ bool AudioSource::over() const {
 
 bool AudioSource::isPlaying() const { return state_ == State::Playing && !over(); }
 bool AudioSource::isPaused() const { return state_ == State::Paused && !over(); }
+
+bool AudioSource::decodedPastLength() const {
+    return state_ == State::Playing && voice_ && voice_->decodedTo(generation_) > clip_->lengthFrames();
+}
 
 double AudioSource::time() const {
     if (!voice_ || state_ == State::Stopped) return startTime_;
@@ -81,6 +86,8 @@ void AudioSource::settle() {
         core::Log::error("AUDIO", who(*this) + ": " + voice_->error());
         toStopped();
     } else if (voice_->ended(generation_)) {
+        clip_->learnLength(voice_->decodedTo(generation_));
+        playedToEnd_ = true;
         toStopped();
     }
 }
@@ -91,6 +98,14 @@ void AudioSource::play() {
         return;
     }
     settle();
+    // The file is opened as play starts, while it surely exists: the voice decodes from it even
+    // if the file is deleted while it plays. A source that has played holds one descriptor until
+    // it takes another clip; clips hold none. A file already gone fails in the decoder, logged.
+    if (!voice_->hasFile()) {
+        std::string unopened;
+        voice_->provideFile(clip_->openFile(unopened));
+    }
+    playedToEnd_ = false;
     state_ = State::Playing;
     voice_->setPlaying(true);
 }
@@ -104,6 +119,7 @@ void AudioSource::pause() {
 
 void AudioSource::stop() {
     settle();
+    playedToEnd_ = false;
     toStopped();
 }
 
@@ -114,6 +130,7 @@ void AudioSource::setTime(double seconds) {
         return;
     }
     const double length = clip_ ? clip_->lengthSeconds() : 0.0;
+    playedToEnd_ = false;
     restartAt(std::clamp(seconds, 0.0, length));
 }
 

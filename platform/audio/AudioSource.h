@@ -38,6 +38,11 @@ public:
     // False once the clip has been mixed to its end (the source is then stopped at 0).
     bool isPlaying() const;
     bool isPaused() const;
+    // The last play stopped because the clip's audio was mixed to its real end, wherever that
+    // lay, and not by stop, a failure or a new clip. Cleared by play, stop, setTime and setClip.
+    bool playedToEnd() const { return playedToEnd_; }
+    // While playing: decoding has gone past the clip's length, so its audio runs on beyond it.
+    bool decodedPastLength() const;
 
     // Seconds into the clip of what has been mixed. Setting clamps to the clip's length.
     double time() const;
@@ -54,7 +59,8 @@ public:
 
     // Mixer side (main thread). The voice, null without a clip.
     const std::shared_ptr<Voice>& voice() const { return voice_; }
-    // Takes in an end or a failure the audio side reported; a failure is logged here, once.
+    // Takes in an end or a failure the audio side reported; a failure is logged here, once. At
+    // the real end the clip learns the length its audio turned out to have.
     void settle();
 
 private:
@@ -72,6 +78,7 @@ private:
     float volume_ = 1.0f;
     bool mute_ = false;
     State state_ = State::Stopped;
+    bool playedToEnd_ = false;
     std::uint32_t generation_ = 0;
     double startTime_ = 0.0;  // where the current generation starts, in seconds
 };

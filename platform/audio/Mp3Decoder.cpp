@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <mutex>
 
@@ -125,6 +124,14 @@ mpg123_ssize_t memRead(void* user, void* out, size_t count) {
     return static_cast<mpg123_ssize_t>(n);
 }
 
+mpg123_ssize_t fileRead(void* user, void* out, size_t count) {
+    return static_cast<mpg123_ssize_t>(static_cast<OpenFile::Cursor*>(user)->read(out, count));
+}
+
+off_t fileSeek(void* user, off_t offset, int whence) {
+    return static_cast<off_t>(static_cast<OpenFile::Cursor*>(user)->seek(offset, whence));
+}
+
 off_t memSeek(void* user, off_t offset, int whence) {
     auto* c = static_cast<Mp3Decoder::MemoryCursor*>(user);
     const auto size = static_cast<std::int64_t>(c->bytes->size());
@@ -163,20 +170,28 @@ std::unique_ptr<Mp3Decoder> Mp3Decoder::openFile(const std::string& path, std::s
 }
 
 std::unique_ptr<Mp3Decoder> Mp3Decoder::openFile(const std::string& path, std::string& error, const Options& options) {
-    std::unique_ptr<Mp3Decoder> d(new Mp3Decoder());
-    if (!d->create(error)) return nullptr;
-    if (mpg123_open(d->handle_, path.c_str()) != MPG123_OK) {
-        error = "cannot open '" + path + "': " + mpg123_strerror(d->handle_);
+    auto file = OpenFile::open(path, error);
+    return file ? openFile(std::move(file), error, options) : nullptr;
+}
+
+std::unique_ptr<Mp3Decoder> Mp3Decoder::openFile(std::shared_ptr<const OpenFile> file, std::string& error,
+                                                 const Options& options) {
+    if (!file) {
+        error = "no file given";
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const auto size = static_cast<std::uint64_t>(std::max<std::streamoff>(in.tellg(), 0));
-    const Head head = readHead(size, [&in](std::uint64_t offset, std::uint8_t* out, std::size_t count) {
-        in.clear();
-        in.seekg(static_cast<std::streamoff>(offset));
-        in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
-        return static_cast<std::size_t>(in.gcount());
+    std::unique_ptr<Mp3Decoder> d(new Mp3Decoder());
+    if (!d->create(error)) return nullptr;
+    const OpenFile& f = *file;
+    const Head head = readHead(f.size(), [&f](std::uint64_t offset, std::uint8_t* out, std::size_t count) {
+        return f.readAt(offset, out, count);
     });
+    d->fileCursor_ = std::make_unique<OpenFile::Cursor>(OpenFile::Cursor{std::move(file), 0});
+    if (mpg123_replace_reader_handle(d->handle_, fileRead, fileSeek, nullptr) != MPG123_OK ||
+        mpg123_open_handle(d->handle_, d->fileCursor_.get()) != MPG123_OK) {
+        error = "cannot open '" + f.path() + "': " + mpg123_strerror(d->handle_);
+        return nullptr;
+    }
     if (!d->finishOpen(head, options, error)) return nullptr;
     return d;
 }
@@ -212,6 +227,12 @@ bool Mp3Decoder::finishOpen(const Head& head, const Options& options, std::strin
     int channels = 0;
     int encoding = 0;
     if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels <= 0) {
+        error = std::string("not decodable as mp3: ") + mpg123_strerror(handle_);
+        return false;
+    }
+    // From here on every frame comes out in this format, whatever the stream changes to.
+    mpg123_format_none(handle_);
+    if (mpg123_format(handle_, rate, channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_FLOAT_32) != MPG123_OK) {
         error = std::string("not decodable as mp3: ") + mpg123_strerror(handle_);
         return false;
     }
@@ -253,10 +274,21 @@ std::size_t Mp3Decoder::read(float* interleaved, std::size_t frames) {
         size_t done = 0;
         const int rc = mpg123_read(handle_, out + filled, wanted - filled, &done);
         filled += done;
-        if (rc == MPG123_NEW_FORMAT || (rc == MPG123_OK && done > 0)) continue;
-        break;  // end of track, or an error: what was decoded so far stands
+        if (rc == MPG123_OK && done > 0) continue;
+        if (rc == MPG123_NEW_FORMAT && sameFormat()) continue;
+        // The end of the track, an error, or a format that could not be kept: what was decoded
+        // so far stands, and the track ends here rather than play on in another format.
+        break;
     }
     return filled / frameBytes;
+}
+
+bool Mp3Decoder::sameFormat() const {
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    return mpg123_getformat(handle_, &rate, &channels, &encoding) == MPG123_OK && rate == sampleRate_ &&
+           channels == channels_ && encoding == MPG123_ENC_FLOAT_32;
 }
 
 bool Mp3Decoder::seek(std::uint64_t frame) {

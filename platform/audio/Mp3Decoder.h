@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/Decoder.h"
+#include "platform/audio/OpenFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,12 @@ namespace audio {
 // frame and the stream after it is exactly as long as the tag says; a cut, joined or padded
 // stream is scanned. Seeking stays exact either way: libmpg123 walks the frame headers forward
 // to a frame it has not indexed yet, without decoding them.
+//
+// The output keeps the first frame's rate and channels for the whole stream: where a joined
+// stream changes format, libmpg123 converts the rest to it (its own resampler and channel mix),
+// so the decoded frames stay in one format. Such a stream decodes to another length than the
+// scan finds (the scan counts every frame at the first frame's size); only decoding it to its
+// end tells the real one.
 class Mp3Decoder : public Decoder {
 public:
     using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
@@ -39,6 +46,9 @@ public:
 
     static std::unique_ptr<Mp3Decoder> openFile(const std::string& path, std::string& error);
     static std::unique_ptr<Mp3Decoder> openFile(const std::string& path, std::string& error, const Options& options);
+    // Reads `file` through a cursor of its own: any number of decoders may share one file.
+    static std::unique_ptr<Mp3Decoder> openFile(std::shared_ptr<const OpenFile> file, std::string& error,
+                                                const Options& options);
     static std::unique_ptr<Mp3Decoder> openMemory(Bytes bytes, std::string& error);
     static std::unique_ptr<Mp3Decoder> openMemory(Bytes bytes, std::string& error, const Options& options);
 
@@ -65,9 +75,12 @@ private:
     Mp3Decoder() = default;
     bool create(std::string& error);
     bool finishOpen(const Head& head, const Options& options, std::string& error);
+    // Whether libmpg123's output is still the format the decoder reports.
+    bool sameFormat() const;
 
     mpg123_handle_struct* handle_ = nullptr;
     std::unique_ptr<MemoryCursor> cursor_;
+    std::unique_ptr<OpenFile::Cursor> fileCursor_;
     int channels_ = 0;
     int sampleRate_ = 0;
     std::uint64_t frames_ = 0;

@@ -27,6 +27,16 @@ void Voice::configure(int outputRate, std::size_t aheadBlocks) {
     aheadBlocks_.store(std::clamp<std::size_t>(aheadBlocks, 2, kMaxBlocks), std::memory_order_relaxed);
 }
 
+void Voice::provideFile(std::shared_ptr<const OpenFile> file) {
+    std::lock_guard lock(fileMutex_);
+    if (!file_) file_ = std::move(file);
+}
+
+bool Voice::hasFile() const {
+    std::lock_guard lock(fileMutex_);
+    return file_ != nullptr;
+}
+
 void Voice::request(std::uint32_t generation, std::uint64_t clipFrame) {
     request_.store(pack(generation, clipFrame), std::memory_order_release);
 }
@@ -40,6 +50,11 @@ std::uint64_t Voice::mixedFrames(std::uint32_t generation) const {
 
 bool Voice::ended(std::uint32_t generation) const {
     return ended_.load(std::memory_order_acquire) == (generation & kGenerationMask);
+}
+
+std::uint64_t Voice::decodedTo(std::uint32_t generation) const {
+    const std::uint64_t d = decoded_.load(std::memory_order_acquire);
+    return generationOf(d) == (generation & kGenerationMask) ? framesOf(d) : 0;
 }
 
 bool Voice::failed(std::uint32_t generation) const {
@@ -66,13 +81,25 @@ bool Voice::restart(std::uint32_t generation, std::uint64_t clipFrame) {
     const int rate = outputRate_.load(std::memory_order_relaxed);
     if (rate <= 0) {
         error = "no output rate";
-    } else if ((stream_.isOpen() && stream_.outputRate() == rate) || stream_.open(*clip_, rate, error)) {
-        if (stream_.seek(clipFrame, error)) return true;
+    } else if ((stream_.isOpen() && stream_.outputRate() == rate) || openStream(rate, error)) {
+        if (stream_.seek(clipFrame, error)) {
+            decoded_.store(pack(generation, clipFrame), std::memory_order_release);
+            return true;
+        }
     }
     error_ = error;
     streamDone_ = true;
     failed_.store(generation, std::memory_order_release);
     return false;
+}
+
+bool Voice::openStream(int rate, std::string& error) {
+    std::shared_ptr<const OpenFile> file;
+    {
+        std::lock_guard lock(fileMutex_);
+        file = file_;
+    }
+    return stream_.open(*clip_, file, rate, error);
 }
 
 void Voice::fill() {
@@ -88,6 +115,7 @@ void Voice::fill() {
         block.generation = generation;
         block.frames = static_cast<std::uint32_t>(got);
         block.end = got < kBlockFrames;
+        decoded_.store(pack(generation, stream_.position()), std::memory_order_release);
         const auto handed = static_cast<std::uint16_t>(index);
         filled_.push(&handed, 1);
         streamDone_ = block.end;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,21 @@ public:
     int outputRate() const { return outputRate_.load(std::memory_order_relaxed); }
 
     // Main thread.
+    // The clip's file, opened when play starts while it surely exists: every decoder of this
+    // voice reads it from then on, even after the file is deleted. Held for the voice's life;
+    // ignored once a file is held. Without one the decoders open the clip's path.
+    void provideFile(std::shared_ptr<const OpenFile> file);
+    bool hasFile() const;
     void request(std::uint32_t generation, std::uint64_t clipFrame);
     void setPlaying(bool playing) { playing_.store(playing, std::memory_order_relaxed); }
     void setGain(float gain) { gain_.store(gain, std::memory_order_relaxed); }
     // Output frames mixed under `generation`; 0 until the mix has reached it.
     std::uint64_t mixedFrames(std::uint32_t generation) const;
     bool ended(std::uint32_t generation) const;
+    // The clip frame decoding has reached under `generation` (its start frame plus what has been
+    // decoded since), 0 before the filler has started it. Once ended(generation), the real end
+    // of the clip's audio.
+    std::uint64_t decodedTo(std::uint32_t generation) const;
     bool failed(std::uint32_t generation) const;
     // Valid once failed() has been seen for the current generation.
     const std::string& error() const { return error_; }
@@ -71,6 +81,7 @@ private:
     std::uint32_t currentGeneration() const;
     int takeFreeBlock();
     bool restart(std::uint32_t generation, std::uint64_t clipFrame);
+    bool openStream(int rate, std::string& error);
     void release(int block);
     // Moves to the first block of `generation`; false when none is ready.
     bool reachCurrent(std::uint32_t generation);
@@ -78,6 +89,10 @@ private:
 
     const std::shared_ptr<const AudioClip> clip_;
     const std::size_t channels_;
+
+    // Main thread and filler, never the mixer: a lock is fine here.
+    mutable std::mutex fileMutex_;
+    std::shared_ptr<const OpenFile> file_;
 
     // Written by the main thread.
     std::atomic<std::uint64_t> request_{0};  // generation << 40 | start frame at the clip's rate
@@ -93,6 +108,8 @@ private:
 
     // Written by the filler; error_ before failed_ is released.
     std::atomic<std::uint32_t> failed_{kNoGeneration};
+    // generation << 40 | clip frame; stored before the blocks it covers are handed over.
+    std::atomic<std::uint64_t> decoded_{std::uint64_t{kGenerationMask} << 40};
     std::string error_;
 
     // Block indices: filled goes filler -> mixer, free goes mixer -> filler.

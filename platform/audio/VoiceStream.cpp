@@ -21,9 +21,10 @@ void VoiceStream::close() {
     outputRate_ = 0;
 }
 
-bool VoiceStream::open(const AudioClip& clip, int outputRate, std::string& error) {
+bool VoiceStream::open(const AudioClip& clip, const std::shared_ptr<const OpenFile>& file, int outputRate,
+                       std::string& error) {
     close();
-    auto decoder = clip.openDecoder(error);
+    auto decoder = clip.openDecoder(file, error);
     if (!decoder) return false;
     if (decoder->channels() != clip.channels() || decoder->sampleRate() <= 0) {
         error = "the data changed format since the clip was loaded";
@@ -43,6 +44,7 @@ bool VoiceStream::open(const AudioClip& clip, int outputRate, std::string& error
     decoder_ = std::move(decoder);
     outputRate_ = outputRate;
     atStart_ = true;
+    position_ = 0;
     inputEnded_ = false;
     ended_ = false;
     inputOffset_ = 0;
@@ -57,6 +59,7 @@ bool VoiceStream::seek(std::uint64_t clipFrame, std::string& error) {
     }
     if (resampler_) src_reset(resampler_);
     atStart_ = clipFrame == 0;
+    position_ = clipFrame;
     inputEnded_ = false;
     ended_ = false;
     inputOffset_ = 0;
@@ -64,18 +67,24 @@ bool VoiceStream::seek(std::uint64_t clipFrame, std::string& error) {
     return true;
 }
 
+std::size_t VoiceStream::decode(float* out, std::size_t frames) {
+    const std::size_t got = decoder_->read(out, frames);
+    position_ += got;
+    return got;
+}
+
 std::size_t VoiceStream::read(float* out, std::size_t frames) {
     if (!decoder_ || ended_) return 0;
     atStart_ = false;
     if (!resampler_) {
-        const std::size_t got = decoder_->read(out, frames);
+        const std::size_t got = decode(out, frames);
         if (got < frames) ended_ = true;
         return got;
     }
     std::size_t done = 0;
     while (done < frames && !ended_) {
         if (inputFrames_ == 0 && !inputEnded_) {
-            inputFrames_ = decoder_->read(input_.data(), kInputFrames);
+            inputFrames_ = decode(input_.data(), kInputFrames);
             inputOffset_ = 0;
             if (inputFrames_ < kInputFrames) inputEnded_ = true;
         }

@@ -35,12 +35,40 @@ sf_count_t memWrite(const void*, sf_count_t, void*) { return 0; }
 
 sf_count_t memTell(void* user) { return static_cast<WavDecoder::MemoryCursor*>(user)->position; }
 
+OpenFile::Cursor& fileCursor(void* user) { return *static_cast<OpenFile::Cursor*>(user); }
+
+sf_count_t fileLength(void* user) { return static_cast<sf_count_t>(fileCursor(user).file->size()); }
+
+sf_count_t fileSeek(sf_count_t offset, int whence, void* user) {
+    OpenFile::Cursor& c = fileCursor(user);
+    const std::int64_t at = c.seek(offset, whence);
+    return at < 0 ? c.position : at;
+}
+
+sf_count_t fileRead(void* out, sf_count_t count, void* user) {
+    return static_cast<sf_count_t>(fileCursor(user).read(out, static_cast<std::size_t>(std::max<sf_count_t>(count, 0))));
+}
+
+sf_count_t fileTell(void* user) { return fileCursor(user).position; }
+
 }  // namespace
 
 std::unique_ptr<WavDecoder> WavDecoder::openFile(const std::string& path, std::string& error) {
+    auto file = OpenFile::open(path, error);
+    return file ? openFile(std::move(file), error) : nullptr;
+}
+
+std::unique_ptr<WavDecoder> WavDecoder::openFile(std::shared_ptr<const OpenFile> file, std::string& error) {
+    if (!file) {
+        error = "no file given";
+        return nullptr;
+    }
     std::unique_ptr<WavDecoder> d(new WavDecoder());
+    const std::string path = file->path();
+    d->fileCursor_ = std::make_unique<OpenFile::Cursor>(OpenFile::Cursor{std::move(file), 0});
+    static SF_VIRTUAL_IO io{fileLength, fileSeek, fileRead, memWrite, fileTell};
     SF_INFO info{};
-    d->file_ = sf_open(path.c_str(), SFM_READ, &info);
+    d->file_ = sf_open_virtual(&io, SFM_READ, &info, d->fileCursor_.get());
     if (!d->file_) {
         error = "cannot open '" + path + "': " + sf_strerror(nullptr);
         return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/Decoder.h"
+#include "platform/audio/OpenFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,8 @@ public:
 
     // Null with `error` set when the data cannot be decoded.
     static std::unique_ptr<WavDecoder> openFile(const std::string& path, std::string& error);
+    // Reads `file` through a cursor of its own: any number of decoders may share one file.
+    static std::unique_ptr<WavDecoder> openFile(std::shared_ptr<const OpenFile> file, std::string& error);
     static std::unique_ptr<WavDecoder> openMemory(Bytes bytes, std::string& error);
 
     ~WavDecoder() override;
@@ -43,6 +46,7 @@ private:
 
     sf_private_tag* file_ = nullptr;
     std::unique_ptr<MemoryCursor> cursor_;
+    std::unique_ptr<OpenFile::Cursor> fileCursor_;
     int channels_ = 0;
     int sampleRate_ = 0;
     std::uint64_t frames_ = 0;

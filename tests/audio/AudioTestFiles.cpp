@@ -47,6 +47,24 @@ bool AudioTestFiles::write(const std::string& path, int format, int channels, in
     return ok;
 }
 
+bool AudioTestFiles::joinedMp3(const std::string& path, const std::vector<Mp3Part>& parts) {
+    std::vector<std::uint8_t> joined;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const Mp3Part& p = parts[i];
+        const std::string partPath = path + ".part" + std::to_string(i);
+        const auto frames = static_cast<std::size_t>(std::llround(p.seconds * p.rate));
+        if (!write(partPath, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, p.channels, p.rate,
+                   sine(p.channels, p.rate, frames, p.hz, 0.3))) {
+            return false;
+        }
+        const auto bytes = readBytes(partPath);
+        joined.insert(joined.end(), bytes.begin(), bytes.end());
+        std::filesystem::remove(partPath);
+    }
+    writeBytes(path, joined);
+    return !joined.empty();
+}
+
 std::vector<std::uint8_t> AudioTestFiles::readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

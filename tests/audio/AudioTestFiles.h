@@ -13,8 +13,21 @@ public:
     // so that a swapped or dropped channel shows.
     static std::vector<float> sine(int channels, int rate, std::size_t frames, double hz, double amplitude);
     static std::string scratchPath(const std::string& fileName);
-    // libsndfile format code (SF_FORMAT_*); false when this libsndfile cannot write it.
+    // libsndfile format code (SF_FORMAT_*); false when this libsndfile cannot write it. MP3 is
+    // SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III (encoded through LAME, with an Info tag).
     static bool write(const std::string& path, int format, int channels, int rate, const std::vector<float>& samples);
+
+    // One part of a joined MP3: a sine of `hz` at amplitude 0.3.
+    struct Mp3Part {
+        int channels;
+        int rate;
+        double seconds;
+        double hz;
+    };
+    // MP3s encoded one by one and joined end to end, each with its own tag, rate and channels: a
+    // stream that changes format where a part ends, whose frame scan gets its length wrong. False
+    // without an MP3 encoder.
+    static bool joinedMp3(const std::string& path, const std::vector<Mp3Part>& parts);
     static std::vector<std::uint8_t> readBytes(const std::string& path);
     static void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
     // 16-bit PCM WAV with a RIFF header written by hand (no library in the writing path).

@@ -374,6 +374,70 @@ TEST_P(Mp3Tags, PlaybackDecodesAndSeeksLikeTheScannedDecoder) {
 INSTANTIATE_TEST_SUITE_P(Streams, Mp3Tags, ::testing::ValuesIn(kTagCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The tone's frequency in Hz over `frames` frames of channel 0 from `first`, by its rising
+// zero crossings.
+double toneHz(const std::vector<float>& all, int channels, int rate, std::size_t first, std::size_t frames) {
+    int rising = 0;
+    const auto ch = static_cast<std::size_t>(channels);
+    for (std::size_t i = first + 1; i < first + frames; ++i) {
+        if (all[(i - 1) * ch] < 0.0f && all[i * ch] >= 0.0f) ++rising;
+    }
+    return rising * static_cast<double>(rate) / static_cast<double>(frames);
+}
+
+struct JoinCase {
+    const char* name;
+    std::vector<AudioTestFiles::Mp3Part> parts;
+};
+void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.name; }
+
+class Mp3Joins : public ::testing::TestWithParam<JoinCase> {};
+
+// A stream that changes rate or channels where one MP3 ends and the next begins keeps the
+// first part's format to its end: every part plays at its own pitch and for its own time. The
+// frame scan gets such a stream's length wrong; decoding it to the end gives the real one.
+TEST_P(Mp3Joins, AStreamThatChangesFormatPlaysOnInItsFirstFormat) {
+    const JoinCase& c = GetParam();
+    const std::string path = AudioTestFiles::scratchPath(std::string(c.name) + ".mp3");
+    if (!AudioTestFiles::joinedMp3(path, c.parts)) GTEST_SKIP() << "no MP3 encoder in this libsndfile";
+    const auto& first = c.parts.front();
+    for (auto clip : {audio::AudioClip::fromFile(path),
+                      audio::AudioClip::fromBytes("download", std::make_shared<const Bytes>(AudioTestFiles::readBytes(path)))}) {
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->channels(), first.channels);
+        EXPECT_EQ(clip->sampleRate(), first.rate);
+        std::string error;
+        auto d = clip->openDecoder(error);
+        ASSERT_TRUE(d) << error;
+        const std::size_t room = 10 * static_cast<std::size_t>(first.rate);
+        std::vector<float> all(room * static_cast<std::size_t>(first.channels));
+        const std::size_t frames = d->read(all.data(), room);
+        EXPECT_EQ(d->read(all.data(), 100), 0u);
+        // Each part as long as it was written, give or take its encoder delay and padding.
+        double seconds = 0.0;
+        for (const auto& part : c.parts) seconds += part.seconds;
+        EXPECT_NEAR(static_cast<double>(frames) / first.rate, seconds, 0.06 * static_cast<double>(c.parts.size()));
+        EXPECT_GT(std::fabs(static_cast<double>(frames) - static_cast<double>(clip->lengthFrames())), 0.05 * first.rate)
+            << "the scan found the real length: this stream does not test what it should";
+        // The middle half of every part sounds at that part's pitch.
+        double start = 0.0;
+        for (const auto& part : c.parts) {
+            const auto from = static_cast<std::size_t>((start + part.seconds / 4) * first.rate);
+            const auto count = static_cast<std::size_t>(part.seconds / 2 * first.rate);
+            ASSERT_LE(from + count, frames);
+            EXPECT_NEAR(toneHz(all, first.channels, first.rate, from, count), part.hz, part.hz * 0.03) << start;
+            start += part.seconds;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, Mp3Joins,
+    ::testing::Values(JoinCase{"stereo_44k_then_mono_22k", {{2, 44100, 1.0, 440.0}, {1, 22050, 1.0, 660.0}}},
+                      JoinCase{"mono_22k_then_stereo_44k", {{1, 22050, 1.0, 440.0}, {2, 44100, 1.0, 660.0}}},
+                      JoinCase{"48k_then_44k_then_32k", {{2, 48000, 0.6, 440.0}, {2, 44100, 0.6, 660.0}, {2, 32000, 0.6, 550.0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(AudioClip, DescribesTheTrackAndOpensIndependentDecoders) {
     const auto want = AudioTestFiles::sine(kChannels, kRate, kFrames, 440.0, 0.5);
     const std::string path = AudioTestFiles::scratchPath("clip.wav");
