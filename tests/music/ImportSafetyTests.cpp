@@ -240,4 +240,37 @@ TEST_F(ImportSafety, AFormatTheMixerCannotPlayIsRefusedOnceAtImport) {
     EXPECT_EQ(listing(), "");
 }
 
+// A store that cannot be written still shows what it holds, and nothing that it could not record
+// happens: no import, no removal, no clearing, and above all no first-import clean-up.
+TEST_F(ImportSafety, AReadOnlyStoreKeepsTheListAndRefusesEveryChange) {
+    wav("kept.wav", 1.0, dataDir);
+    std::ofstream(dataDir / "other.mp3") << "a track the player put here";
+    {
+        auto writable = storage::PrefsStore::open(dataDir);
+        ASSERT_TRUE(writable->writable());
+        // SongLoaded is absent: a writable store would empty the folder on the first import.
+        writable->setString("Playlist", "[" + entry(fileUrl("kept.wav"), "kept.wav") + "]");
+    }
+    prefs = storage::PrefsStore::openReadOnly(dataDir, "The data folder is read-only: changes cannot be saved.");
+    storage::PrefsStore::setCurrent(prefs.get());
+    ASSERT_FALSE(prefs->writable());
+    start();
+    ASSERT_TRUE(stepUntil([&] { return player->IsPlaying(); }));
+    EXPECT_EQ(names(), "kept.wav");
+    const std::string before = listing();
+
+    manager->importFile(wav("new.wav", 0.5));
+    stepSeconds(0.5);
+    row(0).removeBtn->click();
+    playList->ClearPLayList();
+    stepFrames(5);
+    EXPECT_EQ(names(), "kept.wav");
+    EXPECT_EQ(rowNames(), "Item0=1.");
+    EXPECT_EQ(listing(), before);
+    EXPECT_TRUE(log.contains(core::LogLevel::Warning, "Importing 'new.wav' is not possible: The data folder is read-only"));
+    EXPECT_TRUE(log.contains(core::LogLevel::Warning, "Removing a track is not possible"));
+    EXPECT_TRUE(log.contains(core::LogLevel::Warning, "Clearing the playlist is not possible"));
+    EXPECT_TRUE(player->IsPlaying());
+}
+
 }  // namespace
