@@ -345,14 +345,27 @@ bool hasWalContent(const fs::path& file) {
 }
 
 // The stored values without writing anything: through the WAL when its index can be used,
-// else from the main file alone when there is no WAL whose commits that would miss.
+// else from the main file alone. That misses what the WAL holds since the last checkpoint; the
+// WAL stays for a later run that can write. A main file read without its WAL may be halfway
+// through a checkpoint, so damage seen that way is not damage: the file is never moved aside
+// for it.
 Connection connectForReading(const fs::path& file) {
     Connection c = connect(file, Access::ReadOnly);
-    if (c.status == Status::Failed && existsAny(file) && !hasWalContent(file)) {
-        Connection whole = connect(file, Access::Immutable);
-        if (whole.status != Status::Failed) return whole;
-    }
+    if (c.status != Status::Failed || !existsAny(file)) return c;
+    const bool walLeft = hasWalContent(file);
+    Connection whole = connect(file, Access::Immutable);
+    if (whole.status == Status::Ok && walLeft)
+        whole.reason = "the changes in " + inQuotes(withSuffix(file, "-wal")) + " cannot be read now";
+    if (whole.status == Status::Ok || (whole.status == Status::Damaged && !walLeft)) return whole;
+    closeConnection(whole, true);
     return c;
+}
+
+// Why nothing can be created in folder, or nullopt when something can.
+std::optional<std::string> readOnlyFolder(const fs::path& folder) {
+    const int error = faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+    if (error == EACCES || error == EPERM || error == EROFS) return DataFolder::unwritableReason(error);
+    return std::nullopt;
 }
 
 // When a connection failed because nothing may be written there (permissions, a read-only
@@ -364,11 +377,9 @@ std::optional<std::string> cannotWrite(const Connection& c, const fs::path& fold
                       (fileError && (c.osError == ENOSPC || c.osError == EDQUOT || c.osError == EFBIG));
     const bool denied = primary == SQLITE_READONLY || primary == SQLITE_PERM ||
                         (fileError && (c.osError == EACCES || c.osError == EPERM || c.osError == EROFS));
-    // A missing file that cannot be created leaves only "not found" behind; the folder says why.
-    const int folderError = faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
     if (full) return DataFolder::unwritableReason(ENOSPC);
-    if (folderError == EACCES || folderError == EPERM || folderError == EROFS)
-        return DataFolder::unwritableReason(folderError);
+    // A missing file that cannot be created leaves only "not found" behind; the folder says why.
+    if (std::optional<std::string> folderReason = readOnlyFolder(folder)) return folderReason;
     if (denied) return std::string("The saved progress file is read-only: changes cannot be saved.");
     return std::nullopt;
 }
@@ -424,7 +435,8 @@ std::unique_ptr<PrefsStore> PrefsStore::openReadOnly(const fs::path& folder, std
                                    "); starting from defaults: " + reason);
         return emptyReadOnly(std::move(reason));
     }
-    core::Log::error(kTag, "prefs file " + inQuotes(file) + " is open for reading only: " + reason);
+    core::Log::error(kTag, "prefs file " + inQuotes(file) + " is open for reading only" +
+                               (c.reason.empty() ? "" : " (" + c.reason + ")") + ": " + reason);
     return adopt(c.db, c.select, c.upsert, file, std::move(reason));
 }
 
@@ -446,7 +458,8 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& folder) {
         c = connectForReading(file);
         if (c.status == Status::Ok) {
             core::Log::error(kTag, "prefs file " + inQuotes(file) + " cannot be written (" + writeError +
-                                       "); reading it as it is: " + *readOnlyReason);
+                                       "); reading it as it is" + (c.reason.empty() ? "" : " (" + c.reason + ")") +
+                                       ": " + *readOnlyReason);
             return adopt(c.db, c.select, c.upsert, file, std::move(*readOnlyReason));
         }
         if (c.status == Status::Failed) {
@@ -461,6 +474,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& folder) {
         if (!aside) {
             const std::string what = "prefs file " + inQuotes(file) + " is damaged (" + c.reason +
                                      ") and could not be moved aside: " + moveError;
+            if (!readOnlyReason) readOnlyReason = readOnlyFolder(folder);
             if (readOnlyReason) {
                 core::Log::error(kTag, what + "; starting from defaults: " + *readOnlyReason);
                 return emptyReadOnly(std::move(*readOnlyReason));
