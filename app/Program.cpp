@@ -55,14 +55,36 @@ std::string missingDisplay() {
 
 Program::Program(CommandLine options) : options_(std::move(options)) {
     if (options_.seed) core::Random::shared().seed(*options_.seed);
-    dataDir_ = storage::DataFolder::resolve(options_.dataDir);
-    prefs_ = storage::PrefsStore::open(dataDir_);
+    // Absolute once, here: the paths stored under it must not depend on the working folder.
+    dataDir_ = storage::DataFolder::absolute(storage::DataFolder::resolve(options_.dataDir));
+    prefs_ = openPrefs();
+    if (!prefs_) return;  // run() says so and touches nothing
     storage::DataFolder::setCurrent(dataDir_);
     storage::PrefsStore::setCurrent(prefs_.get());
     engine_.addSystem(ui_);
     engine_.addSystem(physics_);
     ui_.setScreenSize(kWindowWidth, kWindowHeight);
     registerScenes(engine_.scenes());
+}
+
+std::unique_ptr<storage::PrefsStore> Program::openPrefs() {
+    // A folder that cannot be made leaves nothing to lock; the store says why and keeps the
+    // session in memory.
+    if (!storage::DataFolder::ensure(dataDir_, nullptr)) return storage::PrefsStore::open(dataDir_);
+    lock_ = storage::InstanceLock::acquire(dataDir_);
+    switch (lock_.state()) {
+    case storage::InstanceLock::State::Taken:
+        return nullptr;
+    case storage::InstanceLock::State::Unavailable:
+        // Where no lock file can be made nothing else can be saved either: read what is there.
+        core::Log::warning("KESTROVA", lock_.error() + "; a second game on this folder cannot be told apart");
+        return storage::PrefsStore::openReadOnly(dataDir_, storage::DataFolder::unwritableReason(lock_.osError()));
+    case storage::InstanceLock::State::Held:
+        if (!lock_.error().empty())
+            core::Log::warning("KESTROVA", lock_.error() + "; a second game on this folder cannot be told apart");
+        break;
+    }
+    return storage::PrefsStore::open(dataDir_);
 }
 
 Program::~Program() {
@@ -87,6 +109,11 @@ void Program::stopAudio() {
 }
 
 int Program::run() {
+    if (!prefs_) {
+        std::fprintf(stderr, "Kestrova is already running on the data folder %s; close it first.\n",
+                     dataDir_.c_str());
+        return kExitFolderInUse;
+    }
     // Share sheet, toast and browser in their desktop forms for the whole run.
     sdk::DesktopServices desktopServices(engine_);
     // Events and crash reports go to the data folder once the start-up scene starts the service.

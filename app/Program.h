@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/storage/InstanceLock.h"
 #include "platform/ui/UiSystem.h"
 
 #include <filesystem>
@@ -27,6 +28,9 @@ class Renderer;
 // runs them in a window, headless, or under a scenario.
 class Program {
 public:
+    // run()'s result when another game already runs on the same data folder.
+    static constexpr int kExitFolderInUse = 3;
+
     explicit Program(CommandLine options);
     ~Program();
     Program(const Program&) = delete;
@@ -46,9 +50,13 @@ private:
     void startAudio(bool realDevice);
     void stopAudio();
     void logSummary() const;
+    // The store for dataDir_ once the folder is this game's alone; null when another game has it.
+    std::unique_ptr<storage::PrefsStore> openPrefs();
 
     CommandLine options_;
     std::filesystem::path dataDir_;
+    // Released after the store has closed (members go in reverse order).
+    storage::InstanceLock lock_;
     std::unique_ptr<storage::PrefsStore> prefs_;
     core::Engine engine_;
     ui::UiSystem ui_{engine_};

@@ -71,8 +71,10 @@ fs::path DataFolder::absolute(const fs::path& folder) {
     // Lexical only: symlinks stay as the player wrote them. When the working folder has gone
     // the path stays relative, and opening it fails with a clear message.
     std::error_code ec;
-    const fs::path whole = fs::absolute(folder, ec);
-    return ec ? folder : whole.lexically_normal();
+    const fs::path whole = fs::absolute(folder, ec).lexically_normal();
+    if (ec) return folder;
+    // "data/" names the same folder as "data"; log lines and stored paths read better without.
+    return whole.has_filename() || !whole.has_relative_path() ? whole : whole.parent_path();
 }
 
 bool DataFolder::ensure(const fs::path& folder, std::string* error) {
