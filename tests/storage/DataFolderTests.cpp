@@ -177,5 +177,38 @@ TEST(DataFolderTest, ContainsOnlyPathsThatResolveStrictlyInside) {
     }
 }
 
+TEST(DataFolderTest, ARelativeFolderIsMadeAbsoluteAgainstTheWorkingFolder) {
+    const fs::path here = fs::current_path();
+    struct Case {
+        fs::path given, expected;
+    };
+    const Case cases[] = {
+        {"rel/d", here / "rel/d"},
+        {"./rel/../d/", here / "d"},
+        {"d", here / "d"},
+        {"/already/absolute", "/already/absolute"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given.string());
+        EXPECT_EQ(DataFolder::absolute(c.given), c.expected);
+    }
+
+    // What resolve gives for a relative override, made absolute, is where the store will be.
+    const ScopedEnv restore({"KESTROVA_DATA_DIR"});
+    ScopedEnv::set("KESTROVA_DATA_DIR", "from/env");
+    EXPECT_EQ(DataFolder::absolute(DataFolder::resolve(std::nullopt)), here / "from/env");
+    EXPECT_EQ(DataFolder::absolute(DataFolder::resolve(fs::path("from/option"))), here / "from/option");
+}
+
+TEST(DataFolderTest, TheCurrentFolderIsAlwaysAbsolute) {
+    DataFolder::setCurrent("kept/relative");
+    const fs::path set = DataFolder::current();
+    DataFolder::setCurrent({});
+    EXPECT_TRUE(DataFolder::current().empty());
+    EXPECT_TRUE(set.is_absolute()) << set;
+    EXPECT_EQ(set, fs::current_path() / "kept/relative");
+}
+
 }  // namespace
 }  // namespace storage
