@@ -95,9 +95,13 @@ void MusicPlayer::frameStep() {
     need(musicTime, "musicTime").SetTime(slider().value(), totalTime);
     source().setVolume(need(soundLevelSlider, "soundLevelSlider").value());
     if (source().isPlaying() && !clickBeganOnMusicSlider) SetMusicSliderValue();
-    if (currentAudioClip) {
-        if (length() - 0.1 <= slider().value() && !interrupted_ && !clickBeganOnMusicSlider) NextMusicClip();
-        if (record().type == Type::URL && !PlayListItem::AudioClipDownloaded()) {
+    if (currentAudioClip && musicClips.empty()) {
+        // A track that outlived its entry (removed while it played on) is let go once it stops.
+        if (!source().isPlaying() && !source().isPaused()) forgetTrack();
+    } else if (currentAudioClip) {
+        if (trackEnded() && !interrupted_ && !clickBeganOnMusicSlider) NextMusicClip();
+        const MusicClip* entry = current();
+        if (entry && entry->type == Type::URL && !PlayListItem::AudioClipDownloaded()) {
             SetDownloadProgress(PlayListItem::GetAudioClipDownloadProgress());
         }
     }
@@ -106,6 +110,39 @@ void MusicPlayer::frameStep() {
     if (!info) throw std::runtime_error("Music Info has no MusicInfoManager");
     ui::Text* name = info->musicName.get();
     if ((!name || name->text.empty()) && !musicClips.empty()) ToggleMusicInfoAnimator();
+}
+
+bool MusicPlayer::trackEnded() {
+    audio::AudioSource& src = source();
+    if (src.playedToEnd() && src.clip() == currentAudioClip) {
+        // The sound ended where it really ends, which the stored length may have got wrong (a
+        // stream that changes format, a file that changed): show the length it turned out to have.
+        SetUpTotalTime();
+        if (PlayList* v = view()) {
+            if (PlayListItem* row = v->GetItem(currentClipIndex)) {
+                row->SetLength(CommonUtil::TimeToString(static_cast<float>(length())));
+            }
+        }
+        return true;
+    }
+    // The last 0.1 s by the slider, unless the sound is known to run on past the stored length.
+    return length() - 0.1 <= slider().value() && !src.decodedPastLength();
+}
+
+void MusicPlayer::forgetTrack() {
+    currentAudioClip.reset();
+    if (audio::AudioSource* src = audioSource.get()) {
+        if (src->clip()) src->setClip(nullptr);
+    }
+    interrupted_ = true;
+    setFace(playButtonImage, playIcon);
+    slider().setValue(0.0f);
+}
+
+bool MusicPlayer::hasTrack() const {
+    if (!musicClips.empty()) return true;
+    const audio::AudioSource* src = audioSource.get();
+    return src && (src->isPlaying() || src->isPaused());
 }
 
 void MusicPlayer::SetUpMusicAudioClip(std::int32_t index, bool playClip) {
@@ -156,12 +193,14 @@ void MusicPlayer::SetUpTotalTime() {
 }
 
 void MusicPlayer::PlayAudioClip() {
+    // An empty list has nothing to play, unless a track that outlived its entry waits paused.
+    if (!hasTrack()) return;
     setFace(playButtonImage, pauseIcon);
     interrupted_ = false;
     if (currentAudioClip) {
         const double len = length();
         if (ui::Slider* s = musicSlider.get()) {
-            if (record().type == Type::URL) {
+            if (const MusicClip* entry = current(); entry && entry->type == Type::URL) {
                 const double p = PlayListItem::GetAudioClipDownloadProgress();
                 s->setValue(static_cast<float>(clampTo(s->value(), 0.0, p * len)));
             }
@@ -175,10 +214,10 @@ void MusicPlayer::PlayAudioClip() {
 }
 
 void MusicPlayer::PlayAudioClipAtTime(float time) {
-    if (!currentAudioClip) return;
+    if (!currentAudioClip || !hasTrack()) return;
     const double len = length();
     double t = time;
-    if (record().type == Type::URL) {
+    if (const MusicClip* entry = current(); entry && entry->type == Type::URL) {
         t = clampTo(t, 0.0, PlayListItem::GetAudioClipDownloadProgress() * len);
     }
     const double larger = std::max(std::fabs(t), std::fabs(len));
@@ -299,10 +338,9 @@ void MusicPlayer::ToggleMusicInfoAnimator() {
 
 double MusicPlayer::length() const { return currentAudioClip ? currentAudioClip->lengthSeconds() : 0.0; }
 
-MusicPlayer::MusicClip& MusicPlayer::record() const {
-    const auto& entry = musicClips.at(static_cast<std::size_t>(currentClipIndex));
-    if (!entry) throw std::runtime_error("playlist entry " + std::to_string(currentClipIndex) + " is empty");
-    return *entry;
+const MusicPlayer::MusicClip* MusicPlayer::current() const {
+    if (currentClipIndex < 0 || currentClipIndex >= static_cast<std::int32_t>(musicClips.size())) return nullptr;
+    return musicClips[static_cast<std::size_t>(currentClipIndex)].get();
 }
 
 audio::AudioSource& MusicPlayer::source() const { return need(audioSource, "audioSource"); }

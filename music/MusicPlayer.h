@@ -109,6 +109,12 @@ protected:
 
 private:
     void frameStep();
+    // The end of the set-up track: its sound has ended, or the slider is in its last 0.1 s.
+    bool trackEnded();
+    // Lets go of a track whose entry is gone once it has stopped: nothing is set up then.
+    void forgetTrack();
+    // A track to act on: one in the list, or one that outlived its entry and still sounds.
+    bool hasTrack() const;
     void SetMusicSliderValue();
     void SetLoopIcon();
     void SetShuffleIcon();
@@ -116,7 +122,8 @@ private:
     void ToggleMusicInfoAnimator();
     // Length in seconds of currentAudioClip; 0 without one.
     double length() const;
-    MusicClip& record() const;
+    // The set-up entry; null when the list is empty (cleared, or its last entry removed).
+    const MusicClip* current() const;
     audio::AudioSource& source() const;
     ui::Slider& slider() const;
     PlayList* view() const;

@@ -74,10 +74,15 @@ void PlayList::AddNewItem(std::shared_ptr<MusicPlayer::MusicClip> musicClip, std
 void PlayList::RemoveItem(const std::shared_ptr<MusicPlayer::MusicClip>& clip) {
     if (StoreGuard::refuses("Removing a track")) return;
     MusicPlayer& p = player();
+    // The entry set up once playback has moved on, for when no entry holds the source's audio
+    // (a stream still downloading, a track without audio).
+    std::shared_ptr<MusicPlayer::MusicClip> setUp;
     for (std::size_t pos = 0; pos < p.musicClips.size(); ++pos) {
         if (p.musicClips[pos] != clip) continue;
         PlayListItem* row = pos < playListItems.size() ? playListItems[pos].get() : nullptr;
         if (row && p.currentClipIndex == row->index) p.NextMusicClip();
+        const auto now = static_cast<std::size_t>(p.currentClipIndex);
+        if (now < p.musicClips.size() && p.musicClips[now] != clip) setUp = p.musicClips[now];
         deleteImportedCopy(clip->url);
         if (pos < playListItems.size()) playListItems.erase(playListItems.begin() + static_cast<std::ptrdiff_t>(pos));
         if (core::GameObject* parent = playListItemParent.get()) {
@@ -105,6 +110,11 @@ void PlayList::RemoveItem(const std::shared_ptr<MusicPlayer::MusicClip>& clip) {
                 break;
             }
         }
+    }
+    for (std::size_t i = 0; !found && setUp && i < p.musicClips.size(); ++i) {
+        if (p.musicClips[i] != setUp) continue;
+        p.currentClipIndex = static_cast<std::int32_t>(i);
+        found = true;
     }
     // Removing the playing last track with nothing to follow it stops playback and would leave
     // the index past the end, where the player cannot index its list: set up the new last

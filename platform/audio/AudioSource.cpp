@@ -29,8 +29,12 @@ AudioSource::~AudioSource() {
 }
 
 void AudioSource::newVoice() {
+    // Given the same clip again, the source keeps the file it opened, which may be gone since.
+    std::shared_ptr<const OpenFile> kept;
+    if (voice_ && clip_ && voice_->clip() == clip_) kept = voice_->file();
     if (voice_) voice_->setPlaying(false);
     voice_ = clip_ ? std::make_shared<Voice>(clip_) : nullptr;
+    if (voice_ && kept) voice_->provideFile(std::move(kept));
     playedToEnd_ = false;
     generation_ = 0;
     startTime_ = 0.0;

@@ -32,9 +32,9 @@ void Voice::provideFile(std::shared_ptr<const OpenFile> file) {
     if (!file_) file_ = std::move(file);
 }
 
-bool Voice::hasFile() const {
+std::shared_ptr<const OpenFile> Voice::file() const {
     std::lock_guard lock(fileMutex_);
-    return file_ != nullptr;
+    return file_;
 }
 
 void Voice::request(std::uint32_t generation, std::uint64_t clipFrame) {
@@ -93,14 +93,7 @@ bool Voice::restart(std::uint32_t generation, std::uint64_t clipFrame) {
     return false;
 }
 
-bool Voice::openStream(int rate, std::string& error) {
-    std::shared_ptr<const OpenFile> file;
-    {
-        std::lock_guard lock(fileMutex_);
-        file = file_;
-    }
-    return stream_.open(*clip_, file, rate, error);
-}
+bool Voice::openStream(int rate, std::string& error) { return stream_.open(*clip_, file(), rate, error); }
 
 void Voice::fill() {
     const std::uint64_t req = request_.load(std::memory_order_acquire);

@@ -44,7 +44,9 @@ public:
     // voice reads it from then on, even after the file is deleted. Held for the voice's life;
     // ignored once a file is held. Without one the decoders open the clip's path.
     void provideFile(std::shared_ptr<const OpenFile> file);
-    bool hasFile() const;
+    bool hasFile() const { return file() != nullptr; }
+    std::shared_ptr<const OpenFile> file() const;
+    const std::shared_ptr<const AudioClip>& clip() const { return clip_; }
     void request(std::uint32_t generation, std::uint64_t clipFrame);
     void setPlaying(bool playing) { playing_.store(playing, std::memory_order_relaxed); }
     void setGain(float gain) { gain_.store(gain, std::memory_order_relaxed); }

@@ -1,11 +1,18 @@
 #include "MusicFixture.h"
 
+#include "AudioTestFiles.h"
+#include "game/CommonUtil.h"
 #include "music/SoundIconManager.h"
 #include "platform/core/Random.h"
+#include "platform/core/ScriptGuard.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 
 namespace {
@@ -310,6 +317,139 @@ TEST_F(MusicPlayerTest, AMissingPanelPartEndsOnlyThatFramesWork) {
     EXPECT_NEAR(musicSlider().value(), 0.5, 0.05);
     EXPECT_EQ(timeLabel->text, "00:00 / 00:01");
     EXPECT_EQ(log.count(core::LogLevel::Error), 0);
+}
+
+// Every frame a fresh decoder gives, to its end: the real length in seconds.
+double decodedSeconds(const std::string& path) {
+    auto clip = audio::AudioClip::fromFile(path);
+    if (!clip) return 0.0;
+    std::string error;
+    auto d = clip->openDecoder(error);
+    if (!d) return 0.0;
+    std::vector<float> buffer(4096 * static_cast<std::size_t>(clip->channels()));
+    std::uint64_t total = 0;
+    while (const std::size_t got = d->read(buffer.data(), 4096)) total += got;
+    return static_cast<double>(total) / clip->sampleRate();
+}
+
+struct RealEndCase {
+    const char* what;
+    // Writes the track into the data folder; false when this machine cannot (no MP3 encoder).
+    std::function<bool(const std::filesystem::path&)> write;
+    const char* file;
+    // Changes the file once the track is set up, or nothing.
+    std::function<void(const std::filesystem::path&)> change = nullptr;
+};
+
+bool joinedMp3(const std::filesystem::path& path, std::vector<audio_test::AudioTestFiles::Mp3Part> parts) {
+    return audio_test::AudioTestFiles::joinedMp3(path.string(), parts);
+}
+
+// Tracks whose sound ends away from the length found at load: MP3s joined from parts of other
+// rates and channels (their frame scan is wrong both ways), and a WAV cut short on disk.
+const RealEndCase kRealEndCases[] = {
+    {"an MP3 that changes to mono 22 kHz, longer than scanned",
+     [](const auto& path) { return joinedMp3(path, {{2, 44100, 1.0, 440.0}, {1, 22050, 1.0, 660.0}}); }, "longer.mp3"},
+    {"an MP3 that changes to stereo 44 kHz, shorter than scanned",
+     [](const auto& path) { return joinedMp3(path, {{1, 22050, 1.0, 440.0}, {2, 44100, 1.0, 660.0}}); }, "shorter.mp3"},
+    {"a WAV cut to half on disk",
+     [](const auto& path) {
+         return audio_test::AudioTestFiles::write(path.string(), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000,
+                                                  audio_test::AudioTestFiles::sine(2, 48000, 3 * 48000, 440.0, 0.3));
+     },
+     "cut.wav", [](const auto& path) { std::filesystem::resize_file(path, 44 + 48000 * 4 * 3 / 2); }},
+};
+
+// The player moves on when the sound has really ended, also where the stored length was wrong:
+// a one-track list with loop on plays it again, every time, and a two-track list goes on to the
+// second. From the real end on, the row, the slider and the total time show the real length.
+TEST_F(MusicPlayerTest, ATrackWhoseSoundEndsAwayFromItsLengthAdvancesLoopsAndShowsItsRealLength) {
+    for (const RealEndCase& c : kRealEndCases) {
+        for (const int tracks : {1, 2}) {
+            SCOPED_TRACE(std::string(c.what) + (tracks == 1 ? ", one track, loop on" : ", two tracks"));
+            if (!player->musicClips.empty()) playList->ClearPLayList();
+            stepFrames(1);
+            const auto path = dataDir / c.file;
+            if (!c.write(path)) GTEST_SKIP() << "no MP3 encoder in this libsndfile";
+            auto odd = std::make_shared<Clip>();
+            odd->name = c.file;
+            odd->url = "file://" + path.string();
+            odd->audioType = path.extension() == ".mp3" ? 13 : 20;
+            odd->audioClip = audio::AudioClip::fromFile(path.string());
+            ASSERT_TRUE(odd->audioClip);
+            const double stored = odd->audioClip->lengthSeconds();
+            std::vector<std::shared_ptr<Clip>> clips{odd};
+            if (tracks == 2) clips.push_back(track("next", 0.5));
+            load(clips);
+            start();
+            player->SetUpMusicAudioClip(0, true);
+            if (c.change) c.change(path);
+            const double real = decodedSeconds(path.string());
+            const std::string realText = CommonUtil::TimeToString(static_cast<float>(real));
+            ASSERT_NE(CommonUtil::TimeToString(static_cast<float>(stored)), realText) << stored << " " << real;
+            ASSERT_EQ(row(0).itemLength->text, CommonUtil::TimeToString(static_cast<float>(stored)));
+
+            playToEnd();
+            EXPECT_EQ(player->currentClipIndex, tracks == 1 ? 0 : 1);
+            EXPECT_TRUE(player->IsPlaying());
+            // Learned only where the sound really ended: the whole of it played.
+            EXPECT_NEAR(odd->audioClip->lengthSeconds(), real, 1e-9);
+            EXPECT_EQ(row(0).itemLength->text, realText);
+            if (tracks == 1) {
+                EXPECT_EQ(player->totalTime, realText);
+                EXPECT_FLOAT_EQ(musicSlider().maxValue, static_cast<float>(real));
+                // It keeps looping, now by its real length.
+                playToEnd();
+                EXPECT_EQ(player->currentClipIndex, 0);
+                EXPECT_TRUE(player->IsPlaying());
+                EXPECT_LT(source->time(), 0.2);
+            }
+            EXPECT_EQ(log.count(core::LogLevel::Error), 0);
+            player->StopMusicAudioClip();
+        }
+    }
+}
+
+// After the list was cleared the transport buttons and the rows' play buttons do nothing: no
+// sound, no error, no crash report, nothing skipped by the frame guard.
+TEST_F(MusicPlayerTest, AfterTheListIsClearedTheControlsDoNothing) {
+    std::vector<core::ScriptGuard::Report> crashes;
+    core::ScriptGuard::setCrashHandler([&](const core::ScriptGuard::Report& r) { crashes.push_back(r); });
+    std::vector<ui::Button*> buttons;
+    for (const char* handler : {"PlayButtonEvent", "NextMusicButtonEvent", "PreviousMusicButtonEvent", "StopButtonEvent"}) {
+        auto& button = make(handler).addComponent<ui::Button>();
+        button.onClick.addBinding(*musicObject, std::string("UIEvents.") + handler);
+        buttons.push_back(&button);
+    }
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "cleared while paused" : "cleared while playing");
+        load({track("a", 1.0), track("b", 1.0), track("c", 1.0)});
+        start();
+        player->SetUpMusicAudioClip(1, true);
+        stepFrames(10);
+        if (paused) player->PauseAudioClip();
+        ui::Button* rowPlay = row(1).playButtonImage->gameObject().getComponent<ui::Button>();
+        playList->ClearPLayList();
+        // The rows go at the end of the frame; a tap before that finds no track.
+        rowPlay->click();
+        stepFrames(2);
+        for (int round = 0; round < 3; ++round) {
+            for (ui::Button* b : buttons) {
+                b->click();
+                stepFrames(1);
+                EXPECT_FALSE(player->IsPlaying()) << b->gameObject().name();
+                EXPECT_FALSE(source->isPlaying()) << b->gameObject().name();
+            }
+        }
+        stepFrames(30);
+        EXPECT_FALSE(player->IsPlaying());
+        EXPECT_TRUE(player->musicClips.empty());
+        EXPECT_EQ(player->playButtonImage->sprite, playIcon);
+    }
+    EXPECT_EQ(log.count(core::LogLevel::Error), 0);
+    EXPECT_EQ(log.countContaining("frame step skipped"), 0);
+    EXPECT_TRUE(crashes.empty());
+    core::ScriptGuard::setCrashHandler({});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "AudioTestFiles.h"
 #include "LocalHttpServer.h"
+#include "platform/core/Random.h"
 #include "visual/Rotate.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,120 @@ TEST_F(PlayListTest, RemovingBeforeAtOrAfterTheCurrentEntryKeepsTheRightTrack) {
     }
 }
 
+// Removing the current entry of three moves playback on by the next-track rules of every mode
+// first; then the current index names the track now set up, at its new position.
+TEST_F(PlayListTest, RemovingTheCurrentEntryMovesOnByTheRulesOfEveryMode) {
+    struct Case {
+        const char* what;
+        int current;
+        bool playing;
+        bool loop;
+        bool shuffle;
+        const char* wantTrack;  // "*": any other track (shuffle)
+        bool wantPlaying;
+    };
+    const Case cases[] = {
+        {"first, loop off: the next", 0, true, false, false, "b.wav", true},
+        {"middle, loop on, paused: the next, not started", 1, false, true, false, "c.wav", false},
+        {"last, loop on: wraps to the first", 2, true, true, false, "a.wav", true},
+        {"last, loop on, paused: the first, not started", 2, false, true, false, "a.wav", false},
+        {"last, loop off: stops on the new last", 2, true, false, false, "b.wav", false},
+        {"middle, shuffle: another", 1, true, true, true, "*", true},
+        {"last, shuffle and loop off, paused: another, not started", 2, false, false, true, "*", false},
+    };
+    core::Random::shared().seed(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!player->musicClips.empty()) playList->ClearPLayList();
+        stepFrames(1);
+        threeTracks(c.current, c.playing);
+        if (player->isLoop() != c.loop) player->ToggleLoop();
+        if (player->isShuffle() != c.shuffle) player->ToggleShuffle();
+        const auto removed = abc[static_cast<std::size_t>(c.current)];
+        row(c.current).removeBtn->click();
+        stepFrames(2);
+        ASSERT_EQ(player->musicClips.size(), 2u);
+        EXPECT_EQ(rowNames(), "Item0=1. Item1=2.");
+        const auto& now = player->musicClips.at(static_cast<std::size_t>(player->currentClipIndex));
+        EXPECT_NE(now, removed);
+        if (std::string(c.wantTrack) != "*") {
+            EXPECT_EQ(now->name, c.wantTrack);
+        }
+        EXPECT_EQ(source->clip(), now->audioClip);
+        EXPECT_EQ(player->currentAudioClip, now->audioClip);
+        EXPECT_EQ(player->IsPlaying(), c.wantPlaying);
+        EXPECT_TRUE(row(player->currentClipIndex).cover->gameObject().activeSelf());
+        EXPECT_FALSE(hasCopy(removed));
+    }
+    EXPECT_EQ(log.count(core::LogLevel::Error), 0);
+}
+
+// The only entry, removed while it plays: with shuffle on it plays on where it was, with loop on
+// it starts again from the beginning, and either way its deleted copy does not cut it off. At
+// its end the player stops quietly and the empty list stays silent; with neither it stops.
+TEST_F(PlayListTest, RemovingTheOnlyTrackWhileItPlaysLetsItPlayOnToItsEnd) {
+    struct Case {
+        const char* what;
+        bool loop;
+        bool shuffle;
+        bool playsOn;
+        bool restarts;
+    };
+    const Case cases[] = {
+        {"shuffle on: plays on", true, true, true, false},
+        {"loop on: again from its start", true, false, true, true},
+        {"loop and shuffle off: stops", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!player->musicClips.empty()) playList->ClearPLayList();
+        stepFrames(1);
+        auto solo = track("solo", 1.0);
+        load({solo});
+        start();
+        if (player->isLoop() != c.loop) player->ToggleLoop();
+        if (player->isShuffle() != c.shuffle) player->ToggleShuffle();
+        player->SetUpMusicAudioClip(0, true);
+        stepFrames(30);
+        const double before = source->time();
+        row(0).removeBtn->click();
+        stepFrames(1);
+        EXPECT_FALSE(hasCopy(solo));
+        EXPECT_TRUE(player->musicClips.empty());
+        EXPECT_EQ(rowNames(), "");
+        EXPECT_EQ(player->IsPlaying(), c.playsOn);
+        if (c.playsOn) {
+            if (c.restarts) {
+                EXPECT_LT(source->time(), 0.1);
+            } else {
+                EXPECT_GT(source->time(), before);
+            }
+            bool ended = false;
+            for (int i = 0; i < 200 && !ended; ++i) {
+                stepFrames(1);
+                ended = source->playedToEnd();
+            }
+            EXPECT_TRUE(ended) << "the sound was cut off";
+        }
+        stepFrames(5);
+        EXPECT_FALSE(player->IsPlaying());
+        EXPECT_EQ(source->clip(), nullptr);
+        EXPECT_EQ(musicSlider().value(), 0.0f);
+        events->PlayButtonEvent();
+        stepFrames(5);
+        EXPECT_FALSE(player->IsPlaying());
+    }
+    EXPECT_EQ(log.count(core::LogLevel::Error), 0);
+    std::string complaints;
+    for (const auto& line : log.lines()) {
+        if (line.level != core::LogLevel::Info && (line.tag == "AUDIO" || line.tag == "MUSIC")) {
+            complaints += line.tag + " " + line.message + "\n";
+        }
+    }
+    EXPECT_EQ(complaints, "");
+    EXPECT_EQ(log.countContaining("frame step skipped"), 0);
+}
+
 TEST_F(PlayListTest, RemoveDeletesOnlyACopyInsideTheDataFolder) {
     threeTracks(0, true);
     const fs::path outside = fs::path(audio_test::AudioTestFiles::scratchPath("outside-" + std::to_string(::getpid()) + ".wav"));
@@ -203,6 +318,27 @@ TEST_F(StreamTest, AStreamShowsStreamingUntilItHasArrivedThenPlaysAndIsFreedOnUn
     EXPECT_EQ(player->musicClips[1]->audioClip, nullptr);
     EXPECT_EQ(row(1).itemLength->text, "00:02");
     EXPECT_TRUE(player->IsPlaying());
+}
+
+// Removing the current track moves on to a stream that has not arrived yet: no entry holds the
+// source's audio, and the current index still names the stream at its new position.
+TEST_F(StreamTest, RemovingTheCurrentTrackBeforeAStreamMakesTheStreamCurrent) {
+    const auto bytes = wavBytes(1.0);
+    server.serveSlowly("/next.wav", bytes, bytes.size() / 10, std::chrono::milliseconds(20));
+    auto first = track("first", 1.0);
+    auto radio = stream("Radio", server.url("/next.wav"), 20);
+    load({first, radio, track("last", 1.0)});
+    start();
+    player->SetUpMusicAudioClip(0, true);
+    stepFrames(5);
+    row(0).removeBtn->click();
+    stepFrames(1);
+    ASSERT_EQ(player->musicClips.size(), 2u);
+    EXPECT_EQ(player->currentClipIndex, 0);
+    EXPECT_EQ(player->musicClips[0], radio);
+    ASSERT_TRUE(stepUntil([&] { return player->IsPlaying(); }));
+    EXPECT_EQ(source->clip(), radio->audioClip);
+    EXPECT_EQ(player->currentClipIndex, 0);
 }
 
 TEST_F(StreamTest, AFailedDownloadLeavesTheRowIdleAndLogsWhy) {
