@@ -65,16 +65,19 @@ bool resolveFormat(Format& format, const std::uint8_t* head, std::size_t size, s
 
 // `knownFrames`: the length an earlier open found, or 0. It spares an MP3 without a length tag
 // a second scan of the whole track.
+// `playedFrames`: the length a playback to the real end found, or 0; seeks may go that far.
 std::unique_ptr<Decoder> openFileAs(std::shared_ptr<const OpenFile> file, Format format, std::uint64_t knownFrames,
-                                    std::string& error) {
+                                    std::string& error, std::uint64_t playedFrames = 0) {
     if (format == Format::Wav) return WavDecoder::openFile(std::move(file), error);
-    return Mp3Decoder::openFile(std::move(file), error, Mp3Decoder::Options{.knownFrames = knownFrames});
+    return Mp3Decoder::openFile(std::move(file), error,
+                                Mp3Decoder::Options{.knownFrames = knownFrames, .playedFrames = playedFrames});
 }
 
 std::unique_ptr<Decoder> openBytesAs(const AudioClip::Bytes& bytes, Format format, std::uint64_t knownFrames,
-                                     std::string& error) {
+                                     std::string& error, std::uint64_t playedFrames = 0) {
     if (format == Format::Wav) return WavDecoder::openMemory(bytes, error);
-    return Mp3Decoder::openMemory(bytes, error, Mp3Decoder::Options{.knownFrames = knownFrames});
+    return Mp3Decoder::openMemory(bytes, error,
+                                  Mp3Decoder::Options{.knownFrames = knownFrames, .playedFrames = playedFrames});
 }
 
 // A forced format names itself in the decoder's complaint.
@@ -156,8 +159,10 @@ double AudioClip::lengthSeconds() const {
     return sampleRate_ > 0 ? static_cast<double>(lengthFrames()) / sampleRate_ : 0.0;
 }
 
-void AudioClip::learnLength(std::uint64_t frames) {
-    if (frames > 0) learnedFrames_.store(frames, std::memory_order_relaxed);
+void AudioClip::learnLength(std::uint64_t frames, bool fromStart) {
+    if (frames == 0 || (learnedFromStart_ && !fromStart)) return;
+    learnedFrames_.store(frames, std::memory_order_relaxed);
+    learnedFromStart_ = learnedFromStart_ || fromStart;
 }
 
 std::shared_ptr<const OpenFile> AudioClip::openFile(std::string& error) const {
@@ -167,13 +172,14 @@ std::shared_ptr<const OpenFile> AudioClip::openFile(std::string& error) const {
 
 std::unique_ptr<Decoder> AudioClip::openDecoder(std::string& error) const { return openDecoder(nullptr, error); }
 
-// The decoders get the length found at load, not a learned one: a decoder's own length only
-// bounds its seeks, and a scanned stream is scanned the same way again.
+// The decoders get the length found at load, so a scanned stream is scanned the same way again;
+// a learned length only lets their seeks go as far as the sound does.
 std::unique_ptr<Decoder> AudioClip::openDecoder(const std::shared_ptr<const OpenFile>& file, std::string& error) const {
-    if (bytes_) return openBytesAs(bytes_, format_, frames_, error);
-    if (file) return openFileAs(file, format_, frames_, error);
+    const std::uint64_t played = learnedFrames_.load(std::memory_order_relaxed);
+    if (bytes_) return openBytesAs(bytes_, format_, frames_, error, played);
+    if (file) return openFileAs(file, format_, frames_, error, played);
     auto opened = OpenFile::open(path_, error);
-    return opened ? openFileAs(std::move(opened), format_, frames_, error) : nullptr;
+    return opened ? openFileAs(std::move(opened), format_, frames_, error, played) : nullptr;
 }
 
 }  // namespace audio

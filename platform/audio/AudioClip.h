@@ -34,8 +34,10 @@ public:
     // another (a stream that changes format, a file that changed since): from then on that one.
     std::uint64_t lengthFrames() const;
     double lengthSeconds() const;
-    // Main thread. What a playback found decoding the track to its real end; 0 is ignored.
-    void learnLength(std::uint64_t frames);
+    // Main thread. What a playback found decoding the track to its real end; 0 is ignored. A
+    // playback that started after a seek counts only until one from the start has been seen:
+    // in a stream that changes format, seeks land only near where they aim.
+    void learnLength(std::uint64_t frames, bool fromStart);
 
     // The clip's file opened now, for a playback to decode from: it keeps reading even when the
     // file is deleted or replaced later. Null for a clip of bytes, and with `error` set when the
@@ -60,6 +62,7 @@ private:
     int sampleRate_ = 0;
     std::uint64_t frames_ = 0;
     std::atomic<std::uint64_t> learnedFrames_{0};
+    bool learnedFromStart_ = false;  // main thread
 };
 
 }  // namespace audio

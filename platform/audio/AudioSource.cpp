@@ -90,7 +90,7 @@ void AudioSource::settle() {
         core::Log::error("AUDIO", who(*this) + ": " + voice_->error());
         toStopped();
     } else if (voice_->ended(generation_)) {
-        clip_->learnLength(voice_->decodedTo(generation_));
+        clip_->learnLength(voice_->decodedTo(generation_), startTime_ == 0.0);
         playedToEnd_ = true;
         toStopped();
     }

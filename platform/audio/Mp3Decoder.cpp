@@ -255,6 +255,7 @@ bool Mp3Decoder::finishOpen(const Head& head, const Options& options, std::strin
     }
     channels_ = channels;
     sampleRate_ = static_cast<int>(rate);
+    seekLimit_ = std::max(frames_, options.playedFrames);
     return true;
 }
 
@@ -292,7 +293,7 @@ bool Mp3Decoder::sameFormat() const {
 }
 
 bool Mp3Decoder::seek(std::uint64_t frame) {
-    if (frame > frames_) return false;
+    if (frame > seekLimit_) return false;
     return mpg123_seek(handle_, static_cast<off_t>(frame), SEEK_SET) >= 0;
 }
 

@@ -42,6 +42,9 @@ public:
         // whose tag does not match its data is scanned again, since the scan changes where
         // libmpg123 trims it.
         std::uint64_t knownFrames = 0;
+        // The length a playback found decoding the stream to its real end, or 0. Where that is
+        // longer than the scan's (a stream that changes format), seeks may go that far.
+        std::uint64_t playedFrames = 0;
     };
 
     static std::unique_ptr<Mp3Decoder> openFile(const std::string& path, std::string& error);
@@ -84,6 +87,7 @@ private:
     int channels_ = 0;
     int sampleRate_ = 0;
     std::uint64_t frames_ = 0;
+    std::uint64_t seekLimit_ = 0;
     LengthFrom lengthFrom_ = LengthFrom::Scan;
 };
 

@@ -42,6 +42,8 @@ bool VoiceStream::open(const AudioClip& clip, const std::shared_ptr<const OpenFi
         input_.assign(kInputFrames * channels_, 0.0f);
     }
     decoder_ = std::move(decoder);
+    clip_ = &clip;
+    file_ = file;
     outputRate_ = outputRate;
     atStart_ = true;
     position_ = 0;
@@ -53,8 +55,10 @@ bool VoiceStream::open(const AudioClip& clip, const std::shared_ptr<const OpenFi
 }
 
 bool VoiceStream::seek(std::uint64_t clipFrame, std::string& error) {
-    if (!(atStart_ && clipFrame == 0) && !decoder_->seek(clipFrame)) {
-        error = "cannot seek to " + std::to_string(static_cast<double>(clipFrame) / decoder_->sampleRate()) + " s";
+    if (!(atStart_ && clipFrame == 0) && !decoder_->seek(clipFrame) && !seekReopened(clipFrame, error)) {
+        if (error.empty()) {
+            error = "cannot seek to " + std::to_string(static_cast<double>(clipFrame) / decoder_->sampleRate()) + " s";
+        }
         return false;
     }
     if (resampler_) src_reset(resampler_);
@@ -65,6 +69,15 @@ bool VoiceStream::seek(std::uint64_t clipFrame, std::string& error) {
     inputOffset_ = 0;
     inputFrames_ = 0;
     return true;
+}
+
+// A decoder opened before the clip learned a longer length (a stream that changes format) stops
+// its seeks at the old one; a fresh decoder goes as far as the clip now knows the sound goes.
+bool VoiceStream::seekReopened(std::uint64_t clipFrame, std::string& error) {
+    if (clipFrame > clip_->lengthFrames() || clipFrame <= decoder_->lengthFrames()) return false;
+    const AudioClip& clip = *clip_;
+    const std::shared_ptr<const OpenFile> file = file_;
+    return open(clip, file, outputRate_, error) && decoder_->seek(clipFrame);
 }
 
 std::size_t VoiceStream::decode(float* out, std::size_t frames) {

@@ -40,8 +40,11 @@ public:
 private:
     void close();
     std::size_t decode(float* out, std::size_t frames);
+    bool seekReopened(std::uint64_t clipFrame, std::string& error);
 
     std::unique_ptr<Decoder> decoder_;
+    const AudioClip* clip_ = nullptr;  // owned by the voice, which owns this stream
+    std::shared_ptr<const OpenFile> file_;
     SRC_STATE_tag* resampler_ = nullptr;
     double ratio_ = 1.0;
     int outputRate_ = 0;

@@ -116,6 +116,14 @@ TEST_P(RealEnds, ASourcePlaysToTheRealEndAndTheClipLearnsItsLength) {
     EXPECT_DOUBLE_EQ(clip->lengthSeconds(), static_cast<double>(real) / clip->sampleRate());
     EXPECT_EQ(log.count(core::LogLevel::Error), 0);
 
+    // Seeking near the real end, also past the length found at load, plays the rest.
+    s.setTime(clip->lengthSeconds() - 0.2);
+    s.play();
+    playOut(s);
+    EXPECT_TRUE(s.playedToEnd());
+    EXPECT_EQ(clip->lengthFrames(), real);
+    EXPECT_EQ(log.count(core::LogLevel::Error), 0);
+
     // Stop, play and seeking all start a play that has not ended.
     s.play();
     EXPECT_FALSE(s.playedToEnd());
