@@ -6,8 +6,9 @@
 
 bool StoreGuard::refuses(const std::string& what) {
     const storage::PrefsStore& store = storage::PrefsStore::current();
-    if (store.writable()) return false;
-    const std::string reason = store.readOnlyReason();
+    if (store.writable() && !store.fellBack()) return false;
+    const std::string reason = store.fellBack() ? std::string("The saved progress cannot be opened: changes cannot be saved.")
+                                                : store.readOnlyReason();
     core::Log::warning("MUSIC", what + " is not possible: " + reason);
     sdk::Toast::current().show(reason);
     return true;

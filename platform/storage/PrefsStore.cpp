@@ -442,10 +442,15 @@ std::unique_ptr<PrefsStore> PrefsStore::openReadOnly(const fs::path& folder, std
 
 std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& folder) {
     const std::string notSaved = "; preferences will not be saved this session";
+    const auto fallBack = [] {
+        std::unique_ptr<PrefsStore> store = openInMemory();
+        store->fellBack_ = true;
+        return store;
+    };
     std::string reason;
     if (!DataFolder::ensure(folder, &reason)) {
         core::Log::error(kTag, "cannot use the data folder " + inQuotes(folder) + ": " + reason + notSaved);
-        return openInMemory();
+        return fallBack();
     }
 
     const fs::path file = folder / kFileName;
@@ -480,7 +485,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& folder) {
                 return emptyReadOnly(std::move(*readOnlyReason));
             }
             core::Log::error(kTag, what + notSaved);
-            return openInMemory();
+            return fallBack();
         }
         core::Log::error(kTag, "prefs file " + inQuotes(file) + " is damaged (" + c.reason + "); moved it to " +
                                    inQuotes(*aside) + " and started new preferences");
@@ -488,7 +493,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& folder) {
     }
     if (c.status != Status::Ok) {
         core::Log::error(kTag, "cannot open prefs file " + inQuotes(file) + ": " + c.reason + notSaved);
-        return openInMemory();
+        return fallBack();
     }
     return adopt(c.db, c.select, c.upsert, file, {});
 }

@@ -49,6 +49,10 @@ public:
     // The database file; empty for an in-memory store.
     const std::filesystem::path& file() const;
     bool persistent() const;
+    // True for the in-memory store open() gives when the data folder's file cannot be used at
+    // all: its sets work for this session, but nothing that must match the folder (the
+    // playlist and the imported copies) may change, since none of it would be kept.
+    bool fellBack() const { return fellBack_; }
 
     // False when the store could only be opened for reading: the stored values read as usual
     // and every set returns false. readOnlyReason() then says why in a sentence a player can
@@ -85,6 +89,7 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     std::filesystem::path file_;
     std::string readOnlyReason_;
+    bool fellBack_ = false;
     // The statements are shared, so each use holds the lock from bind to reset.
     mutable std::mutex mutex_;
     // Keys already reported as holding unreadable values, so a per-frame read does not flood.

@@ -273,4 +273,21 @@ TEST_F(ImportSafety, AReadOnlyStoreKeepsTheListAndRefusesEveryChange) {
     EXPECT_TRUE(player->IsPlaying());
 }
 
+// A store the folder's file cannot give at all lives in memory for the session; the first
+// import must not then take it for a first run and empty the folder.
+TEST_F(ImportSafety, AStoreThatFellBackToMemoryDeletesNothing) {
+    wav("kept.wav", 1.0, dataDir);
+    fs::create_directory(dataDir / "prefs.sqlite3");  // no database can be opened there
+    prefs = storage::PrefsStore::open(dataDir);
+    storage::PrefsStore::setCurrent(prefs.get());
+    ASSERT_TRUE(prefs->fellBack());
+    start();
+    manager->importFile(wav("new.wav", 0.5));
+    stepSeconds(1.0);
+    EXPECT_TRUE(player->musicClips.empty());
+    EXPECT_TRUE(fs::exists(dataDir / "kept.wav"));
+    EXPECT_FALSE(fs::exists(dataDir / "new.wav"));
+    EXPECT_TRUE(log.contains(core::LogLevel::Warning, "The saved progress cannot be opened"));
+}
+
 }  // namespace
