@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kTag = "MUSIC";
-constexpr const char* kCannotPlay = "can't play";
 
 std::string numberText(std::size_t position) { return std::to_string(position + 1) + "."; }
 std::string rowName(std::size_t position) { return "Item" + std::to_string(position); }
@@ -58,7 +57,7 @@ void PlayList::AddNewItem(std::shared_ptr<MusicPlayer::MusicClip> musicClip, std
         item->SetLength(CommonUtil::TimeToString(static_cast<float>(musicClip->audioClip->lengthSeconds())));
     } else if (musicClip->type == MusicPlayer::Type::BUILT_IN) {
         // Its file is gone, unreadable or refused: the row stays, saying so.
-        item->SetLength(kCannotPlay);
+        item->SetLength(PlayListItem::kCannotPlay);
     }
     item->index = index;
     if (ui::Button* remove = item->removeBtn.get()) {
