@@ -3,6 +3,7 @@
 #include "platform/audio/HttpFetch.h"
 #include "platform/core/WorkerPool.h"
 #include "platform/core/Log.h"
+#include "platform/core/WorkHandoff.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,11 +24,7 @@ struct AudioLoadRequest::State {
     core::MainThreadQueue* queue = nullptr;
 
     std::atomic<float> progress{0.0f};
-    std::atomic<bool> stopRequested{false};  // read by the transfer's callbacks
-    // The worker posts its outcome only under this lock and while not cancelled, so once
-    // cancel() has taken it the queue is never touched again.
-    std::mutex handoff;
-    bool cancelled = false;
+    core::WorkHandoff handoff;  // its stop flag is read by the transfer's callbacks
 
     // Main thread only.
     bool done = false;
@@ -121,7 +118,7 @@ Outcome loadHttp(State& s) {
     Outcome out;
     HttpFetch::Result fetched = HttpFetch::get(s.url, [&s](std::uint64_t received, std::uint64_t total) {
         if (total > 0) raiseProgress(s, std::min(1.0f, static_cast<float>(static_cast<double>(received) / total)));
-        return !s.stopRequested.load();
+        return !s.handoff.stopRequested();
     });
     if (!fetched.error.empty()) {
         out.error = std::move(fetched.error);
@@ -151,20 +148,13 @@ void finish(State& s, Outcome outcome) {
 
 void work(const std::shared_ptr<State>& state) {
     // Cancelled while queued behind other loads: no I/O at all.
-    if (state->stopRequested.load()) return;
+    if (state->handoff.stopRequested()) return;
     Outcome outcome = isHttp(state->url) ? loadHttp(*state) : loadFile(*state);
-    std::lock_guard lock(state->handoff);
-    if (state->cancelled) return;
-    state->queue->post([state, outcome = std::move(outcome)]() mutable { finish(*state, std::move(outcome)); });
+    state->handoff.post(*state->queue,
+                        [state, outcome = std::move(outcome)]() mutable { finish(*state, std::move(outcome)); });
 }
 
-void requestStop(State& s) {
-    {
-        std::lock_guard lock(s.handoff);
-        s.cancelled = true;
-    }
-    s.stopRequested.store(true);
-}
+void requestStop(State& s) { s.handoff.cancel(); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/storage/ImportCopy.h"
 
+#include "platform/core/WorkHandoff.h"
 #include "platform/core/WorkerPool.h"
 #include "platform/storage/DataFileUrl.h"
 
@@ -24,10 +25,7 @@ struct ImportCopy::State {
     std::uint64_t maxBytes = kMaxBytes;
     core::MainThreadQueue* queue = nullptr;
 
-    std::atomic<bool> stopRequested{false};
-    // The worker posts only under this lock and while not cancelled.
-    std::mutex handoff;
-    bool cancelled = false;
+    core::WorkHandoff handoff;
 
     // Main thread only.
     bool done = false;
@@ -159,7 +157,7 @@ Outcome copy(State& s) {
     if (s.bytes) {
         const std::vector<std::uint8_t>& bytes = *s.bytes;
         for (std::size_t at = 0; at < bytes.size(); at += kBlockBytes) {
-            if (s.stopRequested.load()) return fail("cancelled");
+            if (s.handoff.stopRequested()) return fail("cancelled");
             const std::size_t n = std::min(kBlockBytes, bytes.size() - at);
             if (!writeAll(outFd.get(), bytes.data() + at, n, out.error)) return fail(out.error);
             total += n;
@@ -167,7 +165,7 @@ Outcome copy(State& s) {
     } else {
         std::vector<std::uint8_t> block(kBlockBytes);
         for (;;) {
-            if (s.stopRequested.load()) return fail("cancelled");
+            if (s.handoff.stopRequested()) return fail("cancelled");
             const ssize_t n = ::read(in.get(), block.data(), block.size());
             if (n < 0) {
                 if (errno == EINTR) continue;
@@ -203,23 +201,16 @@ void finish(State& s, Outcome outcome) {
 }
 
 void work(const std::shared_ptr<State>& state) {
-    if (state->stopRequested.load()) return;
+    if (state->handoff.stopRequested()) return;
     Outcome outcome = copy(*state);
-    std::lock_guard lock(state->handoff);
-    if (state->cancelled) {
-        if (!outcome.partial.empty()) ::unlink(outcome.partial.c_str());
-        return;
-    }
-    state->queue->post([state, outcome = std::move(outcome)]() mutable { finish(*state, std::move(outcome)); });
+    const fs::path partial = outcome.partial;
+    const bool posted = state->handoff.post(
+        *state->queue, [state, outcome = std::move(outcome)]() mutable { finish(*state, std::move(outcome)); });
+    // Nobody will take a copy made for a cancelled import.
+    if (!posted && !partial.empty()) ::unlink(partial.c_str());
 }
 
-void requestStop(State& s) {
-    {
-        std::lock_guard lock(s.handoff);
-        s.cancelled = true;
-    }
-    s.stopRequested.store(true);
-}
+void requestStop(State& s) { s.handoff.cancel(); }
 
 }  // namespace
 
