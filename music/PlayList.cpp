@@ -57,7 +57,7 @@ void PlayList::AddNewItem(std::shared_ptr<MusicPlayer::MusicClip> musicClip, std
         item->SetLength(CommonUtil::TimeToString(static_cast<float>(musicClip->audioClip->lengthSeconds())));
     } else if (musicClip->type == MusicPlayer::Type::BUILT_IN) {
         // Its file is gone, unreadable or refused: the row stays, saying so.
-        item->SetLength(PlayListItem::kCannotPlay);
+        item->ShowCannotPlay();
     }
     item->index = index;
     if (ui::Button* remove = item->removeBtn.get()) {

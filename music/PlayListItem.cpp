@@ -111,7 +111,7 @@ core::Task PlayListItem::LoadAudioClipFromURLTask(std::string url, std::int32_t 
                          !storage::DataFileUrl::check(url, storage::DataFileUrl::Use::Open, &why)) {
         core::Log::warning(kTag, "not streaming '" + url + "': " + why);
         ResetAttributes();
-        SetLength(kCannotPlay);
+        ShowCannotPlay();
         co_return;
     }
     core::Log::info(kTag, "Streaming new Audio Clip");
@@ -159,13 +159,24 @@ void PlayListItem::ResetAttributes() {
     setPlayButtonInteractable(true);
     if (MusicPlayer* player = MusicPlayer::instance.get()) setIcon(player->playIcon);
     setSpinning(false);
-    if (ui::Image* image = playButtonImage.get()) image->gameObject().transform().setLocalEulerAngles(glm::vec3(0.0f));
+    if (ui::Image* image = playButtonImage.get()) {
+        image->gameObject().transform().setLocalEulerAngles(glm::vec3(0.0f));
+        image->color.a = 1.0f;
+    }
+    // A stored track without audio stays marked as one.
+    if (e && !e->audioClip && e->type == MusicPlayer::Type::BUILT_IN) ShowCannotPlay();
 }
 
 void PlayListItem::Reset() {
     stopAllTasks();
     if (download_ && !download_->isDone()) download_->cancel();
     ResetAttributes();
+}
+
+void PlayListItem::ShowCannotPlay() {
+    SetLength(kCannotPlay);
+    setPlayButtonInteractable(false);
+    if (ui::Image* image = playButtonImage.get()) image->color.a = 0.3f;
 }
 
 void PlayListItem::setSpinning(bool spinning) {

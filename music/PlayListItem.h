@@ -48,6 +48,8 @@ public:
     void LoadAudioClipFromURL(bool isPlayable);
     void ResetAttributes();
     void Reset();
+    // The row of a track whose audio cannot be had: says so, and its play button rests.
+    void ShowCannotPlay();
 
     static bool AudioClipDownloaded();
     static float GetAudioClipDownloadProgress();
