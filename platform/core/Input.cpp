@@ -3,7 +3,31 @@
 #include "platform/core/Log.h"
 #include "platform/core/ScriptGuard.h"
 
+#include <cmath>
+
 namespace core {
+
+namespace {
+
+// A resting stick wanders a little; a push past this is the player's.
+constexpr float kStickPush = 0.5f;
+
+}  // namespace
+
+void Input::setDown(Key key, bool down) {
+    keys_[index(key)] = down;
+    if (down) lastSource_ = InputSource::Keys;
+}
+
+void Input::setAxis(PadAxis axis, float value) {
+    axes_[index(axis)] = value;
+    if (std::abs(value) > kStickPush) lastSource_ = InputSource::Pad;
+}
+
+void Input::setDown(PadButton button, bool down) {
+    buttons_[index(button)] = down;
+    if (down) lastSource_ = InputSource::Pad;
+}
 
 bool Input::dropFile(const std::string& path) {
     if (!dropListener_) {

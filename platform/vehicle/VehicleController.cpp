@@ -269,36 +269,55 @@ void VehicleController::onDestroy() { detach(); }
 VehicleController::DriverInput VehicleController::readPlayer() {
     const core::Input& in = engine().input();
     DriverInput d;
-    if (in.isDown(core::Key::Left) || in.isDown(core::Key::A)) d.steer -= 1.0f;
-    if (in.isDown(core::Key::Right) || in.isDown(core::Key::D)) d.steer += 1.0f;
-    d.steer += deadZoned(in.axis(core::PadAxis::LeftX), kPadDeadZone);
-    d.throttle = std::max({in.isDown(core::Key::Up) || in.isDown(core::Key::W) ? 1.0f : 0.0f,
+    // Digital steering (keys, the d-pad, the on-screen arrows) and analogue steering (a stick,
+    // the on-screen wheel, tilt) add up; only analogue input reaches full lock.
+    float digital = 0.0f;
+    float analogue = 0.0f;
+    if (in.isDown(core::Key::Left) || in.isDown(core::Key::A) || in.isDown(core::PadButton::DPadLeft)) digital -= 1.0f;
+    if (in.isDown(core::Key::Right) || in.isDown(core::Key::D) || in.isDown(core::PadButton::DPadRight)) digital += 1.0f;
+    analogue += deadZoned(in.axis(core::PadAxis::LeftX), kPadDeadZone);
+    d.throttle = std::max({in.isDown(core::Key::Up) || in.isDown(core::Key::W) || in.isDown(core::PadButton::DPadUp)
+                               ? 1.0f
+                               : 0.0f,
                            unit(in.axis(core::PadAxis::TriggerRight))});
-    d.brake = std::max({in.isDown(core::Key::Down) || in.isDown(core::Key::S) ? 1.0f : 0.0f,
+    d.brake = std::max({in.isDown(core::Key::Down) || in.isDown(core::Key::S) || in.isDown(core::PadButton::DPadDown)
+                            ? 1.0f
+                            : 0.0f,
                         unit(in.axis(core::PadAxis::TriggerLeft))});
     d.handbrake = in.isDown(core::Key::Space) || in.isDown(core::PadButton::South);
+
+    // The pedals count in every mode; the arrows in the buttons mode, and in the tilt mode on
+    // a device with no tilt sensor, where they are the only steering on screen.
+    if (held(gasButton)) d.throttle = 1.0f;
+    if (held(brakeButton)) d.brake = 1.0f;
+    if (held(handbrakeButton)) d.handbrake = true;
+    float arrows = 0.0f;
+    if (held(leftButton)) arrows -= 1.0f;
+    if (held(rightButton)) arrows += 1.0f;
 
     const VehicleSettings& settings = VehicleSettings::current();
     switch (settings.mode()) {
         case ControlMode::SteeringWheel:
-            d.steer += readSteeringWheel(stepLength());
+            analogue += readSteeringWheel(stepLength());
             break;
         case ControlMode::Tilt: {
+            if (!in.hasTiltSensor() && arrows != 0.0f) {
+                // The pointer stands in for the tilt; pressing an arrow with it is no lean.
+                digital += arrows;
+                break;
+            }
             const float range = std::max(0.05f, settings.tiltRange);
             const float zone = std::clamp(settings.tiltDeadZone, 0.0f, range * 0.9f);
             const float off = std::isfinite(in.pointerX()) ? in.pointerX() - 0.5f : 0.0f;
-            if (std::abs(off) > zone) d.steer += std::copysign((std::abs(off) - zone) / (range - zone), off);
+            if (std::abs(off) > zone) analogue += std::copysign((std::abs(off) - zone) / (range - zone), off);
             break;
         }
         case ControlMode::Buttons:
-            if (held(leftButton)) d.steer -= 1.0f;
-            if (held(rightButton)) d.steer += 1.0f;
-            if (held(gasButton)) d.throttle = 1.0f;
-            if (held(brakeButton)) d.brake = 1.0f;
-            if (held(handbrakeButton)) d.handbrake = true;
+            digital += arrows;
             break;
     }
-    d.steer = signedUnit(d.steer);
+    const float top = std::isfinite(tuning.digitalSteer) ? std::clamp(tuning.digitalSteer, 0.0f, 1.0f) : 1.0f;
+    d.steer = signedUnit(std::clamp(digital, -1.0f, 1.0f) * top + analogue);
     return d;
 }
 

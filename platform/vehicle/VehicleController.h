@@ -59,9 +59,11 @@ public:
     VehicleTuning tuning;
     std::vector<glm::vec3> wheelPositions;
 
-    // On-screen controls, read only in their mode. The steering wheel is a slider from full
-    // left to full right that springs back to the middle when let go; buttons count while a
-    // pointer holds them.
+    // On-screen controls. The steering wheel is a slider from full left to full right that
+    // springs back to the middle when let go, read in its mode; buttons count while a pointer
+    // holds them and they are shown: the pedals in every mode, the arrows in the buttons mode
+    // and in the tilt mode of a device without a tilt sensor. Keys, the d-pad and the arrows
+    // steer at most tuning.digitalSteer of full lock.
     core::Ref<ui::Slider> steeringWheel;
     core::Ref<ui::Button> leftButton;
     core::Ref<ui::Button> rightButton;

@@ -31,6 +31,7 @@ const Field kFields[] = {
     {"steerFadeSpeedKmh", &VehicleTuning::steerFadeSpeedKmh},
     {"steerRate", &VehicleTuning::steerRate},
     {"steerReturnRate", &VehicleTuning::steerReturnRate},
+    {"digitalSteer", &VehicleTuning::digitalSteer},
     {"counterSteerAssist", &VehicleTuning::counterSteerAssist},
     {"driftSteerAllowance", &VehicleTuning::driftSteerAllowance},
     {"ackermann", &VehicleTuning::ackermann},

@@ -36,6 +36,10 @@ struct VehicleTuning {
     float steerFadeSpeedKmh = 120.0f;
     float steerRate = 3.5f;
     float steerReturnRate = 5.0f;
+    // Keys, on-screen arrows and the d-pad are all or nothing: held, they steer this share of
+    // full lock and no further, so a held turn is a held drift; full lock is for analogue
+    // input (the wheel, a stick, tilt) pushed to the stop.
+    float digitalSteer = 0.95f;
     // While sliding, the front wheels turn this share of the slip angle toward the direction
     // of travel by themselves (0 none, 1 all), and may then go this far past full lock.
     float counterSteerAssist = 0.7f;

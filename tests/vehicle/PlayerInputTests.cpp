@@ -95,13 +95,13 @@ TEST_F(PlayerInput, KeysAndThePadDriveTheCarUnlessABotHasTheWheel) {
              in.setDown(core::Key::Up, true);
              in.setDown(core::Key::Right, true);
          },
-         {1, 1, 0, false}},
+         {0.95f, 1, 0, false}},
         {"letters",
          [](core::Input& in) {
              in.setDown(core::Key::S, true);
              in.setDown(core::Key::A, true);
          },
-         {-1, 0, 1, false}},
+         {-0.95f, 0, 1, false}},
         {"both ways",
          [](core::Input& in) {
              in.setDown(core::Key::Left, true);
@@ -118,6 +118,14 @@ TEST_F(PlayerInput, KeysAndThePadDriveTheCarUnlessABotHasTheWheel) {
          {-0.5f, 0.7f, 0.3f, false}},
         {"pad dead zone", [](core::Input& in) { in.setAxis(core::PadAxis::LeftX, 0.1f); }, {0, 0, 0, false}},
         {"pad south", [](core::Input& in) { in.setDown(core::PadButton::South, true); }, {0, 0, 0, true}},
+        {"pad stick at the stop", [](core::Input& in) { in.setAxis(core::PadAxis::LeftX, 1.0f); }, {1, 0, 0, false}},
+        {"d-pad",
+         [](core::Input& in) {
+             in.setDown(core::PadButton::DPadLeft, true);
+             in.setDown(core::PadButton::DPadUp, true);
+         },
+         {-0.95f, 1, 0, false}},
+        {"d-pad down", [](core::Input& in) { in.setDown(core::PadButton::DPadDown, true); }, {0, 0, 1, false}},
         {"bad pad values",
          [](core::Input& in) { in.setAxis(core::PadAxis::TriggerRight, std::nanf("")); },
          {0, 0, 0, false}},
@@ -144,13 +152,13 @@ TEST_F(PlayerInput, KeysAndThePadDriveTheCarUnlessABotHasTheWheel) {
     expectReading({0, 1, 0, false});
 }
 
-TEST_F(PlayerInput, OnScreenControlsCountOnlyInTheirMode) {
+TEST_F(PlayerInput, OnScreenSteeringCountsInItsModeAndThePedalsInEveryMode) {
     // Buttons, the default: held while a pointer is down on them.
     EXPECT_EQ(VehicleSettings::current().mode(), ControlMode::Buttons);
     ui.pointerDown(centre("Gas"), 1);
     ui.pointerDown(centre("Right"), 2);
     drive(0.6);
-    expectReading({1, 1, 0, false});
+    expectReading({0.95f, 1, 0, false});
     ui.pointerUp(centre("Right"), 2);
     ui.pointerDown(centre("Handbrake"), 3);
     drive(0.6);
@@ -160,13 +168,14 @@ TEST_F(PlayerInput, OnScreenControlsCountOnlyInTheirMode) {
     ui.pointerDown(centre("Left"), 1);
     ui.pointerDown(centre("Brake"), 2);
     drive(0.6);
-    expectReading({-1, 0, 1, false});
+    expectReading({-0.95f, 0, 1, false});
     ui.pointerUp(centre("Left"), 1);
     ui.pointerUp(centre("Brake"), 2);
 
-    // Tilt: the pointer's x across the window; the buttons no longer count.
+    // Tilt: the pointer's x across the window; the pedals still count.
     EXPECT_EQ(VehicleSettings::current().cycleMode(), ControlMode::SteeringWheel);
     EXPECT_EQ(VehicleSettings::current().cycleMode(), ControlMode::Tilt);
+    engine.input().setTiltSensor(true);
     ui.pointerDown(centre("Gas"), 1);
     struct Tilt {
         float pointerX;
@@ -176,8 +185,20 @@ TEST_F(PlayerInput, OnScreenControlsCountOnlyInTheirMode) {
         SCOPED_TRACE(t.pointerX);
         engine.input().setPointerX(t.pointerX);
         drive(0.6);
-        expectReading({t.steer, 0, 0, false});
+        expectReading({t.steer, 1, 0, false});
     }
+    // With a tilt sensor the arrows are not the steering; without one they are, and they
+    // win over the pointer that pressed them.
+    engine.input().setPointerX(0.3f);
+    ui.pointerDown(centre("Right"), 2);
+    drive(0.6);
+    expectReading({-0.53125f, 1, 0, false});
+    engine.input().setTiltSensor(false);
+    drive(0.6);
+    expectReading({0.95f, 1, 0, false});
+    ui.pointerUp(centre("Right"), 2);
+    drive(0.6);
+    expectReading({-0.53125f, 1, 0, false});
     ui.pointerUp(centre("Gas"), 1);
     engine.input().setPointerX(0.5f);
 
@@ -196,6 +217,13 @@ TEST_F(PlayerInput, OnScreenControlsCountOnlyInTheirMode) {
     drive(0.8);
     EXPECT_NEAR(wheel->value(), 0.0f, 1e-3f);
     expectReading({0, 0, 0, false});
+    // The arrows are not the wheel; the pedals still drive.
+    ui.pointerDown(centre("Right"), 2);
+    ui.pointerDown(centre("Gas"), 1);
+    drive(0.6);
+    expectReading({0, 1, 0, false});
+    ui.pointerUp(centre("Right"), 2);
+    ui.pointerUp(centre("Gas"), 1);
     // A hidden wheel is no wheel.
     wheel->setValue(1);
     wheel->gameObject().setActive(false);
