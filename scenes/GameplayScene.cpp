@@ -33,6 +33,8 @@
 #include "scenes/LevelPanel.h"
 #include "scenes/LookTable.h"
 #include "scenes/MinimapFollow.h"
+#include "scenes/RunRecord.h"
+#include "scenes/RunSummary.h"
 #include "scenes/SlowOrbit.h"
 #include "scenes/TrackBuilder.h"
 #include "scenes/UiKit.h"
@@ -132,14 +134,38 @@ void buildPanels(core::Engine& e, core::GameObject& canvas, core::GameObject& gm
     const PanelDesign::Action restart{"RestartButton", "RESTART", "GameManager.restart", Icon::Restart, blue};
     const PanelDesign::Action home{"HomeButton", "HOME", "GameManager.home", Icon::Home, purple};
 
-    PanelDesign complete{"Lvl_complete", "LEVEL COMPLETE", "Great driving! Your coins are in the bank.", green, true,
-                         {{"NextButton", "NEXT", "GameManager.next", Icon::Next, green}, restart, home}};
-    PanelDesign failed{"lvl_fail", "LEVEL FAILED", "So close! Give it another go.", coral, false, {restart, home}};
-    PanelDesign paused{"lvl_pause", "PAUSED", "Take a breath \u2014 the track will wait.", blue, false,
-                       {{"ResumeButton", "RESUME", "GameManager.lvl__resume", Icon::Play, green}, restart, home}};
-    manager.Lvl_complete = buildLevelPanel(e, canvas, complete, gm);
-    manager.lvl_fail = buildLevelPanel(e, canvas, failed, gm);
+    // Up to three targets, the coins earned and the total.
+    constexpr int kResultRows = 5;
+    const PanelDesign complete{"Lvl_complete", "LEVEL COMPLETE", "", green, true,
+                               {{"NextButton", "NEXT", "GameManager.next", Icon::Next, green}, restart, home}, "",
+                               kResultRows};
+    // The reason replaces the subtitle when the panel shows.
+    const PanelDesign failed{"lvl_fail", "LEVEL FAILED", "So close!", coral, false, {restart, home},
+                             "Give it another go.", 0};
+    const PanelDesign paused{"lvl_pause", "PAUSED", "Take a breath \u2014 the track will wait.", blue, false,
+                             {{"ResumeButton", "RESUME", "GameManager.lvl__resume", Icon::Play, green}, restart, home},
+                             "", 0};
+    core::GameObject& completePanel = buildLevelPanel(e, canvas, complete, gm);
+    core::GameObject& failedPanel = buildLevelPanel(e, canvas, failed, gm);
+    manager.Lvl_complete = completePanel;
+    manager.lvl_fail = failedPanel;
     manager.lvl_pause = buildLevelPanel(e, canvas, paused, gm);
+
+    // The driving interface keeps the counters the run ended with; the panels tell them.
+    RunRecord* record = manager.game_play ? &manager.game_play->addComponent<RunRecord>() : nullptr;
+    auto& why = failedPanel.addComponent<RunSummary>();
+    why.record = record;
+    if (core::GameObject* line = failedPanel.findChild("Card/Subtitle")) why.reason = line->getComponent<ui::Text>();
+    auto& results = completePanel.addComponent<RunSummary>();
+    results.record = record;
+    results.level = manager;
+    if (core::GameObject* rows = completePanel.findChild("Card/Results")) results.results = *rows;
+    if (core::GameObject* card = completePanel.findChild("Card")) {
+        auto* rect = card->getComponent<ui::RectTransform>();
+        results.card = rect;
+        results.rowHeight = kPanelResultRow;
+        results.cardBase = rect->sizeDelta.y - kPanelResultRow * static_cast<float>(kResultRows);
+    }
 }
 
 core::GameObject& buildWasted(core::Engine& e, core::GameObject& canvas) {
@@ -230,12 +256,14 @@ void buildGameplayScene(core::Engine& e, core::Scene& /*scene*/) {
         MusicObject::panelButton(e, *spot);
     }
     if (core::GameObject* play = canvasObject.findChild("game_play")) {
-        // A small speaker under the drift read-out that beats with the music.
+        // A small speaker that beats with the music, last in the column of objective
+        // read-outs, so it sits under whichever of them the level shows and never over one.
         MusicVisuals::Row silent;
         silent.bars = 0;
         SpectrumsManager& beat = MusicVisuals::spectrumRow(e, *play, "Beat", {0, 0}, {0, 0},
                                                            music.getComponent<audio::AudioSource>(), silent);
-        core::GameObject& cone = MusicVisuals::speaker(e, *play, "Speaker", {0, 0}, {84, 330}, 110,
+        core::GameObject* column = play->findChild("Objectives");
+        core::GameObject& cone = MusicVisuals::speaker(e, column ? *column : *play, "Speaker", {0, 0}, {84, 330}, 110,
                                                        glm::vec4(1.0f, 1.0f, 1.0f, 0.9f));
         MusicVisuals::pulse(beat.gameObject(), beat, {&cone});
     }
