@@ -9,8 +9,11 @@
 #include "scenes/AutoHide.h"
 #include "scenes/ControlModeSwitch.h"
 #include "scenes/IconPainter.h"
+#include "scenes/ShownCarAction.h"
+#include "scenes/SpeedReadout.h"
 #include "scenes/StackLayout.h"
 #include "scenes/UiKit.h"
+#include "scenes/WallFlash.h"
 
 namespace {
 
@@ -29,6 +32,7 @@ constexpr glm::vec4 kControl{0.58f, 0.44f, 0.96f, 0.92f};
 constexpr glm::vec4 kGas{0.22f, 0.78f, 0.42f, 0.92f};
 constexpr glm::vec4 kBrake{0.95f, 0.32f, 0.34f, 0.92f};
 constexpr glm::vec4 kHandbrake{1.0f, 0.66f, 0.18f, 0.94f};
+constexpr glm::vec4 kWallRed{0.95f, 0.08f, 0.06f, 1.0f};
 
 constexpr float kMargin = 28.0f;
 constexpr float kMinimapSide = 280.0f;
@@ -75,11 +79,27 @@ HudLinks buildGameplayHud(core::Engine& e, core::GameObject& canvas, core::GameO
     core::GameObject& play = UiKit::fill(e, "game_play", canvas);
     links.gamePlay = play;
 
+    // First, so it lies behind everything else.
+    core::GameObject& flashObject = UiKit::fill(e, "WallFlash", play);
+    ui::Image& glow = UiKit::image(flashObject, kWallRed, 0, WallFlash::vignette());
+    glow.raycastTarget = false;
+    glow.color.a = 0.0f;
+    auto& flash = flashObject.addComponent<WallFlash>();
+    flash.glow = glow;
+    links.wallFlash = glow;
+
     // Top-left: pause, and the objective read-outs under it.
     ui::Button& pause = UiKit::button(e, "PauseButton", play, {0, 0}, {kMargin, kMargin}, {104, 104}, kCard,
                                       IconPainter::get(Icon::Pause), "");
     bound(pause, gm, "GameManager.lvl__pause");
     links.pauseButton = pause.gameObject();
+    // Beside it, the way back to the road for a car that is stuck or lost.
+    ui::Button& reset = UiKit::button(e, "ResetButton", play, {0, 0}, {kMargin + 104.0f + 16.0f, kMargin}, {104, 104},
+                                      kCard, IconPainter::get(Icon::Restart), "ROAD", 20);
+    auto& toRoad = reset.gameObject().addComponent<ShownCarAction>();
+    toRoad.operation = "CarRespawn.ResetToRoad";
+    reset.onClick.addBinding(reset.gameObject(), "ShownCarAction.Run");
+    links.resetButton = reset;
 
     core::GameObject& column = UiKit::element(e, "Objectives", play, {0, 0}, {kMargin, 156}, {470, 300});
     column.addComponent<StackLayout>().spacing = 12.0f;
@@ -102,6 +122,7 @@ HudLinks buildGameplayHud(core::Engine& e, core::GameObject& canvas, core::GameO
     slider.colors.disabled = kWhite;
     slider.fillRect = *fill.getComponent<ui::RectTransform>();
     links.health = slider;
+    flash.health = slider;
     core::GameObject& heart = UiKit::element(e, "Heart", bar, {0.0f, 0.5f}, {-40, 0}, {70, 70});
     UiKit::image(heart, kHeart, 0, IconPainter::get(Icon::Heart)).raycastTarget = false;
 
@@ -191,5 +212,16 @@ HudLinks buildGameplayHud(core::Engine& e, core::GameObject& canvas, core::GameO
     links.brakeButton = UiKit::button(e, "brakeButton", pedals, {0, 1}, {0, 0}, {190, 170}, kBrake, nullptr, "BRAKE", 36);
     links.handbrakeButton =
         UiKit::button(e, "handbrakeButton", pedals, {0, 1}, {0, -194}, {190, 96}, kHandbrake, nullptr, "HANDBRAKE", 25);
+
+    // Above the pedals: the speed.
+    core::GameObject& gauge = UiKit::element(e, "Speed", play, {1, 1}, {-36, -36 - 344 - 24}, {250, 112});
+    UiKit::image(gauge, kCard, 30).raycastTarget = false;
+    core::GameObject& number = UiKit::element(e, "Value", gauge, {0.0f, 0.5f}, {16, 0}, {150, 96});
+    ui::Text& speed = UiKit::text(number, "0", 68, kWhite, ui::Text::Align::Right);
+    speed.wrap = false;
+    core::GameObject& unit = UiKit::element(e, "Unit", gauge, {1.0f, 0.5f}, {-16, 10}, {76, 40});
+    UiKit::text(unit, "km/h", 26, glm::vec4(1.0f, 1.0f, 1.0f, 0.7f), ui::Text::Align::Left, UiKit::kRegular).wrap = false;
+    gauge.addComponent<SpeedReadout>().value = speed;
+    links.speed = speed;
     return links;
 }

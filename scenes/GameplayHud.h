@@ -8,6 +8,7 @@ class Engine;
 }
 namespace ui {
 class Button;
+class Image;
 class RectTransform;
 class Slider;
 class Text;
@@ -38,11 +39,17 @@ struct HudLinks {
     core::Ref<core::GameObject> weatherOn;
     // Where the minimap is drawn.
     core::Ref<ui::RectTransform> minimap;
+    // The shown car's speed in km/h, the red edge glow of a wall hit, and the button that
+    // puts the car back on the road.
+    core::Ref<ui::Text> speed;
+    core::Ref<ui::Image> wallFlash;
+    core::Ref<ui::Button> resetButton;
 };
 
 // The in-level interface "game_play" under the canvas, laid out for a phone held either way:
-// pause top-left with the objective read-outs under it, the health bar top-centre, the
-// minimap top-right with the weather, control and music buttons under it, the drift streak
-// and the objective targets in the middle, steering bottom-left and pedals bottom-right.
+// pause and the reset-to-road button top-left with the objective read-outs under them, the
+// health bar top-centre, the minimap top-right with the weather, control and music buttons
+// under it, the drift streak and the objective targets in the middle, steering bottom-left,
+// pedals bottom-right with the speed above them; behind it all, the wall-hit glow.
 // Buttons call the level run on `gameManager`.
 HudLinks buildGameplayHud(core::Engine& engine, core::GameObject& canvas, core::GameObject& gameManager);

@@ -22,14 +22,19 @@ struct Effect {
     float endSize;
     int maxParticles;
     bool additive;
+    // Rain falls too fast to see as drops: each one is drawn as the streak it smears in a
+    // frame, thin and see-through. Snow and mist stay round.
+    bool streak = false;
 };
+
+constexpr float kRainStreakSeconds = 0.035f;
 
 // Each volume starts a couple of metres ahead of the camera, so nothing falls across the lens.
 constexpr Effect kJungle[] = {
-    {"Rain", {0, 8, 15}, {26, 1, 26}, {0.7f, 0.78f, 0.92f, 0.75f}, {0.05f, -1, 0}, 16.0f, 0.04f, {0, -6, 0},
-     2400, 0.8f, 0.09f, 1.0f, 2200, false},
-    {"HeavyRain", {0, 8, 15}, {28, 1, 26}, {0.66f, 0.74f, 0.9f, 0.8f}, {0.15f, -1, 0}, 22.0f, 0.05f, {0, -8, 0},
-     4200, 0.62f, 0.095f, 1.0f, 3000, false},
+    {"Rain", {0, 8, 15}, {26, 1, 26}, {0.78f, 0.84f, 0.95f, 0.42f}, {0.05f, -1, 0}, 16.0f, 0.04f, {0, -6, 0},
+     2400, 0.8f, 0.022f, 1.0f, 2200, false, true},
+    {"HeavyRain", {0, 8, 15}, {28, 1, 26}, {0.74f, 0.8f, 0.94f, 0.48f}, {0.15f, -1, 0}, 22.0f, 0.05f, {0, -8, 0},
+     4200, 0.62f, 0.026f, 1.0f, 3000, false, true},
     {"Mist", {0, 1.2f, 20}, {48, 2, 36}, {0.92f, 0.98f, 0.95f, 0.1f}, {1, 0, 0.2f}, 0.5f, 0.6f, {0, 0.02f, 0},
      14, 8.0f, 4.5f, 1.6f, 160, false},
 };
@@ -61,6 +66,10 @@ std::vector<core::Ref<core::GameObject>> build(core::Engine& e, core::GameObject
         p.endSizeScale = fx.endSize;
         p.maxParticles = fx.maxParticles;
         p.additive = fx.additive;
+        if (fx.streak) {
+            p.shape = render::ParticleEmitter::Shape::Streak;
+            p.streakSeconds = kRainStreakSeconds;
+        }
         // The air is already full of it when the level appears.
         p.prewarmSeconds = fx.lifetime;
         p.seed = static_cast<std::uint32_t>(seed++);

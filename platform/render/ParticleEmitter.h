@@ -25,7 +25,8 @@ struct Particle {
 // space), sent along `direction` (also local) with some spread, pulled by `gravity` (world),
 // and gone after `lifetime`. Simulated in its frame step on game time, so a hidden emitter or
 // a paused game freezes them. A particle keeps the colour it was born with. The renderer draws
-// them as soft round camera-facing quads, alpha blended, fading out at the end of their life.
+// them as soft round camera-facing quads (or thin streaks along their motion), alpha blended,
+// fading out at the end of their life.
 class ParticleEmitter : public core::ScriptOf<ParticleEmitter> {
 public:
     static constexpr std::string_view kClassName = "ParticleEmitter";
@@ -49,6 +50,13 @@ public:
     float prewarmSeconds = 0.0f;
     // Light adds up (fire, sparks) instead of covering what lies behind (smoke, snow).
     bool additive = false;
+    // Round: a soft dot facing the camera (snow, smoke, sparks). Streak: a thin line along the
+    // particle's motion on screen, as a fast drop smears across one frame (rain); startSize
+    // is then its width and its length is the distance it covers on screen in streakSeconds,
+    // never less than its width.
+    enum class Shape { Round, Streak };
+    Shape shape = Shape::Round;
+    float streakSeconds = 0.03f;
 
     // Advances by `seconds` of game time: ages, moves and removes particles, then emits.
     void simulate(float seconds);

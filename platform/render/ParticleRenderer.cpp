@@ -15,10 +15,13 @@ layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aCenterSize;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aLife;
+layout(location = 4) in vec3 aVelocity;
 uniform mat4 uView;
 uniform mat4 uProjection;
 uniform float uEndSizeScale;
 uniform float uFogDensity;
+uniform int uStreak;
+uniform float uStreakSeconds;
 out vec2 vCorner;
 out vec4 vColor;
 out float vVisibility;
@@ -27,7 +30,17 @@ void main() {
     vec4 viewPosition = uView * vec4(aCenterSize.xyz, 1.0);
     float d = length(viewPosition.xyz) * uFogDensity;
     vVisibility = exp(-d * d);
-    viewPosition.xy += aCorner * size * 0.5;
+    if (uStreak == 1) {
+        // Long along the motion as the camera sees it, as wide as the particle's size.
+        vec2 motion = (mat3(uView) * aVelocity).xy;
+        float moved = length(motion);
+        vec2 along = moved > 1e-4 ? motion / moved : vec2(0.0, 1.0);
+        vec2 across = vec2(-along.y, along.x);
+        float len = max(size, moved * uStreakSeconds);
+        viewPosition.xy += across * aCorner.x * size * 0.5 + along * aCorner.y * len * 0.5;
+    } else {
+        viewPosition.xy += aCorner * size * 0.5;
+    }
     gl_Position = uProjection * viewPosition;
     float fade = clamp((1.0 - aLife) / 0.2, 0.0, 1.0) * clamp(aLife / 0.04, 0.0, 1.0);
     vColor = vec4(aColor.rgb, aColor.a * fade);
@@ -42,16 +55,23 @@ in float vVisibility;
 out vec4 fragColor;
 uniform vec3 uFogColor;
 uniform int uFog;
+uniform int uStreak;
 void main() {
-    float r = length(vCorner);
-    float alpha = vColor.a * (1.0 - smoothstep(0.45, 1.0, r));
+    float shape;
+    if (uStreak == 1) {
+        // Soft across, tapering towards both ends.
+        shape = (1.0 - smoothstep(0.25, 1.0, abs(vCorner.x))) * (1.0 - smoothstep(0.35, 1.0, abs(vCorner.y)));
+    } else {
+        shape = 1.0 - smoothstep(0.45, 1.0, length(vCorner));
+    }
+    float alpha = vColor.a * shape;
     if (alpha <= 0.002) discard;
     vec3 color = uFog == 1 ? mix(uFogColor, vColor.rgb, vVisibility) : vColor.rgb;
     fragColor = vec4(color, alpha);
 }
 )";
 
-constexpr int kFloatsPerInstance = 9;
+constexpr int kFloatsPerInstance = 12;
 
 }  // namespace
 
@@ -77,6 +97,9 @@ ParticleRenderer::ParticleRenderer() : program_("particles", kVertex, kFragment)
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, offset(8));
     glVertexAttribDivisor(3, 1);
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, offset(9));
+    glVertexAttribDivisor(4, 1);
     glBindVertexArray(0);
 }
 
@@ -97,7 +120,7 @@ void ParticleRenderer::draw(const ParticleEmitter& emitter, const glm::mat4& vie
     for (const Particle& p : particles) {
         const float life = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
         scratch_.insert(scratch_.end(), {p.position.x, p.position.y, p.position.z, size, p.color.r, p.color.g,
-                                         p.color.b, p.color.a, life});
+                                         p.color.b, p.color.a, life, p.velocity.x, p.velocity.y, p.velocity.z});
     }
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
     // A fresh store each draw, so the driver never waits on the previous emitter's data.
@@ -119,6 +142,9 @@ void ParticleRenderer::draw(const ParticleEmitter& emitter, const glm::mat4& vie
     program_.set("uFog", fog.enabled ? 1 : 0);
     program_.set("uFogColor", fog.color);
     program_.set("uFogDensity", fog.enabled ? fog.density : 0.0f);
+    const bool streak = emitter.shape == ParticleEmitter::Shape::Streak;
+    program_.set("uStreak", streak ? 1 : 0);
+    program_.set("uStreakSeconds", std::isfinite(emitter.streakSeconds) ? std::max(0.0f, emitter.streakSeconds) : 0.0f);
     glBindVertexArray(vao_);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(particles.size()));
     glBindVertexArray(0);

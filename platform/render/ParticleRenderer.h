@@ -12,8 +12,8 @@ namespace render {
 class ParticleEmitter;
 
 // Draws an emitter's particles in one instanced call: camera-facing quads with a soft round
-// falloff, fading in and out over their life, fogged like the scene, depth-tested but not
-// writing depth.
+// falloff (or stretched along each particle's motion on screen, for streaks), fading in and
+// out over their life, fogged like the scene, depth-tested but not writing depth.
 class ParticleRenderer {
 public:
     struct Fog {

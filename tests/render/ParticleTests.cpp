@@ -1,6 +1,8 @@
+#include "tests/render/GlFixture.h"
 #include "tests/support/EngineFixture.h"
 
 #include "platform/core/GameTime.h"
+#include "platform/render/Camera.h"
 #include "platform/render/ParticleEmitter.h"
 
 #include <algorithm>
@@ -171,6 +173,84 @@ TEST_F(Particles, AClonedEmitterKeepsItsSettingsButStartsWithoutParticles) {
     stepSeconds(1.0);
     EXPECT_NEAR(static_cast<double>(cloned.particles().size()), 30.0, 2.0);
     EXPECT_EQ(cloned.particles().front().color, glm::vec4(0, 1, 0, 1));
+}
+
+// One particle drawn on black, seen from 5 m: the box around what it lit.
+class ParticleShape : public GlFixture {
+protected:
+    struct Extent {
+        int width = 0;
+        int height = 0;
+        int lit = 0;
+    };
+
+    Extent drawOne(ParticleEmitter::Shape shape, glm::vec3 velocity) {
+        if (!engine.findByPath("Camera")) {
+            core::GameObject& eye = make("Camera");
+            eye.transform().setLocalRotation(render::Camera::lookRotation({0, 0, 1}));
+            auto& camera = eye.addComponent<render::Camera>();
+            camera.clear = render::Camera::Clear::SolidColor;
+            camera.backgroundColor = {0, 0, 0, 1};
+            camera.fieldOfView = 40.0f;
+        }
+        if (core::GameObject* old = engine.findByPath("Drop")) {
+            engine.destroy(*old);
+            stepFrames(1);
+        }
+        core::GameObject& o = make("Drop");
+        ParticleEmitter& e = o.addComponent<ParticleEmitter>();
+        e.emitting = false;
+        e.gravity = glm::vec3(0.0f);
+        e.boxSize = glm::vec3(0.0f);
+        e.spread = 0.0f;
+        e.lifetime = 2.0f;
+        e.startSize = 0.05f;
+        e.startColor = {1, 1, 1, 1};
+        e.shape = shape;
+        e.streakSeconds = 0.05f;
+        const float speed = glm::length(velocity);
+        e.direction = velocity / speed;
+        e.startSpeed = speed;
+        // Old enough to have faded in, and arriving 5 m ahead of the camera.
+        constexpr float kAge = 0.2f;
+        o.transform().setLocalPosition(glm::vec3(0, 0, 5) - velocity * kAge);
+        e.burst(1);
+        e.simulate(kAge);
+        draw();
+        Extent x;
+        int left = size.x, right = -1, top = size.y, bottom = -1;
+        for (int py = 0; py < size.y; ++py)
+            for (int px = 0; px < size.x; ++px)
+                if (at(px, py).x > 40) {
+                    ++x.lit;
+                    left = std::min(left, px);
+                    right = std::max(right, px);
+                    top = std::min(top, py);
+                    bottom = std::max(bottom, py);
+                }
+        if (x.lit > 0) {
+            x.width = right - left + 1;
+            x.height = bottom - top + 1;
+        }
+        return x;
+    }
+};
+
+TEST_F(ParticleShape, AStreakLiesAlongTheMotionAndARoundOneDoesNot) {
+    ASSERT_NO_FATAL_FAILURE(openWindow(200, 200));
+    // 20 m/s for 0.05 s: a metre long, 5 cm wide.
+    const Extent falling = drawOne(ParticleEmitter::Shape::Streak, {0, -20, 0});
+    EXPECT_GT(falling.height, 6 * falling.width) << falling.width << " x " << falling.height;
+    EXPECT_GT(falling.height, 30) << "about 55 pixels a metre";
+    EXPECT_LE(falling.width, 4);
+
+    const Extent sideways = drawOne(ParticleEmitter::Shape::Streak, {20, 0, 0});
+    EXPECT_GT(sideways.width, 6 * sideways.height) << sideways.width << " x " << sideways.height;
+
+    const Extent round = drawOne(ParticleEmitter::Shape::Round, {0, -20, 0});
+    ASSERT_GT(round.lit, 0);
+    EXPECT_LE(std::abs(round.width - round.height), 1) << round.width << " x " << round.height;
+    EXPECT_LT(round.height, 8) << "its size, whatever its speed";
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#include "scenes/SpeedReadout.h"
+
+#include "platform/core/Engine.h"
+#include "platform/vehicle/VehicleController.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::string SpeedReadout::format(float kmh) {
+    if (!std::isfinite(kmh) || kmh < 0.5f) return "0";
+    return std::to_string(std::lround(std::min(kmh, 9999.0f)));
+}
+
+void SpeedReadout::onUpdate() {
+    ui::Text* text = value.get();
+    if (!text) return;
+    // Only the chosen car is shown, so the first shown controller is its.
+    const auto* car = engine().findObjectOfType<vehicle::VehicleController>();
+    text->text = format(car ? car->speedKmh() : 0.0f);
+}
