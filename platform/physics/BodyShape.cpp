@@ -4,6 +4,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CompoundCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/SphereCollider.h"
 
@@ -85,28 +86,48 @@ bool BodyShape::build(const std::vector<Collider*>& colliders, glm::vec3 scale, 
     struct Part {
         btCollisionShape* shape;
         glm::vec3 offset;
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
     std::vector<Part> parts;
+    // Boxes, balls and capsules, alone or as the parts of a compound collider.
+    const auto box = [&](glm::vec3 size, glm::vec3 center, glm::quat rotation) {
+        size *= absScale;
+        const glm::vec3 half(checked(size.x, "box width", objectName) * 0.5f,
+                             checked(size.y, "box height", objectName) * 0.5f,
+                             checked(size.z, "box depth", objectName) * 0.5f);
+        auto shape = std::make_unique<btBoxShape>(toBt(half));
+        // Bullet keeps the margin inside the box; a thin box needs a thinner one.
+        shape->setMargin(std::min(kDefaultMargin, 0.2f * std::min({half.x, half.y, half.z})));
+        const bool usable = std::isfinite(rotation.w) && std::isfinite(rotation.x) && std::isfinite(rotation.y) &&
+                            std::isfinite(rotation.z) && glm::length(rotation) > 1e-3f;
+        parts.push_back({keep(std::move(shape)), finiteOr(center, glm::vec3(0.0f)) * scale,
+                         usable ? glm::normalize(rotation) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f)});
+    };
+    const auto ball = [&](float radius, glm::vec3 center) {
+        const float r = checked(radius * std::max({absScale.x, absScale.y, absScale.z}), "radius", objectName);
+        parts.push_back({keep(std::make_unique<btSphereShape>(r)), finiteOr(center, glm::vec3(0.0f)) * scale});
+    };
+    const auto capsule = [&](float radius, float height, glm::vec3 center) {
+        const float r = checked(radius * std::max(absScale.x, absScale.z), "radius", objectName);
+        const float h = std::isfinite(height) ? height * absScale.y : 0.0f;
+        parts.push_back({keep(std::make_unique<btCapsuleShape>(r, std::max(0.0f, h - 2.0f * r))),
+                         finiteOr(center, glm::vec3(0.0f)) * scale});
+    };
     for (Collider* c : colliders) {
-        if (auto* box = dynamic_cast<BoxCollider*>(c)) {
-            const glm::vec3 size = box->size * absScale;
-            const glm::vec3 half(checked(size.x, "box width", objectName) * 0.5f,
-                                 checked(size.y, "box height", objectName) * 0.5f,
-                                 checked(size.z, "box depth", objectName) * 0.5f);
-            auto shape = std::make_unique<btBoxShape>(toBt(half));
-            // Bullet keeps the margin inside the box; a thin box needs a thinner one.
-            shape->setMargin(std::min(kDefaultMargin, 0.2f * std::min({half.x, half.y, half.z})));
-            parts.push_back({keep(std::move(shape)), finiteOr(box->center, glm::vec3(0.0f)) * scale});
+        if (auto* b = dynamic_cast<BoxCollider*>(c)) {
+            box(b->size, b->center, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
-            const float r =
-                checked(sphere->radius * std::max({absScale.x, absScale.y, absScale.z}), "radius", objectName);
-            parts.push_back(
-                {keep(std::make_unique<btSphereShape>(r)), finiteOr(sphere->center, glm::vec3(0.0f)) * scale});
-        } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(c)) {
-            const float r = checked(capsule->radius * std::max(absScale.x, absScale.z), "radius", objectName);
-            const float h = std::isfinite(capsule->height) ? capsule->height * absScale.y : 0.0f;
-            parts.push_back({keep(std::make_unique<btCapsuleShape>(r, std::max(0.0f, h - 2.0f * r))),
-                             finiteOr(capsule->center, glm::vec3(0.0f)) * scale});
+            ball(sphere->radius, sphere->center);
+        } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
+            capsule(cap->radius, cap->height, cap->center);
+        } else if (auto* many = dynamic_cast<CompoundCollider*>(c)) {
+            for (const CompoundCollider::Part& p : many->parts) {
+                switch (p.kind) {
+                    case CompoundCollider::Part::Kind::Box: box(p.size, p.center, p.rotation); break;
+                    case CompoundCollider::Part::Kind::Sphere: ball(p.radius, p.center); break;
+                    case CompoundCollider::Part::Kind::Capsule: capsule(p.radius, p.height, p.center); break;
+                }
+            }
         } else if (auto* meshCollider = dynamic_cast<MeshCollider*>(c)) {
             if (!meshCollider->mesh || meshCollider->mesh->empty()) {
                 core::Log::error("PHYSICS", "mesh collider on '" + objectName + "' has no triangles; it is left out");
@@ -117,13 +138,14 @@ bool BodyShape::build(const std::vector<Collider*>& colliders, glm::vec3 scale, 
         }
     }
     if (parts.empty()) return false;
-    if (parts.size() == 1 && glm::length(parts[0].offset - origin) < 1e-6f) {
+    const auto turned = [](const Part& p) { return std::abs(std::abs(p.rotation.w) - 1.0f) > 1e-6f; };
+    if (parts.size() == 1 && glm::length(parts[0].offset - origin) < 1e-6f && !turned(parts[0])) {
         root_ = parts[0].shape;
         return true;
     }
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(parts.size()));
     for (const Part& p : parts)
-        compound->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(p.offset - origin)), p.shape);
+        compound->addChildShape(btTransform(toBt(p.rotation), toBt(p.offset - origin)), p.shape);
     root_ = keep(std::move(compound));
     return true;
 }

@@ -26,6 +26,16 @@ bool inMask(int layer, std::uint32_t mask) {
 
 }  // namespace
 
+bool acceptsObject(const btCollisionObject& object, std::uint32_t layerMask, const core::GameObject* ignore) {
+    if (!object.hasContactResponse()) return false;
+    const auto* tag = static_cast<const BodyTag*>(object.getUserPointer());
+    if (!tag || tag->trigger) return false;
+    std::shared_ptr<core::GameObject> owner = tag->entry->lock();
+    if (!owner || owner->isDestroyed() || !owner->activeInHierarchy()) return false;
+    if (!inMask(owner->layer(), layerMask)) return false;
+    return !(ignore && inside(*owner, ignore));
+}
+
 LayerRayCallback::LayerRayCallback(const btVector3& from, const btVector3& to, std::uint32_t layerMask,
                                    const core::GameObject* ignore)
     : ClosestRayResultCallback(from, to), layerMask_(layerMask), ignore_(ignore) {
@@ -36,13 +46,7 @@ LayerRayCallback::LayerRayCallback(const btVector3& from, const btVector3& to, s
 bool LayerRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
     if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (!object || !object->hasContactResponse()) return false;
-    const auto* tag = static_cast<const BodyTag*>(object->getUserPointer());
-    if (!tag || tag->trigger) return false;
-    std::shared_ptr<core::GameObject> owner = tag->entry->lock();
-    if (!owner || owner->isDestroyed() || !owner->activeInHierarchy()) return false;
-    if (!inMask(owner->layer(), layerMask_)) return false;
-    if (ignore_ && inside(*owner, ignore_)) return false;
+    if (!object || !acceptsObject(*object, layerMask_, ignore_)) return false;
     // Bullet only asks, but the callback is ours and not const: record box hits right here.
     return !const_cast<LayerRayCallback*>(this)->testBoxes(*object);
 }

@@ -10,6 +10,10 @@ class GameObject;
 
 namespace physics {
 
+// Whether a query limited to `layerMask` and leaving out `ignore` (and what is inside it) may
+// meet this Bullet object: a solid body whose object is shown. Trigger volumes never are.
+bool acceptsObject(const btCollisionObject& object, std::uint32_t layerMask, const core::GameObject* ignore);
+
 // Bullet's closest-hit ray callback, limited to solid bodies whose objects are shown, whose
 // layer is in the mask and that are neither `ignore` nor inside it. Trigger volumes are never
 // hit, and neither is a body the ray starts inside.

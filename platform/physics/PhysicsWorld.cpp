@@ -12,6 +12,7 @@
 #include "platform/physics/RigidBody.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -40,6 +41,28 @@ std::vector<std::shared_ptr<core::Component>> scriptsOf(const core::GameObject& 
         if (c->asScript()) out.push_back(c);
     return out;
 }
+
+// The closest body a swept ball meets, under the raycast's rules.
+class LayerSweepCallback : public btCollisionWorld::ClosestConvexResultCallback {
+public:
+    LayerSweepCallback(const btVector3& from, const btVector3& to, std::uint32_t mask, const core::GameObject* ignore)
+        : ClosestConvexResultCallback(from, to), mask_(mask), ignore_(ignore) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object && acceptsObject(*object, mask_, ignore_);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        // Touching at the very start means the ball began inside (or against) that body.
+        if (result.m_hitFraction <= 0.0f) return m_closestHitFraction;
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+private:
+    std::uint32_t mask_;
+    const core::GameObject* ignore_;
+};
 
 bool present(const std::shared_ptr<core::GameObject>& o) { return o && !o->isDestroyed() && o->activeInHierarchy(); }
 
@@ -275,6 +298,36 @@ bool PhysicsWorld::raycast(glm::vec3 from, glm::vec3 to, RaycastHit* hit, std::u
         hit->fraction = callback.m_closestHitFraction;
         hit->distance = callback.m_closestHitFraction * length;
         hit->object = object;
+    }
+    return true;
+}
+
+bool PhysicsWorld::sphereCast(glm::vec3 from, glm::vec3 to, float radius, RaycastHit* hit, std::uint32_t layerMask,
+                              const core::GameObject* ignore) {
+    if (!finite(from) || !finite(to) || !std::isfinite(radius)) {
+        core::Log::warning("PHYSICS", "a sphere cast with a value that is not finite hits nothing");
+        return false;
+    }
+    const float length = glm::length(to - from);
+    if (length < 1e-6f) return false;
+    if (changesPending()) sync();
+    btSphereShape ball(std::max(0.01f, radius));
+    const btTransform start(btQuaternion::getIdentity(), toBt(from));
+    const btTransform end(btQuaternion::getIdentity(), toBt(to));
+    LayerSweepCallback callback(toBt(from), toBt(to), layerMask, ignore);
+    world_->convexSweepTest(&ball, start, end, callback);
+    if (!callback.hasHit() || !callback.m_hitCollisionObject) return false;
+    const auto* tag = static_cast<const BodyTag*>(callback.m_hitCollisionObject->getUserPointer());
+    std::shared_ptr<core::GameObject> owner = tag ? tag->entry->lock() : nullptr;
+    if (!owner) return false;
+    if (hit) {
+        const float f = callback.m_closestHitFraction;
+        hit->point = glm::mix(from, to, f);
+        const glm::vec3 n = toGlm(callback.m_hitNormalWorld);
+        hit->normal = glm::length(n) > 1e-6f ? glm::normalize(n) : glm::vec3(0.0f);
+        hit->fraction = f;
+        hit->distance = f * length;
+        hit->object = owner.get();
     }
     return true;
 }

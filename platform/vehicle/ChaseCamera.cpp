@@ -53,19 +53,24 @@ glm::vec3 ChaseCamera::followDirection(const core::GameObject& t) const {
     return heading;
 }
 
+float ChaseCamera::clearFraction(const core::GameObject& t, glm::vec3 from, glm::vec3 to) const {
+    physics::PhysicsWorld* world = physics::PhysicsWorld::find(engine());
+    const float length = glm::length(to - from);
+    if (!world || length < 1e-4f) return 1.0f;
+    physics::RaycastHit hit;
+    const float radius = std::clamp(finiteOr(clearance, 0.3f), 0.0f, 2.0f);
+    const bool blocked = radius > 0.01f ? world->sphereCast(from, to, radius, &hit, obstacleLayers, &t)
+                                        : world->raycast(from, to, &hit, obstacleLayers, &t);
+    if (!blocked) return 1.0f;
+    return std::max(0.0f, hit.distance - kWallGap) / length;
+}
+
 glm::vec3 ChaseCamera::wantedPosition(const core::GameObject& t, const glm::vec3& direction) const {
     const glm::vec3 focus = t.transform().position();
     const glm::vec3 wanted =
         focus - direction * std::max(0.0f, finiteOr(distance, 6.0f)) + glm::vec3(0, finiteOr(height, 2.5f), 0);
-    physics::PhysicsWorld* world = physics::PhysicsWorld::find(engine());
-    if (!world) return wanted;
-    physics::RaycastHit hit;
     const glm::vec3 from = focus + glm::vec3(0, 0.5f, 0);
-    if (!world->raycast(from, wanted, &hit, obstacleLayers, &t)) return wanted;
-    const glm::vec3 along = wanted - from;
-    const float length = glm::length(along);
-    const float pulled = std::max(0.0f, hit.distance - kWallGap);
-    return length > 1e-4f ? from + along * (pulled / length) : wanted;
+    return glm::mix(from, wanted, clearFraction(t, from, wanted));
 }
 
 void ChaseCamera::lookAt(const core::GameObject& t, const glm::vec3& direction) {
@@ -74,7 +79,24 @@ void ChaseCamera::lookAt(const core::GameObject& t, const glm::vec3& direction) 
     const glm::vec3 view = focus - eye;
     if (glm::length(view) < 1e-4f) return;
     // Left-handed look-at: its third axis is the view direction, which is our forward (+z).
-    transform().setRotation(glm::quatLookAtLH(glm::normalize(view), glm::vec3(0, 1, 0)));
+    glm::quat aim = glm::quatLookAtLH(glm::normalize(view), glm::vec3(0, 1, 0));
+    if (shakeLeft_ > 0.0f && shakeSeconds_ > 0.0f) {
+        // Two quick wobbles out of step, fading out: it turns the view, never moves the
+        // camera, so a shake cannot carry it into scenery.
+        const float fade = shakeLeft_ / shakeSeconds_;
+        const float t = shakeSeconds_ - shakeLeft_;
+        const float a = glm::radians(shakeDegrees_) * fade * fade;
+        aim = aim * glm::angleAxis(a * std::sin(t * 71.0f), glm::vec3(0, 1, 0)) *
+              glm::angleAxis(a * 0.7f * std::sin(t * 53.0f + 1.3f), glm::vec3(1, 0, 0));
+    }
+    transform().setRotation(aim);
+}
+
+void ChaseCamera::shake(float degrees, float seconds) {
+    if (!std::isfinite(degrees) || !std::isfinite(seconds) || seconds <= 0.0f) return;
+    shakeDegrees_ = std::clamp(degrees, 0.0f, 20.0f);
+    shakeSeconds_ = std::min(seconds, 5.0f);
+    shakeLeft_ = shakeSeconds_;
 }
 
 void ChaseCamera::snap() {
@@ -95,11 +117,11 @@ void ChaseCamera::onLateUpdate() {
     if (turned != glm::vec3(0.0f)) direction_ = turned;
     const glm::vec3 wanted = wantedPosition(*t, direction_);
     glm::vec3 position = glm::mix(transform().position(), wanted, k);
-    // Never left behind a wall: the pulled-in place wins over smoothing toward it.
-    physics::PhysicsWorld* world = physics::PhysicsWorld::find(engine());
+    // Never left behind a wall or in a tree: the pulled-in place wins over smoothing toward it.
     const glm::vec3 from = t->transform().position() + glm::vec3(0, 0.5f, 0);
-    if (world && world->raycast(from, position, nullptr, obstacleLayers, t)) position = wanted;
+    if (clearFraction(*t, from, position) < 1.0f) position = wanted;
     transform().setPosition(position);
+    shakeLeft_ = std::max(0.0f, shakeLeft_ - dt);
     lookAt(*t, direction_);
 }
 

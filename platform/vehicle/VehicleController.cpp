@@ -121,6 +121,13 @@ bool VehicleController::grounded() const { return wheelsOnGround() > 0; }
 
 int VehicleController::wheelsOnGround() const { return rig_ ? rig_->wheelsTouching() : 0; }
 
+int VehicleController::wheelsOffRoad() const {
+    if (!rig_) return 0;
+    int n = 0;
+    for (int w = 0; w < 4; ++w) n += rig_->touching(w) && rig_->ground(w).offRoad ? 1 : 0;
+    return n;
+}
+
 float VehicleController::wheelSteeringDegrees(int wheel) const {
     return rig_ ? -glm::degrees(rig_->steering(wheel)) : 0.0f;
 }
@@ -237,6 +244,25 @@ void VehicleController::beforeStep(physics::PhysicsWorld&, btRigidBody&, double 
                        (throttle_ * std::max(0.0f, tuning.driftBoost) * tuning.engineForce *
                         pull(speed * kKmh, tuning.topSpeedKmh)));
     }
+    surfaceDrag(stepSeconds);
+}
+
+void VehicleController::surfaceDrag(double stepSeconds) {
+    // Each wheel on a dragging surface (sand, deep snow, grass) holds back a quarter of the
+    // surface's deceleration, never more than would stop the car within this step.
+    glm::vec3 travel = rig_->velocity();
+    const float speed = glm::length(travel);
+    if (speed < 0.2f || !(stepSeconds > 0.0)) return;
+    float decel = 0.0f;
+    for (int w = 0; w < 4; ++w) {
+        if (!rig_->touching(w)) continue;
+        const auto& g = rig_->ground(w);
+        decel += 0.25f * (g.rollingDrag + g.speedDrag * speed);
+    }
+    if (decel <= 0.0f) return;
+    decel = std::min(decel, speed / static_cast<float>(stepSeconds));
+    const float mass = std::isfinite(tuning.mass) && tuning.mass > 1.0f ? tuning.mass : 900.0f;
+    rig_->push(-travel / speed * (decel * mass));
 }
 
 void VehicleController::checkTuning() {
@@ -413,10 +439,9 @@ void VehicleController::drive(float forwardKmh, double dt) {
     }
     rearGrip_ =
         target < rearGrip_ ? target : moveTowards(rearGrip_, target, tuning.gripRecovery * static_cast<float>(dt));
-    rig_->setGrip(FrontLeft, tuning.frontGrip);
-    rig_->setGrip(FrontRight, tuning.frontGrip);
-    rig_->setGrip(RearLeft, rearGrip_);
-    rig_->setGrip(RearRight, rearGrip_);
+    // The ground each wheel last stood on scales its grip.
+    const float grips[4] = {tuning.frontGrip, tuning.frontGrip, rearGrip_, rearGrip_};
+    for (int w = 0; w < 4; ++w) rig_->setGrip(w, grips[w] * (rig_->touching(w) ? rig_->ground(w).grip : 1.0f));
 }
 
 void VehicleController::onFixedUpdate() {

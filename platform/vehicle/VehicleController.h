@@ -100,6 +100,9 @@ public:
     // At least one wheel touches the ground.
     bool grounded() const;
     int wheelsOnGround() const;
+    // Of those, the wheels on ground marked off-road (physics::Surface) and the others.
+    int wheelsOffRoad() const;
+    int wheelsOnRoad() const { return wheelsOnGround() - wheelsOffRoad(); }
     // During the drift counter: the front wheel just steered (FrontLeft or FrontRight); -1 otherwise.
     int steeredWheel() const { return steeredWheel_; }
     // Degrees, positive toward the right as seen from behind.
@@ -138,6 +141,7 @@ private:
     void updateDrift(float speedKmh, float slipDegrees, double stepSeconds);
     void steer(float speedKmh, float slipDegrees, double stepSeconds);
     void drive(float forwardKmh, double stepSeconds);
+    void surfaceDrag(double stepSeconds);
 
     physics::PhysicsWorld* world_ = nullptr;
     std::unique_ptr<VehicleRig> rig_;

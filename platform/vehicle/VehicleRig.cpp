@@ -56,6 +56,7 @@ VehicleRig::~VehicleRig() = default;
 
 void VehicleRig::update(const VehicleTuning& tuning, float slipRadians, double stepSeconds) {
     if (!(stepSeconds > 0.0)) return;
+    raycaster_->beginWheels();
     vehicle_->updateVehicle(static_cast<btScalar>(stepSeconds));
     stabilize(tuning, slipRadians);
 }
@@ -82,6 +83,8 @@ void VehicleRig::setGrip(int wheel, float frictionSlip) {
 bool VehicleRig::touching(int wheel) const {
     return valid(wheel) && vehicle_->getWheelInfo(wheel).m_raycastInfo.m_isInContact;
 }
+
+const VehicleRaycaster::Ground& VehicleRig::ground(int wheel) const { return raycaster_->ground(wheel); }
 
 int VehicleRig::wheelsTouching() const {
     int n = 0;

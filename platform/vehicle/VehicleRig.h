@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/vehicle/VehicleRaycaster.h"
 #include "platform/vehicle/VehicleTuning.h"
 
 #include <glm/glm.hpp>
@@ -16,8 +17,6 @@ class GameObject;
 }  // namespace core
 
 namespace vehicle {
-
-class VehicleRaycaster;
 
 // Bullet's raycast vehicle on a chassis body: four wheels on springs, their steering, drive,
 // brakes and grip, and the forces that keep an arcade car on its wheels. Positions are in the
@@ -48,6 +47,8 @@ public:
     void setGrip(int wheel, float frictionSlip);
 
     bool touching(int wheel) const;
+    // What the wheel's ray met in the last update.
+    const VehicleRaycaster::Ground& ground(int wheel) const;
     int wheelsTouching() const;
     // The wheel's centre now, with its spring as the last step left it.
     glm::vec3 wheelCentre(int wheel) const;
