@@ -104,10 +104,13 @@ AutopilotRun::Outcome AutopilotRun::play(const Choice& choice, double maxGameSec
     loop_.step();
     loop_.step();
     std::string why;
-    if (!Autopilot::engage(engine_, &why)) {
+    Autopilot* bot = Autopilot::engage(engine_, &why);
+    if (!bot) {
         out.outcome = why;
         return out;
     }
+    // The car the bot drives: the chosen one, the only car shown.
+    const core::Ref<CarBehavior> driven = bot->objectives;
     const double start = engine_.time().time();
     while (!watch.completed && !watch.failed && !engine_.quitRequested() &&
            engine_.time().time() - start < maxGameSeconds) {
@@ -118,7 +121,7 @@ AutopilotRun::Outcome AutopilotRun::play(const Choice& choice, double maxGameSec
     out.gameSeconds = engine_.time().time() - start;
     out.outcome = watch.completed ? "complete" : watch.failed ? "failed" : "timeout";
     out.drift = DriftCounter::Drift;
-    if (CarBehavior* car = engine_.findObjectOfType<CarBehavior>(true)) {
+    if (CarBehavior* car = driven.get()) {
         out.flags = car->flag_collect;
         out.checkpoints = car->checkpoint_collect;
         if (ui::Slider* health = car->health.get()) out.health = health->value();

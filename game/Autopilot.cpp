@@ -50,6 +50,9 @@ void Autopilot::onFixedUpdate() {
     const float speed = c->speedKmh();
     const glm::vec2 position = toTrack(c->transform().position());
     progress_ = track.nearestDistance(position, progress_, 40.0f);
+    // Far from where it thought it was (put back on the road): look along the whole line.
+    if (glm::distance(position, track.pointAt(progress_)) > track.width + 10.0f)
+        progress_ = track.nearestDistance(position, track.length() * 0.5f, track.length());
 
     // Stuck against something: back out with the wheel turned the other way.
     if (reverseFor_ > 0.0) {

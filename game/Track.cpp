@@ -74,3 +74,27 @@ float Track::curvatureAt(float distance) const {
     }
     return sharpest;
 }
+
+std::vector<float> Track::respawnMarks() const {
+    if (!respawns.empty()) {
+        std::vector<float> marks = respawns;
+        std::sort(marks.begin(), marks.end());
+        return marks;
+    }
+    std::vector<float> busy = flags;
+    busy.insert(busy.end(), checkpoints.begin(), checkpoints.end());
+    busy.insert(busy.end(), pickups.begin(), pickups.end());
+    busy.push_back(finish);
+    const auto clear = [&](float d) {
+        return std::none_of(busy.begin(), busy.end(), [&](float b) { return std::abs(b - d) < kRespawnClearance; });
+    };
+    std::vector<float> marks{kSpawnAt};
+    const float last = std::min(finish, length()) - 2.0f * kRespawnClearance;
+    for (float d = kSpawnAt + kRespawnSpacing; d < last; d += kRespawnSpacing) {
+        // Back toward the previous mark, a metre at a time, until clear of every gate.
+        float at = d;
+        while (!clear(at) && at > marks.back() + kRespawnClearance) at -= 1.0f;
+        if (clear(at)) marks.push_back(at);
+    }
+    return marks;
+}

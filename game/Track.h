@@ -7,6 +7,9 @@
 // One level's track as designed: a centre line on the ground plane (x, z) from the spawn point
 // to the finish, its width, and where things stand along it (distances in metres from the
 // start of the line). Walls stand at the road's edge on one side (-1 left, +1 right).
+// Respawn marks are where a car that left the road is put back: `respawns` when the data
+// lists them, else every kRespawnSpacing metres from the spawn point, moved back clear of
+// gates and pickups so a car put back there does not collect one.
 class Track {
 public:
     struct Wall {
@@ -21,7 +24,13 @@ public:
     std::vector<float> flags;
     std::vector<float> checkpoints;
     std::vector<float> pickups;
+    std::vector<float> respawns;
     float finish = 0;
+
+    static constexpr float kSpawnAt = 4.0f;
+    static constexpr float kRespawnSpacing = 100.0f;
+    // How far a generated mark keeps from a gate, a pickup or the finish.
+    static constexpr float kRespawnClearance = 8.0f;
 
     // Recomputes the running lengths after `line` changed; the loader calls it.
     void measure();
@@ -35,6 +44,8 @@ public:
     float nearestDistance(glm::vec2 position, float hint, float window = 60.0f) const;
     // The sharpest bend (1 / radius) within 10 m either side.
     float curvatureAt(float distance) const;
+    // The respawn marks' distances along the line, in order, the first at the spawn point.
+    std::vector<float> respawnMarks() const;
 
 private:
     std::size_t segmentAt(float distance) const;

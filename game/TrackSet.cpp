@@ -34,7 +34,7 @@ std::string check(const Track& t, int expectedLevel) {
         return {};
     };
     for (auto [list, what] : {std::pair{&t.flags, "flag"}, std::pair{&t.checkpoints, "checkpoint"},
-                              std::pair{&t.pickups, "pickup"}}) {
+                              std::pair{&t.pickups, "pickup"}, std::pair{&t.respawns, "respawn mark"}}) {
         if (std::string e = along(*list, what); !e.empty()) return e;
     }
     for (const Track::Wall& w : t.walls)
@@ -87,6 +87,7 @@ std::optional<TrackSet> TrackSet::parse(const std::string& text, std::string* er
             t.flags = distances(j, "flags");
             t.checkpoints = distances(j, "checkpoints");
             t.pickups = distances(j, "pickups");
+            t.respawns = distances(j, "respawns");
             t.finish = j.at("finish").get<float>();
             t.measure();
             if (std::string why = check(t, i + 1); !why.empty())

@@ -1,6 +1,7 @@
 #include "scenes/CarFactory.h"
 
 #include "game/CarBehavior.h"
+#include "game/CarRespawn.h"
 #include "game/DriftCounter.h"
 #include "game/Levels.h"
 #include "platform/core/Engine.h"
@@ -497,5 +498,6 @@ core::GameObject& buildCar(core::Engine& e, int index, const HudLinks& hud, core
     // Wall damage when no level is chosen; a level's own figure replaces it.
     behaviour.healthval = 7;
     addMarker(e, car, d, behaviour);
+    car.addComponent<CarRespawn>();
     return car;
 }

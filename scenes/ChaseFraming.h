@@ -8,6 +8,7 @@
 
 // Sets the chase camera on its object to frame whichever car it follows: a kart is filmed
 // from closer and lower than a pickup, so every car fills the same share of the screen.
+// When the followed car's health drops (a wall hit) it shakes the camera for a moment.
 class ChaseFraming : public core::ScriptOf<ChaseFraming> {
 public:
     static constexpr std::string_view kClassName = "ChaseFraming";
@@ -17,10 +18,14 @@ public:
     float base = 1.9f;
     // Height as a share of the distance.
     float rise = 0.42f;
+    // The shake of a wall hit.
+    float shakeDegrees = 2.5f;
+    float shakeSeconds = 0.35f;
 
 protected:
     void onLateUpdate() override;
 
 private:
     core::Ref<core::GameObject> framed_;
+    float lastHealth_ = -1.0f;
 };

@@ -5,6 +5,7 @@
 #include "scenes/MusicVisuals.h"
 #include "visual/SpectrumsManager.h"
 
+#include "game/CarRespawn.h"
 #include "game/GUIManager.h"
 #include "game/GameManager.h"
 #include "game/TrackSet.h"
@@ -12,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Surface.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Environment.h"
 #include "platform/render/Light.h"
@@ -52,6 +54,11 @@ constexpr const char* kTag = "SCENE";
 // The road surfaces, so the minimap can show them without the rest of the world.
 constexpr int kRoadLayer = 9;
 constexpr std::uint32_t kMinimapMask = (1u << render::Camera::kMinimapLayer) | (1u << kRoadLayer);
+// Off the road: grip times 0.6, and a drag of 2 m/s^2 plus 0.35 per m/s of speed, which
+// holds a car on full throttle to about 45 km/h and takes 100 km/h off in about 3 s.
+constexpr float kVergeGrip = 0.6f;
+constexpr float kVergeRollingDrag = 2.0f;
+constexpr float kVergeSpeedDrag = 0.35f;
 
 using Icon = IconPainter::Icon;
 
@@ -178,6 +185,15 @@ core::GameObject& buildWasted(core::Engine& e, core::GameObject& canvas) {
     return wasted;
 }
 
+// Black over the whole screen, hidden; a respawn shows it and fades it out.
+ui::Image& buildRespawnFade(core::Engine& e, core::GameObject& canvas) {
+    core::GameObject& fade = UiKit::fill(e, "RespawnFade", canvas);
+    ui::Image& image = UiKit::image(fade, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    image.raycastTarget = false;
+    fade.setActive(false);
+    return image;
+}
+
 }  // namespace
 
 void buildGameplayScene(core::Engine& e, core::Scene& /*scene*/) {
@@ -200,11 +216,17 @@ void buildGameplayScene(core::Engine& e, core::Scene& /*scene*/) {
     light.color = chosenLook.day.light;
     light.intensity = chosenLook.day.lightIntensity;
 
-    // The cars drive on this; the road meshes are only drawn.
+    // Everything off the road: the shown track's road collider lies on it, and whatever is
+    // not road is a verge that holds the car back hard, so the road is the fast way.
     core::GameObject& ground = e.createObject("Ground");
     auto& groundBox = ground.addComponent<physics::BoxCollider>();
     groundBox.size = {6000.0f, 1.0f, 6000.0f};
     groundBox.center = {0.0f, -0.5f, 500.0f};
+    auto& verge = ground.addComponent<physics::Surface>();
+    verge.grip = kVergeGrip;
+    verge.rollingDrag = kVergeRollingDrag;
+    verge.speedDrag = kVergeSpeedDrag;
+    verge.offRoad = true;
 
     core::GameObject& gm = e.createObject("GameManager");
     auto& manager = gm.addComponent<GameManager>();
@@ -250,6 +272,7 @@ void buildGameplayScene(core::Engine& e, core::Scene& /*scene*/) {
     manager.game_play = hud.gamePlay;
     manager.btn = {hud.weatherOff, hud.weatherOn};
     manager.TextWatsed = buildWasted(e, canvasObject);
+    ui::Image& respawnFade = buildRespawnFade(e, canvasObject);
     buildPanels(e, canvasObject, gm, manager);
     core::GameObject& music = MusicObject::ensure(e);
     if (core::GameObject* spot = canvasObject.findChild("game_play/MusicButtonSpot")) {
@@ -270,6 +293,8 @@ void buildGameplayScene(core::Engine& e, core::Scene& /*scene*/) {
 
     core::GameObject& cars = e.createObject("Cars");
     for (int i = 0; i < kCarCount; ++i) manager.Cars.emplace_back(buildCar(e, i, hud, cars));
+    for (auto& car : manager.Cars)
+        if (auto* respawn = car->getComponent<CarRespawn>()) respawn->fade = respawnFade;
 
     // The chase camera rig carries the main camera and the weather.
     core::GameObject& rig = e.createObject("CarCamera1");

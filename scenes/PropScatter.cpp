@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/physics/CompoundCollider.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -120,6 +121,57 @@ float radiusOf(Prop p) {
     }
     return 2.0f;
 }
+
+// A prop's solid bulk in its own frame (foot at the origin, scale 1): what a car runs into
+// and what the chase camera stays out of. Flowers and dry bushes are driven through.
+struct Bulk {
+    enum Kind { Sphere, Capsule } kind;
+    glm::vec3 centre;
+    float radius;
+    float height = 0.0f;  // capsules, tip to tip
+};
+
+std::vector<Bulk> bulkOf(Prop p) {
+    switch (p) {
+        case Prop::Pine: return {{Bulk::Capsule, {0, 3.7f, 0}, 2.0f, 7.4f}};
+        case Prop::Snowman: return {{Bulk::Capsule, {0, 1.8f, 0}, 0.85f, 3.6f}};
+        case Prop::IceRock: return {{Bulk::Sphere, {0, 0.2f, 0}, 1.35f}};
+        case Prop::Palm: return {{Bulk::Capsule, {0.4f, 3.3f, 0}, 0.45f, 6.6f}, {Bulk::Sphere, {1.3f, 6.5f, 0}, 2.3f}};
+        case Prop::Bush: return {{Bulk::Sphere, {0, 0.6f, 0}, 1.15f}};
+        case Prop::Broadleaf: return {{Bulk::Capsule, {0, 2.0f, 0}, 0.4f, 4.0f}, {Bulk::Sphere, {0, 5.0f, 0}, 2.7f}};
+        case Prop::Saguaro: return {{Bulk::Capsule, {0, 2.8f, 0}, 1.0f, 5.6f}};
+        case Prop::BarrelCactus: return {{Bulk::Sphere, {0, 0.5f, 0}, 0.75f}};
+        case Prop::DesertRock: return {{Bulk::Sphere, {0, 0.4f, 0}, 1.6f}};
+        case Prop::Flowers:
+        case Prop::DryBush: return {};
+    }
+    return {};
+}
+
+// The colliders of one patch of land, added to its object once it exists.
+struct PatchBulk {
+    struct Placed {
+        Bulk bulk;
+        glm::vec3 centre;
+        float scale;
+    };
+    std::vector<Placed> parts;
+
+    void add(Prop prop, const glm::mat4& frame, float scale) {
+        for (const Bulk& b : bulkOf(prop)) parts.push_back({b, glm::vec3(frame * glm::vec4(b.centre, 1.0f)), scale});
+    }
+    void attach(core::GameObject& o) const {
+        auto& solid = o.addComponent<physics::CompoundCollider>();
+        for (const Placed& p : parts) {
+            const float r = p.bulk.radius * p.scale;
+            if (p.bulk.kind == Bulk::Sphere) {
+                solid.addSphere(p.centre, r);
+            } else {
+                solid.addCapsule(p.centre, r, std::max(p.bulk.height * p.scale, 2.0f * r));
+            }
+        }
+    }
+};
 
 void pine(MeshBatch& b, const Look& l, core::Random& rng) {
     b.add(Shape::Cylinder, {0, 1.0f, 0}, {0.55f, 2.0f, 0.55f}, tone(l.trunk, rng));
@@ -295,12 +347,19 @@ Prop pick(const Look& l, core::Random& rng) {
 }
 
 // Mountains, hills or mesas along both sides and at both ends, far out in the fog.
-void addFar(MeshBatch& b, const Look& l, core::Random& rng, const RoadMap& roads) {
+// Each gets a collider of its bulk on `bodies`, so the camera never ends up inside one.
+void addFar(MeshBatch& b, const Look& l, core::Random& rng, const RoadMap& roads, physics::CompoundCollider& bodies) {
     const auto place = [&](glm::vec2 p, float radius) {
         if (roads.margin(p) < std::min(radius, kLargestProp)) return;
         const float height = radius * rng.range(0.55f, 1.0f);
         b.setFrame(glm::translate(glm::mat4(1.0f), glm::vec3(p.x, 0.0f, p.y)));
         const float spin = rng.range(0.0f, 360.0f);
+        if (l.farAreMesas) {
+            const float h = height * 0.5f;
+            bodies.addBox({p.x, h * 0.5f, p.y}, {radius * 1.9f, h, radius * 1.6f}, yaw(spin));
+        } else {
+            bodies.addSphere({p.x, 0.0f, p.y}, radius * 0.75f);
+        }
         if (l.farAreMesas) {
             const float h = height * 0.5f;
             b.add(Shape::Cylinder, {0, h * 0.5f, 0}, {radius * 2.0f, h, radius * 1.7f}, tone(l.far, rng, 0.05f), yaw(spin));
@@ -344,15 +403,18 @@ void PropScatter::scatter() {
 
     // Props in patches of land, each patch one mesh, so the renderer culls what is off screen.
     std::map<std::pair<int, int>, MeshBatch> patches;
+    std::map<std::pair<int, int>, PatchBulk> bulks;
     Spacing spacing;
     const auto tryPlace = [&](glm::vec2 p, Prop prop, float scale) {
         const float radius = radiusOf(prop) * scale;
         if (roads.margin(p) < radius || !spacing.claim(p, radius)) return;
         const std::pair<int, int> key{static_cast<int>(std::floor(p.x / kChunk)), static_cast<int>(std::floor(p.y / kChunk))};
         MeshBatch& batch = patches.try_emplace(key, MeshBatch::Detail::Coarse).first->second;
-        batch.setFrame(glm::translate(glm::mat4(1.0f), glm::vec3(p.x, 0.0f, p.y)) *
-                       glm::mat4_cast(yaw(rng.range(0.0f, 360.0f))) * glm::scale(glm::mat4(1.0f), glm::vec3(scale)));
+        const glm::mat4 frame = glm::translate(glm::mat4(1.0f), glm::vec3(p.x, 0.0f, p.y)) *
+                                glm::mat4_cast(yaw(rng.range(0.0f, 360.0f))) * glm::scale(glm::mat4(1.0f), glm::vec3(scale));
+        batch.setFrame(frame);
         addProp(batch, prop, look, rng);
+        bulks[key].add(prop, frame, scale);
     };
 
     // Close to the roads, thick near the edge and thinning out, on both sides of every track.
@@ -384,12 +446,12 @@ void PropScatter::scatter() {
         core::GameObject& patch = e.createObject("Patch", &propsRoot);
         patch.addComponent<render::MeshRenderer>(
             batch.take(look.environment + "-props-" + std::to_string(key.first) + "-" + std::to_string(key.second)), white);
+        // One static body per patch, a compound of every prop's bulk in it.
+        if (auto it = bulks.find(key); it != bulks.end()) it->second.attach(patch);
     }
 
     MeshBatch far(MeshBatch::Detail::Coarse);
-    addFar(far, look, rng, roads);
-    if (!far.empty()) {
-        core::GameObject& farObject = e.createObject("Far", &gameObject());
-        farObject.addComponent<render::MeshRenderer>(far.take(look.environment + "-far"), white);
-    }
+    core::GameObject& farObject = e.createObject("Far", &gameObject());
+    addFar(far, look, rng, roads, farObject.addComponent<physics::CompoundCollider>());
+    if (!far.empty()) farObject.addComponent<render::MeshRenderer>(far.take(look.environment + "-far"), white);
 }

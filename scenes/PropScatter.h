@@ -11,8 +11,9 @@
 // not being played cost neither memory nor loading time. It adds to its object:
 //   "Props"  decorations beside the roads and scattered beyond, one merged mesh per patch of
 //            land; none comes within half a road's width plus kRoadClearance of any track's
-//            centre line
-//   "Far"    mountains, hills or mesas far out in the fog
+//            centre line. Each patch is also one static body: spheres and capsules around
+//            the trees, rocks, cacti and snowmen (flowers and dry bushes are driven through)
+//   "Far"    mountains, hills or mesas far out in the fog, each with a collider of its bulk
 // The same look and tracks always give the same land.
 class PropScatter : public core::ScriptOf<PropScatter> {
 public:

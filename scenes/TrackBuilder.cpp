@@ -1,5 +1,6 @@
 #include "scenes/TrackBuilder.h"
 
+#include "game/RespawnMark.h"
 #include "game/Track.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
@@ -7,6 +8,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
+#include "scenes/TrackEdges.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -60,36 +62,46 @@ core::GameObject& gate(core::Engine& e, const char* name, const char* tag, core:
     return g;
 }
 
+int roadSteps(const Track& t) { return std::max(1, static_cast<int>(std::ceil(t.length() / 2.0f))); }
+
 std::shared_ptr<render::Mesh> roadMesh(const Track& t, float halfWidth, float y, const char* name) {
-    std::vector<glm::vec3> positions;
+    RoadStrip strip = roadStrip(t, halfWidth, y);
     std::vector<glm::vec2> uvs;
-    std::vector<std::uint32_t> indices;
-    const float length = t.length();
-    const int steps = std::max(1, static_cast<int>(std::ceil(length / 2.0f)));
+    const int steps = roadSteps(t);
     for (int i = 0; i <= steps; ++i) {
-        const float d = length * static_cast<float>(i) / static_cast<float>(steps);
-        const glm::vec2 p = t.pointAt(d);
-        const glm::vec2 side = rightOf(t.directionAt(d)) * halfWidth;
-        positions.push_back(at(p - side, y));
-        positions.push_back(at(p + side, y));
+        const float d = t.length() * static_cast<float>(i) / static_cast<float>(steps);
         uvs.emplace_back(0.0f, d / 8.0f);
         uvs.emplace_back(1.0f, d / 8.0f);
-        if (i > 0) {
-            const auto b = static_cast<std::uint32_t>(2 * i);
-            indices.insert(indices.end(), {b - 2, b - 1, b, b - 1, b + 1, b});
-        }
     }
-    std::vector<glm::vec3> normals(positions.size(), glm::vec3(0, 1, 0));
-    return render::Mesh::fromData(name, std::move(positions), std::move(indices), std::move(normals), std::move(uvs));
+    std::vector<glm::vec3> normals(strip.positions.size(), glm::vec3(0, 1, 0));
+    return render::Mesh::fromData(name, std::move(strip.positions), std::move(strip.indices), std::move(normals),
+                                  std::move(uvs));
 }
 
 }  // namespace
+
+RoadStrip roadStrip(const Track& t, float halfWidth, float y) {
+    RoadStrip strip;
+    const int steps = roadSteps(t);
+    for (int i = 0; i <= steps; ++i) {
+        const float d = t.length() * static_cast<float>(i) / static_cast<float>(steps);
+        const glm::vec2 p = t.pointAt(d);
+        const glm::vec2 side = rightOf(t.directionAt(d)) * halfWidth;
+        strip.positions.push_back(at(p - side, y));
+        strip.positions.push_back(at(p + side, y));
+        if (i > 0) {
+            const auto b = static_cast<std::uint32_t>(2 * i);
+            strip.indices.insert(strip.indices.end(), {b - 2, b - 1, b, b - 1, b + 1, b});
+        }
+    }
+    return strip;
+}
 
 core::GameObject& buildTrack(core::Engine& e, const Track& t, const TrackLook& look, core::GameObject& parent) {
     core::GameObject& track = e.createObject("Track " + std::to_string(t.level), &parent);
     track.setActive(false);
 
-    place(e, "Spawn", track, t, 4.0f).transform().translate({0.0f, 0.6f, 0.0f});
+    place(e, "Spawn", track, t, Track::kSpawnAt).transform().translate({0.0f, 0.6f, 0.0f});
 
     core::GameObject& road = e.createObject("Road", &track);
     road.addComponent<render::MeshRenderer>(roadMesh(t, t.width * 0.5f + 0.5f, kRoadHeight, "road-edge"),
@@ -125,6 +137,16 @@ core::GameObject& buildTrack(core::Engine& e, const Track& t, const TrackLook& l
         trigger.center = {0.0f, 1.5f, 0.0f};
         visual(e, p, "Cross", pickupMesh, pickupMaterial, {0.0f, 1.2f, 0.0f});
     }
+
+    for (float d : t.respawnMarks()) {
+        core::GameObject& mark = place(e, "Respawn", track, t, d);
+        mark.transform().translate({0.0f, 0.6f, 0.0f});
+        mark.addComponent<RespawnMark>().along = d;
+    }
+
+    auto& edges = track.addComponent<TrackEdges>();
+    edges.track = t;
+    edges.look = look;
 
     core::GameObject& finish = gate(e, "Finish", "finish", track, t, std::min(t.finish, t.length()) - 1.0f, look.finish);
     // Child 0's child 0 is the success marker: confetti over the line.
