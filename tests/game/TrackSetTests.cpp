@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -86,6 +87,8 @@ TEST(TrackSetTest, BadFilesAreRefusedWithTheTrackAndTheReason) {
          "track 3 has a flag off the line"},
         {withTrack("{\"level\":3,\"width\":14,\"line\":[[0,0],[0,9]],\"walls\":[[2,0]],\"finish\":9}"),
          "track 3 has a wall off the line or on no side"},
+        {withTrack("{\"level\":3,\"width\":14,\"line\":[[0,0],[0,9]],\"respawns\":[-1],\"finish\":9}"),
+         "track 3 has a respawn mark off the line"},
         {withTrack("{\"level\":4,\"width\":14,\"line\":[[0,0],[0,9]],\"finish\":9}"), "track 3 is listed as level 4"},
         {withTrack("{\"level\":3,\"width\":\"wide\",\"line\":[[0,0],[0,9]],\"finish\":9}"), "wrong kind"},
         {withTrack("{\"level\":3,\"width\":14,\"line\":[[0,0],[0,9]]}"), "missing"},
@@ -98,6 +101,43 @@ TEST(TrackSetTest, BadFilesAreRefusedWithTheTrackAndTheReason) {
     std::string error;
     EXPECT_TRUE(TrackSet::parse(withTrack("{\"level\":3,\"width\":14,\"line\":[[0,0],[0,9]],\"finish\":9}"), &error))
         << error;
+}
+
+TEST(TrackSetTest, EveryShippedTrackHasRespawnMarksFromItsSpawnAboutEveryHundredMetresClearOfItsGates) {
+    for (const char* env : {"snow", "jungle", "desert"}) {
+        std::string error;
+        const auto set = TrackSet::load(TrackSet::fileFor(env), &error);
+        ASSERT_TRUE(set) << error;
+        for (const Track& t : set->tracks) {
+            SCOPED_TRACE(std::string(env) + " level " + std::to_string(t.level));
+            const std::vector<float> marks = t.respawnMarks();
+            ASSERT_GE(marks.size(), 4u);
+            EXPECT_FLOAT_EQ(marks.front(), Track::kSpawnAt);
+            for (std::size_t i = 1; i < marks.size(); ++i) {
+                EXPECT_GT(marks[i] - marks[i - 1], 70.0f);
+                EXPECT_LE(marks[i] - marks[i - 1], 130.0f);
+            }
+            // No gap longer than about a hundred metres is left before the finish.
+            EXPECT_LT(t.finish - marks.back(), 130.0f);
+            for (std::size_t i = 1; i < marks.size(); ++i) {
+                for (const std::vector<float>* gates : {&t.flags, &t.checkpoints, &t.pickups})
+                    for (float g : *gates) EXPECT_GE(std::abs(g - marks[i]), Track::kRespawnClearance) << marks[i];
+                EXPECT_LT(marks[i], t.finish - Track::kRespawnClearance);
+            }
+        }
+    }
+}
+
+TEST(TrackSetTest, RespawnMarksListedInTheDataReplaceTheGeneratedOnes) {
+    Track t;
+    t.line = {{0, 0}, {0, 400}};
+    t.finish = 400;
+    t.flags = {104, 300};
+    t.measure();
+    // Generated: the one that would fall on the flag at 104 moves back clear of it.
+    EXPECT_EQ(t.respawnMarks(), (std::vector<float>{4, 96, 204, 292}));
+    t.respawns = {250, 10};
+    EXPECT_EQ(t.respawnMarks(), (std::vector<float>{10, 250}));
 }
 
 }  // namespace
