@@ -216,10 +216,10 @@ HudLinks buildGameplayHud(core::Engine& e, core::GameObject& canvas, core::GameO
     // Above the pedals: the speed.
     core::GameObject& gauge = UiKit::element(e, "Speed", play, {1, 1}, {-36, -36 - 344 - 24}, {250, 112});
     UiKit::image(gauge, kCard, 30).raycastTarget = false;
-    core::GameObject& number = UiKit::element(e, "Value", gauge, {0.0f, 0.5f}, {16, 0}, {150, 96});
+    core::GameObject& number = UiKit::element(e, "Value", gauge, {0.0f, 0.5f}, {12, 0}, {136, 96});
     ui::Text& speed = UiKit::text(number, "0", 68, kWhite, ui::Text::Align::Right);
     speed.wrap = false;
-    core::GameObject& unit = UiKit::element(e, "Unit", gauge, {1.0f, 0.5f}, {-16, 10}, {76, 40});
+    core::GameObject& unit = UiKit::element(e, "Unit", gauge, {1.0f, 0.5f}, {-18, 12}, {78, 40});
     UiKit::text(unit, "km/h", 26, glm::vec4(1.0f, 1.0f, 1.0f, 0.7f), ui::Text::Align::Left, UiKit::kRegular).wrap = false;
     gauge.addComponent<SpeedReadout>().value = speed;
     links.speed = speed;

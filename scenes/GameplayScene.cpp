@@ -162,7 +162,14 @@ void buildPanels(core::Engine& e, core::GameObject& canvas, core::GameObject& gm
     RunRecord* record = manager.game_play ? &manager.game_play->addComponent<RunRecord>() : nullptr;
     auto& why = failedPanel.addComponent<RunSummary>();
     why.record = record;
-    if (core::GameObject* line = failedPanel.findChild("Card/Subtitle")) why.reason = line->getComponent<ui::Text>();
+    if (core::GameObject* line = failedPanel.findChild("Card/Subtitle")) {
+        // The reason is what the player reads first.
+        ui::Text* reason = line->getComponent<ui::Text>();
+        reason->font = UiKit::kBold;
+        reason->fontSize = 44.0f;
+        reason->color = glm::vec4(0.78f, 0.22f, 0.24f, 1.0f);
+        why.reason = reason;
+    }
     auto& results = completePanel.addComponent<RunSummary>();
     results.record = record;
     results.level = manager;

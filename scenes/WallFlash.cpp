@@ -19,7 +19,7 @@ std::shared_ptr<ui::Sprite> WallFlash::vignette() {
                 const float v = std::abs((static_cast<float>(y) + 0.5f) / kSize * 2.0f - 1.0f);
                 // A squarish ring: stretched over the screen it hugs all four edges.
                 const float edge = std::pow(std::pow(u, 5.0f) + std::pow(v, 5.0f), 0.2f);
-                const float t = std::clamp((edge - 0.62f) / 0.4f, 0.0f, 1.0f);
+                const float t = std::clamp((edge - 0.74f) / 0.26f, 0.0f, 1.0f);
                 const float alpha = t * t * (3.0f - 2.0f * t);
                 rgba[static_cast<std::size_t>((y * kSize + x) * 4 + 3)] = static_cast<std::uint8_t>(std::lround(alpha * 255.0f));
             }
@@ -31,9 +31,7 @@ std::shared_ptr<ui::Sprite> WallFlash::vignette() {
 
 float WallFlash::alphaAt(float seconds) const {
     if (!std::isfinite(seconds) || seconds < 0.0f) return 0.0f;
-    const float rise = std::max(riseSeconds, 1e-4f);
-    if (seconds < rise) return peakAlpha * seconds / rise;
-    const float t = (seconds - rise) / std::max(fadeSeconds, 1e-4f);
+    const float t = seconds / std::max(fadeSeconds, 1e-4f);
     if (t >= 1.0f) return 0.0f;
     return peakAlpha * (1.0f - t) * (1.0f - t);
 }

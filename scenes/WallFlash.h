@@ -22,11 +22,10 @@ public:
     core::Ref<ui::Slider> health;
     core::Ref<ui::Image> glow;
     float peakAlpha = 0.8f;
-    float riseSeconds = 0.04f;
-    float fadeSeconds = 0.26f;
+    float fadeSeconds = 0.3f;
 
-    // The glow's alpha `seconds` after a hit: 0 up to peak over riseSeconds, then down to 0
-    // over fadeSeconds, easing out.
+    // The glow's alpha `seconds` after a hit: peak at once, then down to 0 over fadeSeconds,
+    // quickly at first.
     float alphaAt(float seconds) const;
 
     // White at the edges, clear in the middle, so an image's colour tints it.

@@ -144,8 +144,8 @@ TEST_F(LevelRun, AWallHitFlashesTheScreenEdgesRedForAboutAThirdOfASecond) {
     ui::Slider& health = *car().health;
     // A wall hit takes the level's healthval.
     health.setValue(health.value() - static_cast<float>(car().healthval));
-    stepSeconds(0.05);
-    EXPECT_GT(glow.color.a, 0.5f);
+    stepFrames(1);
+    EXPECT_GT(glow.color.a, 0.7f) << "at once";
     EXPECT_GT(glow.color.r, 0.9f);
     stepSeconds(0.15);
     EXPECT_GT(glow.color.a, 0.0f);
@@ -158,17 +158,16 @@ TEST_F(LevelRun, AWallHitFlashesTheScreenEdgesRedForAboutAThirdOfASecond) {
     EXPECT_EQ(glow.color.a, 0.0f);
 }
 
-TEST(WallFlashCurve, RisesAtOnceAndFadesOutWithinAThirdOfASecond) {
+TEST(WallFlashCurve, BrightAtOnceThenGoneWithinAThirdOfASecond) {
     WallFlash flash;
-    EXPECT_EQ(flash.alphaAt(0.0f), 0.0f);
-    EXPECT_FLOAT_EQ(flash.alphaAt(flash.riseSeconds), flash.peakAlpha);
+    EXPECT_FLOAT_EQ(flash.alphaAt(0.0f), flash.peakAlpha);
     EXPECT_LT(flash.alphaAt(0.15f), flash.peakAlpha);
     EXPECT_GT(flash.alphaAt(0.15f), 0.0f);
     EXPECT_EQ(flash.alphaAt(0.3f), 0.0f);
     EXPECT_EQ(flash.alphaAt(5.0f), 0.0f);
     EXPECT_EQ(flash.alphaAt(-1.0f), 0.0f);
     float previous = flash.peakAlpha;
-    for (float t = flash.riseSeconds; t < 0.3f; t += 0.01f) {
+    for (float t = 0.0f; t < 0.3f; t += 0.01f) {
         EXPECT_LE(flash.alphaAt(t), previous + 1e-6f) << t;
         previous = flash.alphaAt(t);
     }
