@@ -20,9 +20,18 @@ namespace {
 // The read-outs, buttons and gauges of the driving interface that must never lie over one
 // another. The drift streak and the start-of-level target cards come and go over the
 // middle of the road and are left out.
-const char* const kWidgets[] = {"PauseButton", "ResetButton", "Objectives/DriftStat", "Objectives/FlagStat",
-                                "Objectives/CheckpointStat", "Objectives/Speaker", "health", "Minimap",
-                                "MusicButtonSpot", "ControlButton", "WeatherOff", "Arrows", "Pedals", "Speed"};
+const char* const kWidgets[] = {"PauseButton", "ResetButton", "DriftStat", "FlagStat", "CheckpointStat", "Speaker", "health",
+                                "Minimap", "MusicButtonSpot", "ControlButton", "WeatherOff", "Arrows", "Pedals", "Speed"};
+const char* const kReadouts[] = {"DriftStat", "FlagStat", "CheckpointStat"};
+
+// The first object of that name under `root`, wherever the interface put it.
+core::GameObject* below(core::GameObject& root, const std::string& name) {
+    for (const auto& child : root.children()) {
+        if (child->name() == name) return child.get();
+        if (core::GameObject* found = below(*child, name)) return found;
+    }
+    return nullptr;
+}
 
 bool overlap(const ui::Rect& a, const ui::Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -50,8 +59,8 @@ TEST_P(HudLayout, NoWidgetCoversAnotherAndTheSpeakerNeverCoversAReadout) {
     stepFrames(2);
     core::GameObject& play = *manager().game_play;
     if (l.level >= 8) {
-        for (const char* readout : {"Objectives/DriftStat", "Objectives/FlagStat", "Objectives/CheckpointStat"})
-            ASSERT_TRUE(play.findChild(readout)->activeInHierarchy()) << readout << ": a level with all three objectives";
+        for (const char* readout : kReadouts)
+            ASSERT_TRUE(below(play, readout)->activeInHierarchy()) << readout << ": a level with all three objectives";
     }
 
     struct Shown {
@@ -60,7 +69,7 @@ TEST_P(HudLayout, NoWidgetCoversAnotherAndTheSpeakerNeverCoversAReadout) {
     };
     std::vector<Shown> shown;
     for (const char* name : kWidgets) {
-        core::GameObject* o = play.findChild(name);
+        core::GameObject* o = below(play, name);
         ASSERT_NE(o, nullptr) << name;
         if (o->activeInHierarchy()) shown.push_back({name, o->getComponent<ui::RectTransform>()->screenRect()});
     }
@@ -79,10 +88,10 @@ TEST_P(HudLayout, NoWidgetCoversAnotherAndTheSpeakerNeverCoversAReadout) {
                 << describe(shown[j].rect);
 
     // The speaker's cone at the top of its beat (1.3 times its size) stays off the read-outs.
-    const ui::Rect cone = play.findChild("Objectives/Speaker/Cone")->getComponent<ui::RectTransform>()->screenRect();
+    const ui::Rect cone = below(*below(play, "Speaker"), "Cone")->getComponent<ui::RectTransform>()->screenRect();
     const ui::Rect beat{cone.center().x - cone.w * 0.65f, cone.center().y - cone.h * 0.65f, cone.w * 1.3f, cone.h * 1.3f};
-    for (const char* readout : {"Objectives/DriftStat", "Objectives/FlagStat", "Objectives/CheckpointStat"}) {
-        core::GameObject& o = *play.findChild(readout);
+    for (const char* readout : kReadouts) {
+        core::GameObject& o = *below(play, readout);
         if (o.activeInHierarchy()) {
             EXPECT_FALSE(overlap(beat, o.getComponent<ui::RectTransform>()->screenRect())) << readout;
         }
