@@ -221,10 +221,14 @@ int Program::runScenario() {
         return 2;
     }
     core::LogCapture log(false);
+    // The keys a scenario presses are SDL events, read here as a keyboard's would be.
+    SdlInput input(engine_, ui_, nullptr);
+    engine_.addSystem(input);
     startFirstScene();
     ScenarioRunner runner({engine_, loop_, ui_, *prefs_, log,
                            [this](const std::filesystem::path& file, std::string* why) { return screenshot(file, why); }});
     const ScenarioRunner::Result result = runner.run(*script);
+    engine_.removeSystem(input);
     if (result.exitCode == 0) {
         std::printf("scenario passed: %s\n", result.message.c_str());
     } else {

@@ -1,5 +1,7 @@
 #include "app/ScenarioRunner.h"
 
+#include "app/KeyDriver.h"
+
 #include "game/Autopilot.h"
 #include "game/CarBehavior.h"
 #include "music/MusicManager.h"
@@ -19,6 +21,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/vehicle/VehicleController.h"
+
+#include <SDL2/SDL.h>
 
 #include <charconv>
 #include <chrono>
@@ -116,11 +120,14 @@ std::string ScenarioRunner::execute(const ScenarioCommand& c) {
         if (!car) car = engine.findObjectOfType<vehicle::VehicleController>();
         if (!car) return "no car is shown";
         const core::Ref<vehicle::VehicleController> held(*car);
-        car->setInput(std::stof(c.args[0]), std::stof(c.args[1]), std::stof(c.args[2]), false);
+        const bool handbrake = c.args.size() > 4 && c.args[4] == "1";
+        car->setInput(std::stof(c.args[0]), std::stof(c.args[1]), std::stof(c.args[2]), handbrake);
         c_.loop.runSeconds(std::stod(c.args[3]));
         if (vehicle::VehicleController* still = held.get()) still->clearInput();
         return {};
     }
+    if (name == "key down" || name == "key up" || name == "key tap") return pressKey(c);
+    if (name == "keydrive") return keyDrive(std::stod(c.args[0]));
     if (name == "dialog pick" || name == "dialog cancel") return answerDialog(c);
     if (name == "ad") return answerAd(c);
     if (name == "screenshot") {
@@ -176,6 +183,62 @@ std::string ScenarioRunner::execute(const ScenarioCommand& c) {
         return {};
     }
     return "unknown command";
+}
+
+std::string ScenarioRunner::pushKey(SDL_Scancode code, bool down) {
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return "there is no SDL event queue to press keys through";
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.timestamp = SDL_GetTicks();
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromName(SDL_GetScancodeName(code));
+    if (SDL_PushEvent(&e) < 0) return std::string("the key event was not queued: ") + SDL_GetError();
+    return {};
+}
+
+std::string ScenarioRunner::pressKey(const ScenarioCommand& c) {
+    const SDL_Scancode code = SDL_GetScancodeFromName(c.args.at(0).c_str());
+    // A change lands in the next frame that runs, as a keyboard's would, so keys pressed on
+    // consecutive lines go down together; a tap is held as briefly as a quick finger does.
+    const bool down = c.name != "key up";
+    if (std::string why = pushKey(code, down); !why.empty()) return why;
+    if (c.name != "key tap") return {};
+    c_.loop.runFrames(kTapFrames);
+    if (std::string why = pushKey(code, false); !why.empty()) return why;
+    c_.loop.step();
+    return {};
+}
+
+std::string ScenarioRunner::keyDrive(double seconds) {
+    std::string why;
+    std::optional<KeyDriver> driver = KeyDriver::start(c_.engine, &why);
+    if (!driver) return why;
+    struct Held {
+        SDL_Scancode code;
+        bool KeyDriver::Keys::*wanted;
+        bool down = false;
+    };
+    Held held[] = {{SDL_SCANCODE_LEFT, &KeyDriver::Keys::left},
+                   {SDL_SCANCODE_RIGHT, &KeyDriver::Keys::right},
+                   {SDL_SCANCODE_UP, &KeyDriver::Keys::up},
+                   {SDL_SCANCODE_DOWN, &KeyDriver::Keys::down}};
+    auto press = [&](const KeyDriver::Keys& keys) -> std::string {
+        for (Held& h : held) {
+            if (keys.*h.wanted == h.down) continue;
+            h.down = keys.*h.wanted;
+            if (std::string failed = pushKey(h.code, h.down); !failed.empty()) return failed;
+        }
+        return {};
+    };
+    for (auto frames = core::FrameLoop::framesFor(seconds); frames > 0 && !c_.engine.quitRequested(); --frames) {
+        if (std::string failed = press(driver->decide(core::FrameLoop::kFrameSeconds)); !failed.empty()) return failed;
+        c_.loop.step();
+    }
+    // Hands off the keys.
+    if (std::string failed = press(KeyDriver::Keys{}); !failed.empty()) return failed;
+    c_.loop.step();
+    return {};
 }
 
 std::string ScenarioRunner::settle() {

@@ -2,6 +2,8 @@
 
 #include "app/ScenarioScript.h"
 
+#include <SDL2/SDL_scancode.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -47,6 +49,13 @@ private:
     std::string settle();
     std::string call(const ScenarioCommand& command);
     std::string expectPref(const ScenarioCommand& command);
+    // "key down NAME" and "key up NAME" push an SDL key event, read by the program's input in
+    // the next frame as a keyboard's is; "key tap NAME" holds the key kTapFrames frames and
+    // runs one more after letting go.
+    std::string pressKey(const ScenarioCommand& command);
+    std::string pushKey(SDL_Scancode code, bool down);
+    // "keydrive SECONDS": a KeyDriver holds the arrow keys, through the same events.
+    std::string keyDrive(double seconds);
     // "dialog pick PATH" and "dialog cancel" answer the open file dialog, waiting up to
     // kDialogWaitFrames for one to open.
     std::string answerDialog(const ScenarioCommand& command);
@@ -56,6 +65,7 @@ private:
     std::string answerAd(const ScenarioCommand& command);
 
     static constexpr int kDialogWaitFrames = 120;
+    static constexpr int kTapFrames = 6;
     static constexpr int kAdWaitFrames = 300;
 
     Context c_;

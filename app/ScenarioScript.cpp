@@ -1,5 +1,7 @@
 #include "app/ScenarioScript.h"
 
+#include <SDL2/SDL.h>
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -122,9 +124,18 @@ std::optional<ScenarioScript> ScenarioScript::parse(std::string_view text, std::
                 return fail("call needs Class.operation and at most one argument");
             c.args = args(1);
         } else if (c.name == "drive") {
-            if (n != 4) return fail("drive needs STEER THROTTLE BRAKE SECONDS");
-            for (std::size_t i = 1; i <= 4; ++i)
+            if (n != 4 && n != 5) return fail("drive needs STEER THROTTLE BRAKE SECONDS [HANDBRAKE]");
+            for (std::size_t i = 1; i <= n; ++i)
                 if (!isNumber(w[i])) return fail("drive: '" + w[i] + "' is not a number");
+            if (n == 5 && w[5] != "0" && w[5] != "1") return fail("drive: the handbrake is 0 or 1");
+            c.args = args(1);
+        } else if (c.name == "key") {
+            if (n != 2 || (w[1] != "down" && w[1] != "up" && w[1] != "tap")) return fail("key needs down, up or tap and a key name");
+            if (SDL_GetScancodeFromName(w[2].c_str()) == SDL_SCANCODE_UNKNOWN) return fail("key: no key is called '" + w[2] + "'");
+            c.name = "key " + w[1];
+            c.args = args(2);
+        } else if (c.name == "keydrive") {
+            if (n != 1 || !isNumber(w[1]) || std::stod(w[1]) < 0) return fail("keydrive needs a number of seconds");
             c.args = args(1);
         } else if (c.name == "autopilot") {
             if (n != 1 || (w[1] != "on" && w[1] != "off")) return fail("autopilot needs on or off");

@@ -9,8 +9,8 @@
 // One line of an automation script.
 struct ScenarioCommand {
     int line = 0;
-    // "load", "press", "expect text", "dialog pick", ... (two words for expect, dialog and
-    // autopilot's on/off stays an argument).
+    // "load", "press", "expect text", "dialog pick", "key down", ... (two words for expect,
+    // dialog and key; autopilot's on/off stays an argument).
     std::string name;
     std::vector<std::string> args;
     // Whether the last argument was written in double quotes ("5" is a text, 5 a number).

@@ -18,14 +18,26 @@ SdlInput::SdlInput(core::Engine& engine, ui::UiSystem& ui, SDL_Window* window)
     : engine_(engine), ui_(ui), window_(window) {
     // Touches arrive once, as touches, not again as made-up mouse clicks.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+        core::Log::warning("INPUT", std::string("no event queue: ") + SDL_GetError());
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         core::Log::warning("INPUT", std::string("no game pad support: ") + SDL_GetError());
+    findTiltSensor();
 }
 
 SdlInput::~SdlInput() {
     for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (SDL_WasInit(SDL_INIT_SENSOR) != 0) SDL_QuitSubSystem(SDL_INIT_SENSOR);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+void SdlInput::findTiltSensor() {
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
+    bool found = false;
+    for (int i = 0; i < SDL_NumSensors() && !found; ++i) found = SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL;
+    engine_.input().setTiltSensor(found);
 }
 
 void SdlInput::poll() {
@@ -33,18 +45,27 @@ void SdlInput::poll() {
     while (SDL_PollEvent(&e)) handle(e);
 }
 
-glm::vec2 SdlInput::toDrawable(float windowX, float windowY) const {
-    int ww = 1, wh = 1, dw = 1, dh = 1;
-    SDL_GetWindowSize(window_, &ww, &wh);
+void SdlInput::input(core::Engine&) { poll(); }
+
+glm::ivec2 SdlInput::drawableSize() const {
+    if (!window_) return ui_.screenSize();
+    int dw = 1, dh = 1;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    return {windowX * static_cast<float>(dw) / static_cast<float>(std::max(ww, 1)),
-            windowY * static_cast<float>(dh) / static_cast<float>(std::max(wh, 1))};
+    return {dw, dh};
+}
+
+glm::vec2 SdlInput::toDrawable(float windowX, float windowY) const {
+    if (!window_) return {windowX, windowY};
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const glm::ivec2 d = drawableSize();
+    return {windowX * static_cast<float>(d.x) / static_cast<float>(std::max(ww, 1)),
+            windowY * static_cast<float>(d.y) / static_cast<float>(std::max(wh, 1))};
 }
 
 glm::vec2 SdlInput::fingerToDrawable(float x, float y) const {
-    int dw = 1, dh = 1;
-    SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    return {x * static_cast<float>(dw), y * static_cast<float>(dh)};
+    const glm::ivec2 d = drawableSize();
+    return {x * static_cast<float>(d.x), y * static_cast<float>(d.y)};
 }
 
 void SdlInput::handle(const SDL_Event& e) {
@@ -52,7 +73,7 @@ void SdlInput::handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT: engine_.requestQuit(); break;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_) {
             int dw = 0, dh = 0;
             SDL_GL_GetDrawableSize(window_, &dw, &dh);
             ui_.setScreenSize(dw, dh);
@@ -61,7 +82,10 @@ void SdlInput::handle(const SDL_Event& e) {
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) ui_.pointerDown(toDrawable(float(e.button.x), float(e.button.y)), 0);
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        // A press on the screen is a touch to the on-screen controls (touch screens on desktops).
+        input.setLastSource(core::InputSource::Touch);
+        ui_.pointerDown(toDrawable(float(e.button.x), float(e.button.y)), 0);
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT) ui_.pointerUp(toDrawable(float(e.button.x), float(e.button.y)), 0);
@@ -69,11 +93,18 @@ void SdlInput::handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION: {
         ui_.pointerMove(toDrawable(float(e.motion.x), float(e.motion.y)), 0);
         int ww = 1, wh = 1;
-        SDL_GetWindowSize(window_, &ww, &wh);
+        if (window_) {
+            SDL_GetWindowSize(window_, &ww, &wh);
+        } else {
+            ww = ui_.screenSize().x;
+        }
         input.setPointerX(std::clamp(float(e.motion.x) / float(std::max(ww, 1)), 0.0f, 1.0f));
         break;
     }
-    case SDL_FINGERDOWN: ui_.pointerDown(fingerToDrawable(e.tfinger.x, e.tfinger.y), pointerOf(e.tfinger.fingerId)); break;
+    case SDL_FINGERDOWN:
+        input.setLastSource(core::InputSource::Touch);
+        ui_.pointerDown(fingerToDrawable(e.tfinger.x, e.tfinger.y), pointerOf(e.tfinger.fingerId));
+        break;
     case SDL_FINGERMOTION: ui_.pointerMove(fingerToDrawable(e.tfinger.x, e.tfinger.y), pointerOf(e.tfinger.fingerId)); break;
     case SDL_FINGERUP: ui_.pointerUp(fingerToDrawable(e.tfinger.x, e.tfinger.y), pointerOf(e.tfinger.fingerId)); break;
     case SDL_KEYDOWN:
@@ -150,6 +181,10 @@ void SdlInput::padButton(SDL_GameControllerButton button, bool down) {
     case SDL_CONTROLLER_BUTTON_Y: input.setDown(PadButton::North, down); break;
     case SDL_CONTROLLER_BUTTON_START: input.setDown(PadButton::Start, down); break;
     case SDL_CONTROLLER_BUTTON_BACK: input.setDown(PadButton::Back, down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input.setDown(PadButton::DPadLeft, down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: input.setDown(PadButton::DPadRight, down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: input.setDown(PadButton::DPadUp, down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input.setDown(PadButton::DPadDown, down); break;
     default: break;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/EngineSystem.h"
+
 #include <SDL2/SDL.h>
 
 #include <glm/vec2.hpp>
@@ -15,15 +17,22 @@ class UiSystem;
 
 // Turns the window's SDL events into the game's input: mouse and touch to the UI's pointer
 // events (in drawable pixels, so HiDPI screens hit what they show), keys and game pads to
-// core::Input, dropped files to the drop listener, and the close button to quitting.
-class SdlInput {
+// core::Input, dropped files to the drop listener, and the close button to quitting. Touches
+// and mouse presses, keys and pads each say which the player used last; a tilt sensor, when
+// SDL finds one, is announced to core::Input.
+//
+// With no window (headless, under a scenario) touches land on the UI's screen size, and the
+// events that automation pushes go through here exactly as a device's would. As an engine
+// system it polls at the input step of every frame; the windowed loop polls before each frame.
+class SdlInput : public core::EngineSystem {
 public:
     SdlInput(core::Engine& engine, ui::UiSystem& ui, SDL_Window* window);
-    ~SdlInput();
+    ~SdlInput() override;
     SdlInput(const SdlInput&) = delete;
     SdlInput& operator=(const SdlInput&) = delete;
 
     void poll();
+    void input(core::Engine& engine) override;
 
 private:
     void handle(const SDL_Event& e);
@@ -32,6 +41,8 @@ private:
     void padButton(SDL_GameControllerButton button, bool down);
     glm::vec2 toDrawable(float windowX, float windowY) const;
     glm::vec2 fingerToDrawable(float x, float y) const;
+    glm::ivec2 drawableSize() const;
+    void findTiltSensor();
 
     core::Engine& engine_;
     ui::UiSystem& ui_;

@@ -1,5 +1,6 @@
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
+#include "app/SdlInput.h"
 #include "tests/support/EngineFixture.h"
 
 #include "platform/core/Scene.h"
@@ -125,6 +126,60 @@ TEST_F(Scenario, TheFirstFailedLineStopsTheRunAndIsNamed) {
             EXPECT_EQ(counter->count, 0) << c.script;
         }
     }
+}
+
+// Counts the frames in which the game saw each key held.
+class KeyWatch : public core::ScriptOf<KeyWatch> {
+public:
+    static constexpr std::string_view kClassName = "KeyWatch";
+    int leftFrames = 0;
+    int spaceFrames = 0;
+
+protected:
+    void onUpdate() override {
+        leftFrames += engine().input().isDown(core::Key::Left) ? 1 : 0;
+        spaceFrames += engine().input().isDown(core::Key::Space) ? 1 : 0;
+    }
+};
+
+// With the program's SDL input in the frame, as under --scenario.
+class KeyScenario : public Scenario {
+protected:
+    std::unique_ptr<SdlInput> input;
+    KeyWatch* watch = nullptr;
+
+    void SetUp() override {
+        Scenario::SetUp();
+        input = std::make_unique<SdlInput>(engine, ui, nullptr);
+        engine.addSystem(*input);
+        watch = &make("Watch").addComponent<KeyWatch>();
+    }
+    void TearDown() override {
+        engine.removeSystem(*input);
+        input.reset();
+        Scenario::TearDown();
+    }
+};
+
+TEST_F(KeyScenario, KeysArePushedAsSdlEventsAndReadByTheProgramsInput) {
+    auto r = run("key down Left\nkey down Up\nframes 10\n");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    // Down together in the first frame after the lines, and held since.
+    EXPECT_EQ(watch->leftFrames, 10);
+    EXPECT_TRUE(engine.input().isDown(core::Key::Up));
+    EXPECT_EQ(engine.input().lastSource(), core::InputSource::Keys);
+
+    r = run("key up Left\nkey tap space\nframes 5\n");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_EQ(watch->leftFrames, 10);
+    EXPECT_EQ(watch->spaceFrames, 6);
+    EXPECT_FALSE(engine.input().isDown(core::Key::Space));
+    EXPECT_TRUE(engine.input().isDown(core::Key::Up));
+
+    // The key driver needs a level to drive.
+    r = run("keydrive 1\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.message.find("line 1: keydrive 1: no level is chosen"), std::string::npos) << r.message;
 }
 
 // What the music import does: ask for a track or a folder from a deferred task, a frame after

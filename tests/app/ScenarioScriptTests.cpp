@@ -48,6 +48,30 @@ TEST(ScenarioScriptTest, ParsesEveryCommandWithQuotesCommentsAndPathsWithSpaces)
     EXPECT_EQ(c[17].args, std::vector<std::string>{"out/menu.png"});
 }
 
+TEST(ScenarioScriptTest, KeysAndTheHandbrakeTakeTheirArguments) {
+    const char* text =
+        "key down Left\n"
+        "key up space\n"
+        "key tap Escape\n"
+        "keydrive 12.5\n"
+        "drive 0.4 1 0 2 1\n"
+        "drive 0.4 1 0 2\n";
+    std::string error;
+    auto script = ScenarioScript::parse(text, &error);
+    ASSERT_TRUE(script) << error;
+    const auto& c = script->commands();
+    ASSERT_EQ(c.size(), 6u);
+    EXPECT_EQ(c[0].name, "key down");
+    EXPECT_EQ(c[0].args, std::vector<std::string>{"Left"});
+    EXPECT_EQ(c[1].name, "key up");
+    EXPECT_EQ(c[1].args, std::vector<std::string>{"space"});
+    EXPECT_EQ(c[2].name, "key tap");
+    EXPECT_EQ(c[3].name, "keydrive");
+    EXPECT_EQ(c[3].args, std::vector<std::string>{"12.5"});
+    EXPECT_EQ(c[4].args.size(), 5u);
+    EXPECT_EQ(c[5].args.size(), 4u);
+}
+
 TEST(ScenarioScriptTest, MalformedLinesAreNamedByNumber) {
     struct Case {
         const char* text;
@@ -68,6 +92,14 @@ TEST(ScenarioScriptTest, MalformedLinesAreNamedByNumber) {
         {"drive 1 2 3\n", "line 1: drive needs STEER THROTTLE BRAKE SECONDS"},
         {"autopilot maybe\n", "line 1: autopilot needs on or off"},
         {"dialog open\n", "line 1: dialog needs 'pick PATH' or 'cancel'"},
+        {"drive 0 1 0 2 yes\n", "line 1: drive: 'yes' is not a number"},
+        {"drive 0 1 0 2 0.5\n", "line 1: drive: the handbrake is 0 or 1"},
+        {"drive 0 1 0 2 1 1\n", "line 1: drive needs STEER THROTTLE BRAKE SECONDS [HANDBRAKE]"},
+        {"key press Left\n", "line 1: key needs down, up or tap and a key name"},
+        {"key down\n", "line 1: key needs down, up or tap and a key name"},
+        {"key tap Flux\n", "line 1: key: no key is called 'Flux'"},
+        {"keydrive\n", "line 1: keydrive needs a number of seconds"},
+        {"keydrive -3\n", "line 1: keydrive needs a number of seconds"},
     };
     for (const Case& c : cases) {
         std::string error;
