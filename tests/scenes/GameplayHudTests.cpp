@@ -1,5 +1,6 @@
 #include "tests/scenes/LevelRunFixture.h"
 
+#include "game/CarRespawn.h"
 #include "platform/core/Bindings.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/ui/Image.h"
@@ -191,11 +192,18 @@ public:
     void Reset() { ++calls; }
 };
 
-TEST_F(LevelRun, TheResetButtonCallsTheRoadResetOnTheShownCarOnly) {
+TEST_F(LevelRun, TheResetButtonPutsTheShownCarBackOnTheRoadAndOnlyThatCar) {
     ASSERT_NO_FATAL_FAILURE(enter("jungle", 2, 4));
     core::GameObject& button = find("game_play/ResetButton");
     auto& action = *button.getComponent<ShownCarAction>();
     EXPECT_EQ(action.operation, "CarRespawn.ResetToRoad");
+    stepSeconds(0.5);
+    ASSERT_TRUE(ui.press(button));
+    stepFrames(1);
+    const auto& road = *manager().Cars[4]->getComponent<CarRespawn>();
+    EXPECT_EQ(road.respawns(), 1);
+    EXPECT_EQ(road.lastReason(), "reset");
+    EXPECT_EQ(manager().Cars[0]->getComponent<CarRespawn>()->respawns(), 0);
 
     action.operation = "ResetProbe.Reset";
     auto& shown = manager().Cars[4]->addComponent<ResetProbe>();
