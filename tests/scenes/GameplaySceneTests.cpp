@@ -1,5 +1,8 @@
 #include "tests/support/EngineFixture.h"
 
+#include "game/CarBehavior.h"
+#include "game/CarRespawn.h"
+#include "game/DriftCounter.h"
 #include "game/GUIManager.h"
 #include "game/GameManager.h"
 #include "game/SharedState.h"
@@ -8,7 +11,14 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/core/AssetPaths.h"
 #include "platform/core/GameTime.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CompoundCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/vehicle/ChaseCamera.h"
+#include "scenes/TrackEdges.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/vehicle/VehicleController.h"
@@ -17,6 +27,7 @@
 #include "scenes/GameplayScene.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
 #include <filesystem>
@@ -95,6 +106,47 @@ protected:
         std::string s;
         for (const auto& line : log.lines()) s += "  " + line.tag + ": " + line.message + "\n";
         return s;
+    }
+
+    // Where a car would stand on the track: `along` metres down the centre line, `sideways`
+    // to the driver's right, heading `turn` degrees right of the direction of travel.
+    struct Place {
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 forward;
+    };
+    static Place placeOn(const Track& t, float along, float sideways, float turn = 0.0f) {
+        const glm::vec2 dir = t.directionAt(along);
+        const glm::vec2 right{-dir.y, dir.x};
+        const glm::vec2 p = t.pointAt(along) + right * sideways;
+        // Facing along dir is a turn of atan2(x, z) about up; "right" is toward -x of the car.
+        const float heading = std::atan2(dir.x, dir.y) - glm::radians(turn);
+        const glm::quat q = glm::angleAxis(heading, glm::vec3(0, 1, 0));
+        return {{p.x, 0.6f, p.y}, q, q * glm::vec3(0, 0, 1)};
+    }
+    static void put(core::GameObject& car, const Place& at, float speed = 0.0f) {
+        auto* body = car.getComponent<physics::RigidBody>();
+        body->teleport(at.position, at.rotation);
+        body->setVelocity(at.forward * speed);
+    }
+    static Track trackOf(Env env, int level) {
+        std::string error;
+        std::optional<TrackSet> set = TrackSet::load(TrackSet::fileFor(nameOf(env)), &error);
+        if (!set) throw std::runtime_error(error);
+        return set->tracks[static_cast<std::size_t>(level - 1)];
+    }
+    // A stretch of road with no wall within `clear` metres of `along`, searching on from `from`.
+    static float awayFromWalls(const Track& t, float from, float clear = 45.0f) {
+        for (float d = from; d < t.length() - clear; d += 5.0f)
+            if (std::none_of(t.walls.begin(), t.walls.end(), [&](const Track::Wall& w) { return std::abs(w.at - d) < clear; }))
+                return d;
+        return from;
+    }
+    // Metres from the centre line, on the ground plane.
+    static float offCentre(const Track& t, const core::GameObject& car, float hint) {
+        const glm::vec3 at = car.transform().position();
+        const glm::vec2 p{at.x, at.z};
+        return glm::length(p - t.pointAt(t.nearestDistance(p, hint, 80.0f)));
     }
 
     // On four wheels, upright, on the spot it started from.
@@ -246,6 +298,222 @@ TEST_P(EveryEnvironment, DecoratesBothSidesOfTheRoadsButNeverARoad) {
 
 INSTANTIATE_TEST_SUITE_P(Table, EveryEnvironment, ::testing::Values(Env::Snow, Env::Jungle, Env::Desert),
                          [](const ::testing::TestParamInfo<Env>& info) { return std::string(nameOf(info.param)); });
+
+// Off the road the ground holds a car back hard, and the barriers stop a car aimed at them
+// before it reaches the scenery; the road itself is the fast way.
+TEST_P(EveryEnvironment, TheVergeSlowsACarOffTheRoadAndTheBarriersKeepItFromTheScenery) {
+    const Env env = GetParam();
+    ASSERT_NO_FATAL_FAILURE(enter(env, 3, 0));
+    stepSeconds(0.5);
+    const Track t = trackOf(env, 3);
+    core::GameObject& car = *manager().Cars[0];
+    auto& controller = *car.getComponent<vehicle::VehicleController>();
+    core::GameObject& track = tracksOf(env).child(2);
+    ASSERT_NE(track.findChild("Barrier"), nullptr);
+    for (const auto* renderer : track.findChild("Barrier")->getComponentsInChildren<render::MeshRenderer>()) {
+        ASSERT_NE(renderer->gameObject().getComponent<physics::CompoundCollider>(), nullptr);
+        EXPECT_TRUE(renderer->gameObject().tag().empty() || !renderer->gameObject().compareTag("wall"));
+    }
+
+    // Coasting at 72 km/h for 1.5 s: down the middle of the road, and down the verge.
+    const float verge = t.width * 0.5f + 2.5f;
+    float after[2] = {0, 0};
+    int offRoadWheels[2] = {0, 0};
+    const float coast = awayFromWalls(t, 150.0f);
+    for (int i = 0; i < 2; ++i) {
+        put(car, placeOn(t, coast, i == 0 ? 0.0f : verge), 20.0f);
+        stepSeconds(1.5);
+        after[i] = controller.speedKmh();
+        offRoadWheels[i] = controller.wheelsOffRoad();
+        EXPECT_EQ(controller.wheelsOnGround(), 4);
+    }
+    EXPECT_EQ(offRoadWheels[0], 0);
+    EXPECT_EQ(offRoadWheels[1], 4);
+    EXPECT_GT(after[0], 60.0f);
+    EXPECT_LT(after[1], 0.6f * after[0]) << "road " << after[0] << " verge " << after[1];
+
+    // Flat out at 90 km/h, aimed 35 degrees off the line at either edge: it never gets
+    // past the barrier line.
+    const float aim = awayFromWalls(t, coast + 60.0f);
+    for (float side : {1.0f, -1.0f}) {
+        SCOPED_TRACE(side > 0 ? "right" : "left");
+        put(car, placeOn(t, aim, 0.0f, 35.0f * side), 25.0f);
+        controller.setInput(0.0f, 1.0f, 0.0f, false);
+        float widest = 0.0f;
+        for (int i = 0; i < 150; ++i) {
+            stepFrames(1);
+            widest = std::max(widest, offCentre(t, car, aim));
+        }
+        controller.clearInput();
+        EXPECT_GT(widest, t.width * 0.5f + 1.0f);
+        EXPECT_LT(widest, TrackEdges::barrierOffset(t)) << "the car got through the barrier";
+    }
+}
+
+TEST_P(EveryEnvironment, ThePropsBesideTheRoadsAndTheFarHillsAreSolid) {
+    const Env env = GetParam();
+    ASSERT_NO_FATAL_FAILURE(enter(env, 1, 0));
+    stepFrames(1);
+    core::GameObject& scenery = sceneryOf(env);
+    std::size_t parts = 0;
+    int checked = 0;
+    for (const auto& patch : scenery.findChild("Props")->children()) {
+        const auto* solid = patch->getComponent<physics::CompoundCollider>();
+        ASSERT_NE(solid, nullptr);
+        parts += solid->parts.size();
+        // A ray at bumper height into the first prop of a patch among the roads meets the
+        // patch (further out, the far hills stand over some).
+        if (solid->parts.empty() || std::abs(solid->parts.front().center.x) > 100.0f) continue;
+        ++checked;
+        const glm::vec3 c = solid->parts.front().center;
+        const float r = solid->parts.front().radius;
+        physics::RaycastHit hit;
+        ASSERT_TRUE(world.raycast({c.x + r + 1.0f, 0.5f, c.z}, {c.x, 0.5f, c.z}, &hit));
+        EXPECT_TRUE(hit.object && hit.object->parent() && hit.object->parent()->name() == "Props")
+            << (hit.object ? hit.object->name() : "nothing");
+    }
+    EXPECT_GT(parts, 500u);
+    EXPECT_GT(checked, 5);
+    const auto* far = scenery.findChild("Far")->getComponent<physics::CompoundCollider>();
+    ASSERT_NE(far, nullptr);
+    EXPECT_GT(far->parts.size(), 20u);
+}
+
+// The chase camera stays out of a tree standing between the car and where it wants to be.
+TEST_F(GameplayScene, TheChaseCameraIsPulledInFrontOfATreeBehindTheCar) {
+    ASSERT_NO_FATAL_FAILURE(enter(Env::Snow, 1, 0));
+    stepFrames(1);
+    const physics::CompoundCollider* solid = nullptr;
+    const physics::CompoundCollider::Part* tree = nullptr;
+    for (const auto& patch : sceneryOf(Env::Snow).findChild("Props")->children()) {
+        const auto* s = patch->getComponent<physics::CompoundCollider>();
+        for (const auto& p : s->parts)
+            if (!tree && p.kind == physics::CompoundCollider::Part::Kind::Capsule && p.radius > 1.7f && p.height > 6.0f) {
+                tree = &p;
+                solid = s;
+            }
+    }
+    ASSERT_NE(tree, nullptr);
+    // The car faces away from the tree, its tail a metre and a half from the foliage.
+    core::GameObject& car = *manager().Cars[0];
+    const glm::vec3 foot{tree->center.x, 0.0f, tree->center.z};
+    const glm::quat away = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    const glm::vec3 at = foot + away * glm::vec3(0, 0, tree->radius + 3.5f) + glm::vec3(0, 0.6f, 0);
+    car.getComponent<physics::RigidBody>()->teleport(at, away);
+    auto* chase = engine.findObjectOfType<vehicle::ChaseCamera>();
+    ASSERT_NE(chase, nullptr);
+    chase->snap();
+    stepSeconds(0.5);
+
+    const glm::vec3 eye = chase->transform().position();
+    const glm::vec3 car2 = car.transform().position();
+    EXPECT_LT(glm::length(glm::vec2(eye.x - car2.x, eye.z - car2.z)), chase->distance - 1.0f) << "not pulled in";
+    // Outside every prop of that patch (capsules along y, balls).
+    for (const auto& p : solid->parts) {
+        glm::vec3 nearest = p.center;
+        if (p.kind == physics::CompoundCollider::Part::Kind::Capsule) {
+            const float half = std::max(0.0f, p.height * 0.5f - p.radius);
+            nearest.y = std::clamp(eye.y, p.center.y - half, p.center.y + half);
+        }
+        EXPECT_GT(glm::distance(eye, nearest), p.radius + 0.2f) << "the camera is inside a prop";
+    }
+}
+
+// Off the road, on its roof or stuck for a few seconds, or at once when asked, the car goes
+// back to the last respawn mark it passed, facing along the track, and the run goes on with
+// every counter as it was.
+TEST_F(GameplayScene, ACarOffTheRoadOnItsRoofStuckOrResetGoesBackToTheLastMarkWithItsCounters) {
+    struct Case {
+        const char* name;
+        float waitBefore;  // seconds with no respawn yet
+        float waitAfter;   // more seconds by which it has happened
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"off the road", 2.5f, 1.0f, "off the road"},
+        {"on its roof", 2.0f, 1.5f, "upside down"},
+        {"stuck", 3.5f, 2.0f, "stuck"},
+        {"reset", 0.0f, 0.0f, "reset"},
+    };
+    const Track t = trackOf(Env::Snow, 8);
+    const std::vector<float> marks = t.respawnMarks();
+    ASSERT_GE(marks.size(), 4u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(enter(Env::Snow, 8, 2));
+        stepSeconds(0.5);
+        core::GameObject& car = *manager().Cars[2];
+        auto& controller = *car.getComponent<vehicle::VehicleController>();
+        auto& respawn = *car.getComponent<CarRespawn>();
+        auto& objectives = *car.getComponent<CarBehavior>();
+        // Past the third mark, with a run behind it.
+        put(car, placeOn(t, marks[2] + 6.0f, 0.0f));
+        stepFrames(3);
+        ASSERT_EQ(respawn.lastMark(), 2);
+        DriftCounter::Drift = 1234;
+        objectives.flag_collect = 3;
+        objectives.checkpoint_collect = 2;
+        objectives.health->setValue(64.0f);
+
+        const float along = marks[2] + 30.0f;
+        if (std::string(c.name) == "off the road") put(car, placeOn(t, along, t.width * 0.5f + 2.0f));
+        if (std::string(c.name) == "on its roof") {
+            // With the righting torque off it stays there.
+            controller.tuning.uprightStrength = 0.0f;
+            Place roof = placeOn(t, along, 0.0f);
+            roof.rotation = roof.rotation * glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 0, 1));
+            roof.position.y = 1.2f;
+            put(car, roof);
+        }
+        if (std::string(c.name) == "stuck") {
+            // Nose against a block on the road, on the throttle.
+            const Place block = placeOn(t, along + 3.2f, 0.0f);
+            core::GameObject& rock = make("Rock");
+            rock.transform().setLocalPosition(block.position);
+            rock.transform().setLocalRotation(block.rotation);
+            rock.addComponent<physics::BoxCollider>().size = {6.0f, 2.0f, 1.0f};
+            put(car, placeOn(t, along, 0.0f));
+            controller.setInput(0.0f, 1.0f, 0.0f, false);
+        }
+        if (std::string(c.name) == "reset") {
+            put(car, placeOn(t, along, t.width * 0.5f + 2.0f), 10.0f);
+            stepFrames(2);
+            ASSERT_TRUE(engine.bindings().invoke(respawn, "ResetToRoad"));
+        } else {
+            int frames = 0;
+            const int limit = static_cast<int>((c.waitBefore + c.waitAfter) * 60.0f);
+            while (respawn.respawns() == 0 && frames < limit) {
+                stepFrames(1);
+                ++frames;
+            }
+            EXPECT_GE(frames, static_cast<int>(c.waitBefore * 60.0f)) << "put back too soon";
+        }
+        controller.clearInput();
+        if (core::GameObject* rock = engine.find("Rock")) engine.destroy(*rock);
+        EXPECT_EQ(respawn.respawns(), 1);
+        EXPECT_EQ(respawn.lastReason(), c.reason);
+        // At the mark, facing along the track, upright and still.
+        const Place mark = placeOn(t, marks[2], 0.0f);
+        const glm::vec3 at = car.transform().position();
+        EXPECT_LT(glm::length(glm::vec2(at.x - mark.position.x, at.z - mark.position.z)), 1.0f);
+        EXPECT_GT(glm::dot(car.transform().forward(), mark.forward), 0.99f);
+        EXPECT_GT(car.transform().up().y, 0.95f);
+        const glm::vec3 v = car.getComponent<physics::RigidBody>()->velocity();
+        EXPECT_LT(glm::length(glm::vec2(v.x, v.z)), 0.3f);
+        auto* fade = engine.findByPath("**/RespawnFade");
+        ASSERT_NE(fade, nullptr);
+        EXPECT_TRUE(fade->activeSelf());
+        // The run carries on as it was.
+        EXPECT_EQ(DriftCounter::Drift, 1234);
+        EXPECT_EQ(objectives.flag_collect, 3);
+        EXPECT_EQ(objectives.checkpoint_collect, 2);
+        EXPECT_EQ(objectives.health->value(), 64.0f);
+        EXPECT_FALSE(CarBehavior::lfail || CarBehavior::lfail_Target || CarBehavior::lcom);
+        // The fade is gone within a second.
+        stepSeconds(1.0);
+        EXPECT_FALSE(fade->activeSelf());
+    }
+}
 
 class EveryCar : public GameplayScene, public ::testing::WithParamInterface<std::tuple<Env, int>> {};
 
