@@ -7,10 +7,31 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The program's one line of JSON for a choice, and whether it exited 0.
+std::pair<std::string, bool> autopilot(const fs::path& dir, const std::string& choice) {
+    const std::string cmd = std::string(KESTROVA_PROGRAM) + " --data-dir '" + dir.string() + "' --autopilot " +
+                            choice + " 2>/dev/null";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return {"", false};
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), buf.size(), pipe)) out += buf.data();
+    const int status = pclose(pipe);
+    return {out, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+fs::path scratch(const std::string& name) {
+    const char* base = std::getenv("KESTROVA_TEST_TMP");
+    const fs::path dir = fs::path(base ? base : fs::temp_directory_path().string()) / name;
+    fs::remove_all(dir);
+    return dir;
+}
 
 // The real program, the real scene and physics: the bot plays a level to its panel.
 TEST(AutopilotProgramTest, TheBotCompletesAnEasyAMiddleAndTheHardestLevel) {
@@ -36,5 +57,38 @@ TEST(AutopilotProgramTest, TheBotCompletesAnEasyAMiddleAndTheHardestLevel) {
         EXPECT_NE(out.find("\"coinsAfter\":" + std::to_string(coins)), std::string::npos) << out;
     }
 }
+
+// The counts are the chosen car's: a flag level driven in the third car reports its flags.
+TEST(AutopilotProgramTest, ReportsTheFlagsAndCheckpointsOfTheCarItWasGiven) {
+    const fs::path dir = scratch("program-autopilot-car");
+    for (const char* choice : {"snow:4:3", "desert:8:5"}) {
+        const auto [out, ok] = autopilot(dir, choice);
+        EXPECT_TRUE(ok) << choice << ": " << out;
+        const std::string car = std::string(choice).substr(std::string(choice).rfind(':') + 1);
+        EXPECT_NE(out.find("\"car\":" + car), std::string::npos) << out;
+        EXPECT_NE(out.find("\"outcome\":\"complete\""), std::string::npos) << out;
+        EXPECT_NE(out.find(std::string(choice) == "snow:4:3" ? "\"flags\":5" : "\"flags\":5,\"checkpoints\":5"),
+                  std::string::npos)
+            << out;
+    }
+}
+
+// Every level of every environment, driven by the bot on the real scene and physics, so the
+// track data and the driving never drift apart unnoticed.
+class EveryLevel : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EveryLevel, TheBotCompletesItWithTheRoadEdgesInPlace) {
+    const std::string env = GetParam();
+    const fs::path dir = scratch("program-autopilot-" + env);
+    for (int level = 1; level <= 10; ++level) {
+        const std::string choice = env + ":" + std::to_string(level);
+        const auto [out, ok] = autopilot(dir, choice);
+        EXPECT_TRUE(ok) << choice << ": " << out;
+        EXPECT_NE(out.find("\"outcome\":\"complete\""), std::string::npos) << choice << ": " << out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EveryLevel, ::testing::Values("snow", "jungle", "desert"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
