@@ -7,12 +7,9 @@
 #include <string>
 
 void ControlModeSwitch::onUpdate() {
-    const vehicle::ControlMode mode = vehicle::VehicleSettings::current().mode();
-    if (core::GameObject* wheel = steeringWheel.get()) wheel->setActive(mode == vehicle::ControlMode::SteeringWheel);
-    if (core::GameObject* buttons = arrows.get()) buttons->setActive(mode == vehicle::ControlMode::Buttons);
-    if (ui::Text* text = label.get()) {
-        std::string name(vehicle::VehicleSettings::modeName(mode));
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        text->text = name;
-    }
+    ui::Text* text = label.get();
+    if (!text) return;
+    std::string name(vehicle::VehicleSettings::modeName(vehicle::VehicleSettings::current().mode()));
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    text->text = name;
 }

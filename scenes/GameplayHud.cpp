@@ -9,6 +9,7 @@
 #include "scenes/AutoHide.h"
 #include "scenes/ControlModeSwitch.h"
 #include "scenes/IconPainter.h"
+#include "scenes/OnScreenControls.h"
 #include "scenes/ShownCarAction.h"
 #include "scenes/SpeedReadout.h"
 #include "scenes/StackLayout.h"
@@ -176,14 +177,16 @@ HudLinks buildGameplayHud(core::Engine& e, core::GameObject& canvas, core::GameO
     links.weatherOff = off.gameObject();
     links.weatherOn = on.gameObject();
 
-    // Bottom-left: arrows or the steering wheel, whichever the control mode uses.
-    core::GameObject& arrows = UiKit::element(e, "Arrows", play, {0, 1}, {36, -36}, {404, 184});
+    // The on-screen controls, in a container of their own that shows them while the player
+    // drives by touch. Bottom-left: arrows or the steering wheel, whichever the mode uses.
+    core::GameObject& touch = UiKit::fill(e, "TouchControls", play);
+    core::GameObject& arrows = UiKit::element(e, "Arrows", touch, {0, 1}, {36, -36}, {404, 184});
     links.leftButton = UiKit::button(e, "leftButton", arrows, {0, 1}, {0, 0}, {184, 184}, kGlass,
                                      IconPainter::get(Icon::ArrowLeft), "");
     links.rightButton = UiKit::button(e, "rightButton", arrows, {1, 1}, {0, 0}, {184, 184}, kGlass,
                                       IconPainter::get(Icon::ArrowRight), "");
 
-    core::GameObject& wheelObject = UiKit::element(e, "steeringWheel", play, {0, 1}, {36, -36}, {470, 184});
+    core::GameObject& wheelObject = UiKit::element(e, "steeringWheel", touch, {0, 1}, {36, -36}, {470, 184});
     UiKit::image(wheelObject, kGlass, 92);
     core::GameObject& handle = e.createObject("Handle", &wheelObject);
     auto& handleRect = handle.addComponent<ui::RectTransform>();
@@ -201,17 +204,18 @@ HudLinks buildGameplayHud(core::Engine& e, core::GameObject& canvas, core::GameO
     links.steeringWheel = wheel;
     wheelObject.setActive(false);
 
-    auto& modes = play.addComponent<ControlModeSwitch>();
-    modes.steeringWheel = wheelObject;
-    modes.arrows = arrows;
-    modes.label = modeText;
+    play.addComponent<ControlModeSwitch>().label = modeText;
 
     // Bottom-right: the pedals.
-    core::GameObject& pedals = UiKit::element(e, "Pedals", play, {1, 1}, {-36, -36}, {404, 344});
+    core::GameObject& pedals = UiKit::element(e, "Pedals", touch, {1, 1}, {-36, -36}, {404, 344});
     links.gasButton = UiKit::button(e, "gasButton", pedals, {1, 1}, {0, 0}, {190, 250}, kGas, nullptr, "GAS", 44);
     links.brakeButton = UiKit::button(e, "brakeButton", pedals, {0, 1}, {0, 0}, {190, 170}, kBrake, nullptr, "BRAKE", 36);
     links.handbrakeButton =
         UiKit::button(e, "handbrakeButton", pedals, {0, 1}, {0, -194}, {190, 96}, kHandbrake, nullptr, "HANDBRAKE", 25);
+    auto& controls = touch.addComponent<OnScreenControls>();
+    controls.steeringWheel = wheelObject;
+    controls.arrows = arrows;
+    controls.pedals = pedals;
 
     // Above the pedals: the speed.
     core::GameObject& gauge = UiKit::element(e, "Speed", play, {1, 1}, {-36, -36 - 344 - 24}, {250, 112});
