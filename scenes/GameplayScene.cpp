@@ -55,7 +55,7 @@ constexpr const char* kTag = "SCENE";
 constexpr int kRoadLayer = 9;
 constexpr std::uint32_t kMinimapMask = (1u << render::Camera::kMinimapLayer) | (1u << kRoadLayer);
 // Off the road: grip times 0.6, and a drag of 2 m/s^2 plus 0.35 per m/s of speed, which
-// holds a car on full throttle to about 45 km/h and takes 100 km/h off in about 3 s.
+// holds the hatch on full throttle to under 50 km/h and halves 100 km/h in about 1.5 s.
 constexpr float kVergeGrip = 0.6f;
 constexpr float kVergeRollingDrag = 2.0f;
 constexpr float kVergeSpeedDrag = 0.35f;
