@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -27,6 +28,8 @@ struct Level {
     const char* environment;  // as the menu's level buttons call it
     int level;
 };
+
+void PrintTo(const Level& l, std::ostream* out) { *out << l.environment << " " << l.level; }
 
 class KeysOnly : public testing::TestWithParam<Level> {};
 
