@@ -15,6 +15,10 @@ void SpeedReadout::onUpdate() {
     ui::Text* text = value.get();
     if (!text) return;
     // Only the chosen car is shown, so the first shown controller is its.
-    const auto* car = engine().findObjectOfType<vehicle::VehicleController>();
+    const vehicle::VehicleController* car = car_.get();
+    if (!car || !car->gameObject().activeInHierarchy()) {
+        car_ = engine().findObjectOfType<vehicle::VehicleController>();
+        car = car_.get();
+    }
     text->text = format(car ? car->speedKmh() : 0.0f);
 }

@@ -3,9 +3,11 @@
 #include "platform/core/Ref.h"
 #include "platform/core/ScriptOf.h"
 #include "platform/ui/Text.h"
+#include "platform/vehicle/VehicleController.h"
 
 #include <string>
 #include <string_view>
+
 
 // Writes the shown car's speed, in whole km/h, into `value` every frame.
 class SpeedReadout : public core::ScriptOf<SpeedReadout> {
@@ -19,4 +21,9 @@ public:
 
 protected:
     void onUpdate() override;
+
+private:
+    // Found once and kept while it is shown: a search of the scene every frame costs more
+    // than the rest of the HUD.
+    core::Ref<vehicle::VehicleController> car_;
 };
