@@ -1,6 +1,7 @@
 #include "platform/audio/AudioClip.h"
 
 #include "platform/audio/Mp3Decoder.h"
+#include "platform/audio/TagReader.h"
 #include "platform/audio/WavDecoder.h"
 #include "platform/core/Log.h"
 
@@ -136,6 +137,9 @@ std::shared_ptr<AudioClip> AudioClip::fromFile(const std::string& path, Format f
     if (clip) {
         clip->path_ = path;
         clip->format_ = format;
+        std::string unused;
+        if (auto file = OpenFile::open(path, unused))
+            clip->tags_ = format == Format::Wav ? TagReader::readWav(*file) : TagReader::readMp3(*file);
     }
     return clip;
 }
@@ -146,6 +150,7 @@ std::shared_ptr<AudioClip> AudioClip::fromBytes(std::string name, Bytes bytes, F
     if (clip) {
         clip->bytes_ = std::move(bytes);
         clip->format_ = format;
+        clip->tags_ = format == Format::Wav ? TagReader::readWav(clip->bytes_) : TagReader::readMp3(clip->bytes_);
     }
     return clip;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/audio/Decoder.h"
 #include "platform/audio/OpenFile.h"
+#include "platform/audio/TrackTags.h"
 
 #include <atomic>
 #include <cstdint>
@@ -28,6 +29,8 @@ public:
                                                 std::string* error = nullptr);
 
     const std::string& name() const { return name_; }
+    // Title, artist and cover picture from the track's own tags, read at load.
+    const TrackTags& tags() const { return tags_; }
     int channels() const { return channels_; }
     int sampleRate() const { return sampleRate_; }
     // The length found at load, until a playback decodes the track to its real end and finds
@@ -55,6 +58,7 @@ private:
                                                   const std::string& reason, std::string* error);
 
     std::string name_;
+    TrackTags tags_;
     std::string path_;
     Bytes bytes_;
     Format format_ = Format::Detect;  // as resolved at load, so later decoders open the same way

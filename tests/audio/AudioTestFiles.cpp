@@ -89,4 +89,51 @@ std::vector<std::uint8_t> AudioTestFiles::handMadeWav16(int channels, int rate, 
     return b;
 }
 
+std::vector<std::uint8_t> AudioTestFiles::id3v2Tag(const std::string& title, const std::string& artist,
+                                                   const std::vector<Picture>& pictures) {
+    // ID3v2.4 sizes are "synchsafe": 7 bits a byte, high byte first.
+    auto synchsafe = [](std::vector<std::uint8_t>& b, std::size_t v) {
+        for (int shift = 21; shift >= 0; shift -= 7) b.push_back(static_cast<std::uint8_t>((v >> shift) & 0x7F));
+    };
+    std::vector<std::uint8_t> frames;
+    auto frame = [&](const char* id, const std::vector<std::uint8_t>& body) {
+        frames.insert(frames.end(), id, id + 4);
+        synchsafe(frames, body.size());
+        frames.push_back(0);
+        frames.push_back(0);
+        frames.insert(frames.end(), body.begin(), body.end());
+    };
+    auto textFrame = [&](const char* id, const std::string& text) {
+        if (text.empty()) return;
+        std::vector<std::uint8_t> body{3};  // UTF-8
+        body.insert(body.end(), text.begin(), text.end());
+        frame(id, body);
+    };
+    textFrame("TIT2", title);
+    textFrame("TPE1", artist);
+    for (const Picture& p : pictures) {
+        std::vector<std::uint8_t> body{0};  // Latin-1 description
+        body.insert(body.end(), p.mime.begin(), p.mime.end());
+        body.push_back(0);
+        body.push_back(static_cast<std::uint8_t>(p.type));
+        body.push_back(0);  // empty description
+        body.insert(body.end(), p.data.begin(), p.data.end());
+        frame("APIC", body);
+    }
+    std::vector<std::uint8_t> tag{'I', 'D', '3', 4, 0, 0};
+    synchsafe(tag, frames.size());
+    tag.insert(tag.end(), frames.begin(), frames.end());
+    return tag;
+}
+
+bool AudioTestFiles::taggedMp3(const std::string& path, const std::vector<std::uint8_t>& tag) {
+    const int rate = 22050;
+    if (!write(path, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 1, rate, sine(1, rate, rate / 2, 440.0, 0.3))) return false;
+    std::vector<std::uint8_t> bytes = tag;
+    const std::vector<std::uint8_t> audio = readBytes(path);
+    bytes.insert(bytes.end(), audio.begin(), audio.end());
+    writeBytes(path, bytes);
+    return !audio.empty();
+}
+
 }  // namespace audio_test

@@ -32,6 +32,18 @@ public:
     static void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
     // 16-bit PCM WAV with a RIFF header written by hand (no library in the writing path).
     static std::vector<std::uint8_t> handMadeWav16(int channels, int rate, const std::vector<float>& samples);
+
+    // An ID3v2.4 tag written byte by byte: TIT2 and TPE1 in UTF-8 when not empty, then one APIC
+    // frame per picture (mime type, ID3 picture type, data). Prepend it to an MP3.
+    struct Picture {
+        std::string mime;
+        int type;  // 3: front cover
+        std::vector<std::uint8_t> data;
+    };
+    static std::vector<std::uint8_t> id3v2Tag(const std::string& title, const std::string& artist,
+                                              const std::vector<Picture>& pictures = {});
+    // A short MP3 (LAME through libsndfile) with `tag` in front; false without an MP3 encoder.
+    static bool taggedMp3(const std::string& path, const std::vector<std::uint8_t>& tag);
 };
 
 }  // namespace audio_test
