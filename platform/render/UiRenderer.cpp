@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 
 #include <glm/gtc/constants.hpp>
@@ -169,26 +170,63 @@ void UiRenderer::drawCanvas(const ui::Canvas& canvas, glm::ivec2 framebuffer, gl
     program_.set("uTexture", 0);
     glActiveTexture(GL_TEXTURE0);
     for (const Batch& b : batches_) {
+        if (b.clip.w >= 0.0f) {
+            // Scissor boxes count from the framebuffer's lower-left corner.
+            const float x0 = std::floor(b.clip.x * uiScale_.x);
+            const float x1 = std::ceil((b.clip.x + b.clip.w) * uiScale_.x);
+            const float y1 = std::ceil((b.clip.y + b.clip.h) * uiScale_.y);
+            const float y0 = std::floor(b.clip.y * uiScale_.y);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(framebuffer.y) - y1),
+                      static_cast<GLsizei>(std::max(0.0f, x1 - x0)), static_cast<GLsizei>(std::max(0.0f, y1 - y0)));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
         glBindSampler(0, b.atlas ? 0 : spriteSampler_);
         glBindTexture(GL_TEXTURE_2D, b.texture);
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<std::size_t>(b.first) * sizeof(std::uint32_t)));
     }
+    glDisable(GL_SCISSOR_TEST);
     glBindSampler(0, 0);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }
 
-void UiRenderer::walk(const core::GameObject& object, float scale, std::uint64_t frame) {
-    if (object.isDestroyed() || !object.activeInHierarchy()) return;
+void UiRenderer::drawComponents(const core::GameObject& object, float scale, std::uint64_t frame) {
     for (const auto& c : object.components()) {
         if (c->isDestroyed() || !c->enabled()) continue;
         if (const auto* image = dynamic_cast<const ui::Image*>(c.get())) addImage(*image, scale, frame);
         else if (const auto* text = dynamic_cast<const ui::Text*>(c.get())) addText(*text, scale, frame);
     }
+}
+
+void UiRenderer::walk(const core::GameObject& object, float scale, std::uint64_t frame) {
+    if (object.isDestroyed() || !object.activeInHierarchy()) return;
+    drawComponents(object, scale, frame);
+    const ui::ScrollView* view = object.getComponent<ui::ScrollView>();
+    const core::GameObject* list = view ? view->content.get() : nullptr;
     // A canvas inside this one is part of it, as in the layout.
-    for (const auto& child : object.children()) walk(*child, scale, frame);
+    for (const auto& child : object.children()) {
+        if (child.get() == list) walkList(*child, *view, scale, frame);
+        else walk(*child, scale, frame);
+    }
+}
+
+void UiRenderer::walkList(const core::GameObject& list, const ui::ScrollView& view, float scale, std::uint64_t frame) {
+    if (list.isDestroyed() || !list.activeInHierarchy()) return;
+    drawComponents(list, scale, frame);
+    const ui::RectTransform* rt = view.gameObject().getComponent<ui::RectTransform>();
+    if (!rt || !rt->laidOut()) return;
+    // Rows reaching past the view's edges are cut at them; rows out of view are not visited.
+    const ui::Rect outer = clip_;
+    clip_ = rt->screenRect();
+    const auto& rows = list.children();
+    for (std::size_t i = view.firstChildInView(); i < view.endChildInView() && i < rows.size(); ++i) {
+        if (view.inView(*rows[i])) walk(*rows[i], scale, frame);
+    }
+    clip_ = outer;
 }
 
 namespace {
@@ -325,10 +363,14 @@ void UiRenderer::push(const Quad& q, GLuint texture, bool atlas) {
     }
     const GLsizei first = static_cast<GLsizei>(indices_.size());
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    if (!batches_.empty() && batches_.back().texture == texture && batches_.back().atlas == atlas) {
+    const auto sameClip = [this](const ui::Rect& r) {
+        return r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h;
+    };
+    if (!batches_.empty() && batches_.back().texture == texture && batches_.back().atlas == atlas &&
+        sameClip(batches_.back().clip)) {
         batches_.back().count += 6;
     } else {
-        batches_.push_back({texture, atlas, first, 6});
+        batches_.push_back({texture, atlas, first, 6, clip_});
     }
 }
 

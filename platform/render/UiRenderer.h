@@ -4,6 +4,7 @@
 #include "platform/render/Gl.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/TextLayout.h"
+#include "platform/ui/Rect.h"
 
 #include <glm/glm.hpp>
 
@@ -19,6 +20,7 @@ class GameObject;
 namespace ui {
 class Canvas;
 class Image;
+class ScrollView;
 class Text;
 }
 
@@ -56,6 +58,8 @@ private:
         bool atlas;
         GLsizei first;
         GLsizei count;
+        // Layout pixels its quads are cut to (a scroll view's rect); w < 0 for none.
+        ui::Rect clip;
     };
     struct Quad {
         glm::vec2 min, max;      // layout pixels, unrotated
@@ -83,6 +87,9 @@ private:
     };
 
     void walk(const core::GameObject& object, float scale, std::uint64_t frame);
+    // A scroll view's content: its own graphics, then only the rows it has in view.
+    void walkList(const core::GameObject& list, const ui::ScrollView& view, float scale, std::uint64_t frame);
+    void drawComponents(const core::GameObject& object, float scale, std::uint64_t frame);
     void addImage(const ui::Image& image, float scale, std::uint64_t frame);
     void addText(const ui::Text& text, float scale, std::uint64_t frame);
     void push(const Quad& q, GLuint texture, bool atlas);
@@ -98,6 +105,7 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<Batch> batches_;
+    ui::Rect clip_{0, 0, -1, -1};
     std::unordered_map<const ui::Text*, CachedText> texts_;
 };
 

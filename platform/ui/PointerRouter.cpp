@@ -9,6 +9,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <cmath>
+
 namespace ui {
 namespace {
 
@@ -40,6 +42,9 @@ void PointerRouter::down(glm::vec2 point, int pointer) {
         ++control->pressCount_;
     }
     Slider* slider = dynamic_cast<Slider*>(held.target.get());
+    held.lastY = point.y;
+    // A slider keeps its drag; anything else in a list may turn into a scroll.
+    if (hit && !slider) held.scroll = ScrollView::around(*hit, &held.onThumb);
     pointers_[pointer] = std::move(held);
     if (!slider) return;
     // The down's listeners see the new value and run before its change is announced, so a
@@ -56,6 +61,10 @@ void PointerRouter::move(glm::vec2 point, int pointer) {
     auto it = pointers_.find(pointer);
     if (it == pointers_.end()) return;
     Held& held = it->second;
+    if (ScrollView* view = held.scroll.get()) {
+        scroll(held, *view, point);
+        return;
+    }
     Slider* slider = dynamic_cast<Slider*>(held.target.get());
     if (!slider || !usable(*slider)) return;
     if (!held.dragged && glm::distance(point, held.start) >= Slider::kDragThreshold * pixelsPerUnit(*slider))
@@ -71,6 +80,7 @@ void PointerRouter::up(glm::vec2 point, int pointer) {
     // Moves a listener may cause (a scene load, another press) must not touch this entry.
     Held held = std::move(it->second);
     pointers_.erase(it);
+    if (ScrollView* view = held.scroll.get()) scroll(held, *view, point);
     Selectable* target = held.target.get();
     if (!target) return;
     release(held);
@@ -91,6 +101,27 @@ void PointerRouter::up(glm::vec2 point, int pointer) {
             slider->onClick.invoke(slider->gameObject());
         }
     }
+}
+
+void PointerRouter::scroll(Held& held, ScrollView& view, glm::vec2 point) {
+    if (!held.scrolling) {
+        // On the thumb's track the pointer drags the thumb at once; in the list, a press stays
+        // a press until the pointer has clearly moved up or down.
+        if (!held.onThumb && std::abs(point.y - held.start.y) < Slider::kDragThreshold * view.pixelsPerUnit()) return;
+        held.scrolling = true;
+        // The press turned into a scroll: the control under it is let go without a click.
+        release(held);
+        held.target = nullptr;
+    }
+    const float dy = point.y - held.lastY;
+    held.lastY = point.y;
+    if (held.onThumb) view.dragThumb(dy);
+    else view.scrollBy(-dy / view.pixelsPerUnit());
+}
+
+void PointerRouter::wheel(glm::vec2 point, float notches) {
+    core::GameObject* hit = ui_.hitTest(point);
+    if (ScrollView* view = hit ? ScrollView::around(*hit) : nullptr) view->scrollBy(-notches * view->wheelStep);
 }
 
 void PointerRouter::release(Held& held) {

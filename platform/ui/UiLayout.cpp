@@ -7,6 +7,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -40,6 +41,7 @@ struct Parts {
     Graphic* graphic = nullptr;
     Selectable* selectable = nullptr;
     Slider* slider = nullptr;
+    ScrollView* scroll = nullptr;
 };
 
 Parts partsOf(core::Component& c) {
@@ -48,6 +50,7 @@ Parts partsOf(core::Component& c) {
     if (isExactly<Text>(c)) return {.graphic = static_cast<Text*>(&c)};
     if (isExactly<Button>(c)) return {.selectable = static_cast<Button*>(&c)};
     if (isExactly<Slider>(c)) return {.selectable = static_cast<Slider*>(&c), .slider = static_cast<Slider*>(&c)};
+    if (isExactly<ScrollView>(c)) return {.scroll = static_cast<ScrollView*>(&c)};
     // Scripts and canvases are never parts; other types may be parts made elsewhere.
     if (c.asScript() || isExactly<Canvas>(c)) return {};
     return {dynamic_cast<RectTransform*>(&c), dynamic_cast<Graphic*>(&c), dynamic_cast<Selectable*>(&c),
@@ -110,7 +113,8 @@ UiLayout::Frame UiLayout::place(const RectTransform& rt, const core::Transform& 
     return f;
 }
 
-void UiLayout::visit(core::GameObject& object, const Frame& parent, bool root, Pass& pass) {
+UiLayout::Frame UiLayout::placeSelf(core::GameObject& object, const Frame& parent, bool root, Pass& pass,
+                                    ScrollView** scroll) {
     RectTransform* rt = nullptr;
     const std::size_t firstGraphic = pass.drawOrder.size();
     for (const auto& component : object.components()) {
@@ -118,6 +122,7 @@ void UiLayout::visit(core::GameObject& object, const Frame& parent, bool root, P
         const Parts parts = partsOf(*component);
         if (parts.rect && !rt) rt = parts.rect;
         if (parts.graphic) pass.drawOrder.emplace_back(*parts.graphic);
+        if (parts.scroll && scroll && !*scroll) *scroll = parts.scroll;
         if (parts.selectable) {
             pass.selectables.push_back(parts.selectable);
             // The slider's parts follow its value before they are placed.
@@ -141,8 +146,59 @@ void UiLayout::visit(core::GameObject& object, const Frame& parent, bool root, P
         g->rotation_ = frame.rotation;
         g->tint_ = glm::vec4(1.0f);
     }
-    for (const auto& child : object.children())
-        if (!child->isDestroyed() && child->activeSelf()) visit(*child, frame, false, pass);
+    return frame;
+}
+
+void UiLayout::visit(core::GameObject& object, const Frame& parent, bool root, Pass& pass) {
+    ScrollView* scroll = nullptr;
+    const Frame frame = placeSelf(object, parent, root, pass, &scroll);
+    const core::GameObject* list = scroll ? scroll->content.get() : nullptr;
+    for (const auto& child : object.children()) {
+        if (child->isDestroyed() || !child->activeSelf()) continue;
+        if (child.get() == list) visitList(*child, frame, *scroll, pass);
+        else visit(*child, frame, false, pass);
+    }
+}
+
+void UiLayout::visitList(core::GameObject& list, const Frame& parent, ScrollView& view, Pass& pass) {
+    const Frame frame = placeSelf(list, parent, false, pass, nullptr);
+    const float k = pass.canvas.scaleFactor_ * frame.scale.y;
+    view.pixelsPerUnit_ = std::isfinite(k) && k > 0.0f ? k : 1.0f;
+    view.viewHeight_ = frame.rect.h / view.pixelsPerUnit_;
+    // One pass over the flags of every row; only the rows in view are placed and visited.
+    const auto& children = list.children();
+    std::vector<std::size_t>& shown = view.shown_;
+    shown.clear();
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (!children[i]->isDestroyed() && children[i]->activeSelf()) shown.push_back(i);
+    view.rowCount_ = shown.size();
+    view.offset_ = std::clamp(view.offset_, 0.0f, view.maxOffset());
+    view.inView_.clear();
+    view.firstChild_ = view.endChild_ = 0;
+    const float pitch = view.rowHeight + view.spacing > 0.0f ? view.rowHeight + view.spacing : 1.0f;
+    const float bottom = view.offset_ + view.viewHeight_;
+    for (auto i = static_cast<std::size_t>(std::max(0.0f, std::floor(view.offset_ / pitch)));
+         i < shown.size() && static_cast<float>(i) * pitch < bottom; ++i) {
+        core::GameObject& row = *children[shown[i]];
+        if (static_cast<float>(i) * pitch + view.rowHeight <= view.offset_) continue;
+        if (RectTransform* rt = row.getComponent<RectTransform>()) {
+            rt->anchorMin = rt->anchorMax = rt->pivot = {0.0f, 0.0f};
+            rt->anchoredPosition = {0.0f, static_cast<float>(i) * pitch - view.offset_};
+        }
+        if (view.inView_.empty()) view.firstChild_ = shown[i];
+        view.endChild_ = shown[i] + 1;
+        view.inView_.push_back(&row);
+        visit(row, frame, false, pass);
+    }
+    if (RectTransform* thumb = view.thumb.get()) {
+        const float total = view.contentHeight();
+        const bool needed = total > view.viewHeight_ + 0.5f;
+        if (thumb->gameObject().activeSelf() != needed) thumb->gameObject().setActive(needed);
+        if (needed) {
+            thumb->anchorMin.y = view.offset_ / total;
+            thumb->anchorMax.y = std::min(1.0f, (view.offset_ + view.viewHeight_) / total);
+        }
+    }
 }
 
 }  // namespace ui

@@ -17,6 +17,7 @@ namespace ui {
 class Canvas;
 class Graphic;
 class RectTransform;
+class ScrollView;
 class Selectable;
 
 // Places every shown element of a canvas in window pixels and records the draw tint of the
@@ -46,6 +47,10 @@ private:
 
     // root: the canvas object, which covers the window whatever its RectTransform says.
     static void visit(core::GameObject& object, const Frame& parent, bool root, Pass& pass);
+    // The object's own rect and graphics; *scroll gets a ScrollView on it when asked.
+    static Frame placeSelf(core::GameObject& object, const Frame& parent, bool root, Pass& pass, ScrollView** scroll);
+    // A scroll view's content: the rows in view only.
+    static void visitList(core::GameObject& list, const Frame& parent, ScrollView& view, Pass& pass);
     static Frame place(const RectTransform& rt, const core::Transform& transform, const Frame& parent,
                        const Canvas& canvas);
 };

@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiLayout.h"
 
@@ -108,6 +109,8 @@ Selectable* UiSystem::controlAt(core::GameObject& object) {
 
 std::optional<Rect> UiSystem::rectOf(const core::GameObject& element) const {
     if (element.isDestroyed() || !element.activeInHierarchy()) return std::nullopt;
+    // Its rect is the one it had when it was last in view.
+    if (ScrollView::culls(element)) return std::nullopt;
     for (const core::GameObject* o = &element; o; o = o->parent()) {
         if (const RectTransform* rt = o->getComponent<RectTransform>())
             return rt->laidOut() ? std::optional<Rect>(rt->screenRect()) : std::nullopt;
@@ -117,17 +120,22 @@ std::optional<Rect> UiSystem::rectOf(const core::GameObject& element) const {
     return std::nullopt;
 }
 
-void UiSystem::queue(PointerAction action, glm::vec2 point, int pointer) {
+void UiSystem::queue(PointerAction action, glm::vec2 point, int pointer, float notches) {
     if (!finitePoint(point)) {
         core::Log::warning("UI", "a pointer event at a point that is not a number was dropped");
         return;
     }
-    queue_.push_back(PointerEvent{action, point, pointer});
+    queue_.push_back(PointerEvent{action, point, pointer, notches});
 }
 
 void UiSystem::pointerDown(glm::vec2 point, int pointer) { queue(PointerAction::Down, point, pointer); }
 void UiSystem::pointerMove(glm::vec2 point, int pointer) { queue(PointerAction::Move, point, pointer); }
 void UiSystem::pointerUp(glm::vec2 point, int pointer) { queue(PointerAction::Up, point, pointer); }
+
+void UiSystem::wheel(glm::vec2 point, float notches) {
+    if (!std::isfinite(notches)) return;
+    queue(PointerAction::Wheel, point, 0, notches);
+}
 
 bool UiSystem::press(core::GameObject& element) {
     const std::optional<Rect> rect = rectOf(element);
@@ -149,6 +157,7 @@ void UiSystem::input(core::Engine& /*engine*/) {
         case PointerAction::Down: router_.down(e.point, e.pointer); break;
         case PointerAction::Move: router_.move(e.point, e.pointer); break;
         case PointerAction::Up: router_.up(e.point, e.pointer); break;
+        case PointerAction::Wheel: router_.wheel(e.point, e.notches); break;
         }
     }
 }

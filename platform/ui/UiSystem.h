@@ -42,6 +42,9 @@ public:
     void pointerDown(glm::vec2 point, int pointer = 0);
     void pointerMove(glm::vec2 point, int pointer = 0);
     void pointerUp(glm::vec2 point, int pointer = 0);
+    // The wheel turned with the pointer at `point`: notches, positive away from the player
+    // (which scrolls a list up, towards its first rows).
+    void wheel(glm::vec2 point, float notches);
     // Queues a down and an up at the centre of the element's rect (on a pointer id of its own);
     // false when the element is hidden or has no laid-out rect.
     bool press(core::GameObject& element);
@@ -54,7 +57,8 @@ public:
     // scene order. A Canvas inside another canvas's tree is laid out as part of that canvas.
     std::vector<Canvas*> canvasesInDrawOrder() const;
     // The laid-out rect of a shown element: its RectTransform's, or (without one) that of the
-    // nearest ancestor that has one, or the window for a canvas object without one.
+    // nearest ancestor that has one, or the window for a canvas object without one. None for
+    // a row that a scroll view keeps out of view.
     std::optional<Rect> rectOf(const core::GameObject& element) const;
     // The nearest Button or Slider at or above the object, up to its canvas.
     static Selectable* controlAt(core::GameObject& object);
@@ -64,16 +68,17 @@ public:
     void sceneLoaded(core::Engine& engine) override;
 
 private:
-    enum class PointerAction { Down, Move, Up };
+    enum class PointerAction { Down, Move, Up, Wheel };
     struct PointerEvent {
         PointerAction action;
         glm::vec2 point;
         int pointer;
+        float notches = 0.0f;
     };
 
     static constexpr int kPressPointer = -1;
 
-    void queue(PointerAction action, glm::vec2 point, int pointer);
+    void queue(PointerAction action, glm::vec2 point, int pointer, float notches = 0.0f);
     void layoutUnder(core::GameObject& object);
 
     struct LaidOut {
