@@ -12,6 +12,8 @@ packages=(
   libsqlite3-dev libsdl2-dev libglm-dev libbullet-dev
   libmpg123-dev libsndfile1-dev libsamplerate0-dev libkissfft-dev
   nlohmann-json3-dev libcurl4-openssl-dev ca-certificates libstb-dev
+  # text: shaping and glyphs, and fonts for CJK and Devanagari beside DejaVu
+  libfreetype-dev libharfbuzz-dev fonts-droid-fallback fonts-lohit-deva
   libutf8proc-dev
   # GL through EGL (real windows and headless offscreen rendering), fonts
   libgl-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglx-mesa0

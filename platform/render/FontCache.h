@@ -1,45 +1,47 @@
 #pragma once
 
-#include "platform/render/FontFace.h"
 #include "platform/render/Gl.h"
+#include "platform/text/GlyphAtlas.h"
+
+#include <glm/glm.hpp>
 
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <set>
-#include <string>
-#include <utility>
+#include <vector>
+
+namespace text {
+class Font;
+}
 
 namespace render {
 
-// Baked fonts by (font name, pixel size) with their atlas textures, made on first use. Names
-// are file stems in assets/fonts; an unknown name is logged once and falls back to
-// DejaVuSans. Faces unused for a while are freed, and all at destruction.
+// The glyph atlas's pages as textures: glyphs are drawn on first use into the CPU atlas, and
+// pages that changed are uploaded before a draw. When the pages pass kMaxPages the atlas is
+// emptied at the next collect and fills again with what is drawn.
 class FontCache {
 public:
-    static constexpr const char* kDefaultFont = "DejaVuSans";
+    static constexpr std::size_t kMaxPages = 8;
 
     FontCache() = default;
     ~FontCache();
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
-    struct Entry {
-        std::unique_ptr<FontFace> face;
-        GLuint texture = 0;
-        std::uint64_t lastUsed = 0;
+    struct Quad {
+        GLuint texture = 0;       // 0: nothing to draw
+        glm::vec2 offset{0.0f};   // top left from the glyph's origin, pixels, y down
+        glm::vec2 size{0.0f};
+        glm::vec2 uvMin{0.0f}, uvMax{0.0f};
     };
+    // The page texture is made when first asked for; call upload() before drawing.
+    Quad glyph(const text::Font& font, int pixelSize, std::uint32_t glyph);
+    void upload();
+    void collect();
 
-    // Null when neither the font nor the fallback can be read.
-    const Entry* get(const std::string& font, float pixelSize, std::uint64_t frame);
-    void collect(std::uint64_t frame, std::uint64_t maxIdleFrames);
+    const text::GlyphAtlas& atlas() const { return atlas_; }
 
 private:
-    FontFace::FileData fileFor(const std::string& font);
-
-    std::map<std::string, FontFace::FileData> files_;
-    std::set<std::string> failed_;
-    std::map<std::pair<std::string, int>, Entry> faces_;
+    text::GlyphAtlas atlas_;
+    std::vector<GLuint> textures_;
 };
 
 }  // namespace render

@@ -1,6 +1,3 @@
 // The single home of the stb implementations the renderer uses.
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb_truetype.h>
-
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>

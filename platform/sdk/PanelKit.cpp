@@ -1,7 +1,7 @@
 #include "platform/sdk/PanelKit.h"
 
 #include "platform/core/Engine.h"
-#include "platform/core/Utf8.h"
+#include "platform/text/TextMetrics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -34,15 +34,8 @@ ui::Button& PanelKit::button(core::Engine& engine, const std::string& name, core
     return b;
 }
 
-float PanelKit::textWidth(const std::string& utf8, float fontSize, float emPerChar) {
-    std::size_t count = 0;
-    std::size_t at = 0;
-    char32_t cp = 0;
-    while (at < utf8.size()) {
-        core::Utf8::next(utf8, at, cp);
-        ++count;
-    }
-    return static_cast<float>(count) * fontSize * emPerChar;
+float PanelKit::textWidth(const std::string& utf8, float fontSize, float, const char* font) {
+    return text::TextMetrics::measure(font, fontSize, utf8).width;
 }
 
 }  // namespace sdk

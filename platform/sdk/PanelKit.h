@@ -36,9 +36,11 @@ public:
     static constexpr const char* kBold = "DejaVuSans-Bold";
     static constexpr const char* kRegular = "DejaVuSans";
 
-    // About how wide one line of `utf8` runs at `fontSize`, for a face averaging `emPerChar`
-    // ems a character; erring wide keeps text inside what is sized from it.
-    static float textWidth(const std::string& utf8, float fontSize, float emPerChar);
+    // How wide one line of `utf8` runs at `fontSize` in `font`, measured on the shaped text
+    // (text::TextMetrics). The third argument, an average width per character, is what
+    // callers passed before the real metrics; it is no longer used.
+    static float textWidth(const std::string& utf8, float fontSize, float unusedEmPerChar = 0.0f,
+                           const char* font = kRegular);
     // A hidden overlay canvas of its own, kept across scene loads.
     static core::GameObject& overlay(core::Engine& engine, const std::string& name, int sortingOrder);
     // A rounded button with a centred bold caption (its "Label" child).

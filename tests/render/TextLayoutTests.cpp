@@ -1,46 +1,54 @@
-#include "platform/core/AssetPaths.h"
 #include "platform/core/LogCapture.h"
-#include "platform/render/FontFace.h"
-#include "platform/render/TextLayout.h"
+#include "platform/text/Font.h"
+#include "platform/text/FontSet.h"
+#include "platform/text/GlyphAtlas.h"
+#include "platform/text/TextLayout.h"
+#include "platform/text/TextMetrics.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
-using render::FontFace;
-using render::TextLayout;
+using text::TextLayout;
+
+// The glyphs' drawn rectangles, through the glyph atlas, in a box whose corner is at (100, 50).
+struct Ink {
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+};
 
 class Text : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        auto data = FontFace::readFile(core::AssetPaths::resolve("fonts/DejaVuSans.ttf"));
-        ASSERT_TRUE(data) << "the shipped font is missing";
-        face_ = FontFace::bake(data, "DejaVuSans", 32.0f).release();
-        ASSERT_NE(face_, nullptr);
-    }
-    static void TearDownTestSuite() {
-        delete face_;
-        face_ = nullptr;
+        font_ = text::FontSet::shared().font("DejaVuSans");
+        ASSERT_NE(font_, nullptr) << "the shipped font is missing";
+        ASSERT_EQ(font_->name(), "DejaVuSans");
     }
     static TextLayout::Result lay(std::string_view s, glm::vec2 size = {400, 200},
                                   TextLayout::HAlign h = TextLayout::HAlign::Left,
                                   TextLayout::VAlign v = TextLayout::VAlign::Top, bool wrap = true) {
-        return TextLayout::layout(*face_, s, {100, 50}, size, h, v, wrap);
+        TextLayout::Options o;
+        o.h = h;
+        o.v = v;
+        o.wrap = wrap;
+        return TextLayout::layout(text::FontSet::shared(), *font_, 32.0f, s, size, o);
     }
-    static float minX(const TextLayout::Result& r) {
-        float m = 1e9f;
-        for (const auto& g : r.glyphs) m = std::min(m, g.min.x);
-        return m;
+    static Ink ink(const TextLayout::Result& r) {
+        static text::GlyphAtlas atlas;
+        Ink out;
+        for (const auto& g : r.glyphs) {
+            const auto& slot = atlas.glyph(*g.font, 32, g.id);
+            const float x = 100.0f + std::round(g.origin.x) + static_cast<float>(slot.left);
+            const float y = 50.0f + std::round(g.origin.y) - static_cast<float>(slot.top);
+            out.minX = std::min(out.minX, x);
+            out.maxX = std::max(out.maxX, x + static_cast<float>(slot.width));
+            out.minY = std::min(out.minY, y);
+            out.maxY = std::max(out.maxY, y + static_cast<float>(slot.height));
+        }
+        return out;
     }
-    static float maxX(const TextLayout::Result& r) {
-        float m = -1e9f;
-        for (const auto& g : r.glyphs) m = std::max(m, g.max.x);
-        return m;
-    }
-    static inline FontFace* face_ = nullptr;
+    static inline const text::Font* font_ = nullptr;
 };
 
 TEST_F(Text, WrapsWordsInsideTheBoxAndBreaksWordsWiderThanIt) {
@@ -48,8 +56,8 @@ TEST_F(Text, WrapsWordsInsideTheBoxAndBreaksWordsWiderThanIt) {
     ASSERT_GT(r.lineWidths.size(), 2u);
     for (float w : r.lineWidths) EXPECT_LE(w, 160.0f);
     // A glyph may overhang its advance by a pixel.
-    EXPECT_GE(minX(r), 100.0f - 1.0f);
-    EXPECT_LE(maxX(r), 260.0f + 1.0f);
+    EXPECT_GE(ink(r).minX, 100.0f - 1.0f);
+    EXPECT_LE(ink(r).maxX, 260.0f + 1.0f);
     EXPECT_EQ(r.glyphs.size(), 35u) << "every letter drawn, spaces not";
 
     const auto unwrapped = lay("The quick brown fox jumps over the lazy dog", {160, 400}, TextLayout::HAlign::Left,
@@ -75,13 +83,11 @@ TEST_F(Text, AlignsLinesAndTheBlockInsideTheBox) {
                          Case{TextLayout::HAlign::Right, TextLayout::VAlign::Bottom}}) {
         const auto r = lay("Drift", box, c.h, c.v);
         ASSERT_FALSE(r.glyphs.empty());
-        const float left = minX(r) - 100.0f;
-        const float right = 500.0f - maxX(r);
-        float top = 1e9f, bottom = -1e9f;
-        for (const auto& g : r.glyphs) {
-            top = std::min(top, g.min.y - 50.0f);
-            bottom = std::max(bottom, 250.0f - g.max.y);
-        }
+        const Ink i = ink(r);
+        const float left = i.minX - 100.0f;
+        const float right = 500.0f - i.maxX;
+        const float top = i.minY - 50.0f;
+        const float bottom = 250.0f - i.maxY;
         switch (c.h) {
             case TextLayout::HAlign::Left: EXPECT_LT(left, 5.0f); break;
             case TextLayout::HAlign::Right: EXPECT_LT(right, 5.0f); break;
@@ -95,33 +101,44 @@ TEST_F(Text, AlignsLinesAndTheBlockInsideTheBox) {
     }
 }
 
-TEST_F(Text, DecodesUtf8AndShowsBadBytesAsQuestionMarks) {
+TEST_F(Text, DecodesUtf8AndShowsBadBytesAsTheReplacementCharacter) {
     EXPECT_EQ(TextLayout::decodeUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x9A\x97"), std::u32string(U"a\u00e9\u20ac\U0001F697"));
-    EXPECT_EQ(TextLayout::decodeUtf8("\xFF" "a" "\xC3"), std::u32string(U"?a?")) << "stray and cut-off bytes";
-    EXPECT_EQ(TextLayout::decodeUtf8("\xC0\xAF"), std::u32string(U"?")) << "overlong form";
-    // Latin-1 and the euro sign are in the atlas; a car emoji is not and draws as '?'.
-    EXPECT_TRUE(face_->has(U'\u00e9'));
-    EXPECT_TRUE(face_->has(U'\u20ac'));
-    EXPECT_FALSE(face_->has(U'\U0001F697'));
-    EXPECT_EQ(face_->glyph(U'\U0001F697').advance, face_->glyph(U'?').advance);
+    EXPECT_EQ(TextLayout::decodeUtf8("\xFF" "a" "\xC3"), std::u32string(U"\uFFFDa\uFFFD")) << "stray and cut-off bytes";
+    EXPECT_EQ(TextLayout::decodeUtf8("\xC0\xAF"), std::u32string(U"\uFFFD")) << "overlong form";
+    EXPECT_EQ(TextLayout::encodeUtf8(U"a\u00e9\u20ac\U0001F697"), "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x9A\x97");
+    EXPECT_TRUE(font_->has(U'\u00e9'));
+    EXPECT_TRUE(font_->has(U'\u20ac'));
+    EXPECT_TRUE(font_->has(U'\uFFFD'));
+    // A car emoji is in no font of the set: it draws once, as the main font's box.
+    EXPECT_FALSE(font_->has(U'\U0001F697'));
+    const auto car = lay("\xF0\x9F\x9A\x97");
+    ASSERT_EQ(car.glyphs.size(), 1u);
+    EXPECT_EQ(car.glyphs[0].font, font_);
+    EXPECT_EQ(car.glyphs[0].id, 0u);
     EXPECT_EQ(lay("\xC3\xA9t\xC3\xA9").glyphs.size(), 3u);
     EXPECT_TRUE(lay("").glyphs.empty());
 }
 
 TEST_F(Text, KerningPullsPairsTogether) {
-    const float apart = face_->glyph(U'A').advance + face_->glyph(U'V').advance;
+    const float apart = text::TextMetrics::measure("DejaVuSans", 32, "A").width +
+                        text::TextMetrics::measure("DejaVuSans", 32, "V").width;
     const auto r = lay("AV", {400, 200}, TextLayout::HAlign::Left, TextLayout::VAlign::Top, false);
     EXPECT_LT(r.lineWidths[0], apart - 0.5f);
 }
 
 TEST(Fonts, MissingOrBrokenFontFilesAreLoggedAndGiveNothing) {
     core::LogCapture log;
-    EXPECT_FALSE(FontFace::readFile("/nonexistent/font.ttf"));
+    EXPECT_FALSE(text::Font::load("/nonexistent/font.ttf", "none"));
     EXPECT_TRUE(log.contains(core::LogLevel::Error, "not found"));
-    auto junk = std::make_shared<const std::vector<unsigned char>>(std::vector<unsigned char>(200, 7));
-    EXPECT_FALSE(FontFace::bake(junk, "junk", 20.0f));
-    EXPECT_TRUE(log.contains(core::LogLevel::Error, "not a TrueType font"));
-    EXPECT_FALSE(FontFace::bake(nullptr, "none", 20.0f));
+    EXPECT_FALSE(text::Font::fromBytes(std::vector<unsigned char>(200, 7), "junk"));
+    EXPECT_TRUE(log.contains(core::LogLevel::Error, "not a TrueType"));
+    EXPECT_FALSE(text::Font::fromBytes({}, "none"));
+    // An unknown name is logged and draws in the default font.
+    const text::Font* f = text::FontSet::shared().font("NoSuchFont");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->name(), "DejaVuSans");
+    EXPECT_TRUE(log.contains(core::LogLevel::Warning, "NoSuchFont"));
+    EXPECT_EQ(text::FontSet::shared().font("../etc/passwd")->name(), "DejaVuSans");
 }
 
 }  // namespace
