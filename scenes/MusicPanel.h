@@ -18,8 +18,8 @@ class MusicPanel {
 public:
     // Above every other canvas of the game.
     static constexpr int kSortingOrder = 100;
-    // Playlist rows, in reference units. The list has room for kVisibleRows; with no scrolling,
-    // further rows run past the card's lower edge.
+    // Playlist rows, in reference units. The list scrolls (wheel, drag, thumb) and lays out and
+    // draws only the rows in view; about kVisibleRows fit in it.
     static constexpr float kRowHeight = 70.0f;
     static constexpr int kVisibleRows = 9;
 

@@ -52,9 +52,10 @@ bool ScrollView::inView(const core::GameObject& row) const {
 bool ScrollView::culls(const core::GameObject& element) {
     for (const core::GameObject* o = &element; o; o = o->parent()) {
         const core::GameObject* list = o->parent();
-        const core::GameObject* viewObject = list ? list->parent() : nullptr;
-        if (!viewObject) return false;
-        const ScrollView* view = viewObject->getComponent<ScrollView>();
+        if (!list) return false;
+        // The view sits on the rows' parent itself or on the one above it.
+        const ScrollView* view = list->getComponent<ScrollView>();
+        if (!view && list->parent()) view = list->parent()->getComponent<ScrollView>();
         if (view && view->content.get() == list && !view->inView(*o)) return true;
     }
     return false;

@@ -16,7 +16,8 @@ namespace ui {
 
 class UiLayout;
 
-// A list that scrolls inside its object's rect. The shown children of `content` are rows of
+// A list that scrolls inside its object's rect. The shown children of `content` (a child of
+// its object, or the object itself) are rows of
 // rowHeight, stacked down from the top with `spacing` between them; the view places them
 // itself. Layout visits only the rows that reach into the rect, so rows out of view cost
 // nothing per frame: they are not placed, drawn or hit. The wheel, a drag on the list and a

@@ -153,6 +153,11 @@ void UiLayout::visit(core::GameObject& object, const Frame& parent, bool root, P
     ScrollView* scroll = nullptr;
     const Frame frame = placeSelf(object, parent, root, pass, &scroll);
     const core::GameObject* list = scroll ? scroll->content.get() : nullptr;
+    // A scroll view may hold its rows itself.
+    if (list == &object) {
+        placeRows(object, frame, *scroll, pass);
+        return;
+    }
     for (const auto& child : object.children()) {
         if (child->isDestroyed() || !child->activeSelf()) continue;
         if (child.get() == list) visitList(*child, frame, *scroll, pass);
@@ -161,7 +166,10 @@ void UiLayout::visit(core::GameObject& object, const Frame& parent, bool root, P
 }
 
 void UiLayout::visitList(core::GameObject& list, const Frame& parent, ScrollView& view, Pass& pass) {
-    const Frame frame = placeSelf(list, parent, false, pass, nullptr);
+    placeRows(list, placeSelf(list, parent, false, pass, nullptr), view, pass);
+}
+
+void UiLayout::placeRows(core::GameObject& list, const Frame& frame, ScrollView& view, Pass& pass) {
     const float k = pass.canvas.scaleFactor_ * frame.scale.y;
     view.pixelsPerUnit_ = std::isfinite(k) && k > 0.0f ? k : 1.0f;
     view.viewHeight_ = frame.rect.h / view.pixelsPerUnit_;

@@ -51,6 +51,7 @@ private:
     static Frame placeSelf(core::GameObject& object, const Frame& parent, bool root, Pass& pass, ScrollView** scroll);
     // A scroll view's content: the rows in view only.
     static void visitList(core::GameObject& list, const Frame& parent, ScrollView& view, Pass& pass);
+    static void placeRows(core::GameObject& list, const Frame& frame, ScrollView& view, Pass& pass);
     static Frame place(const RectTransform& rt, const core::Transform& transform, const Frame& parent,
                        const Canvas& canvas);
 };
