@@ -130,6 +130,8 @@ void addSwapAnimation(ui::Animator& animator) {
         {"Art", P::ScaleUniform, {{0.0f, 1.0f}, {mid, 0.9f}, {kSwapSeconds, 1.0f}}},
         {"Title", P::Alpha, {{0.0f, 1.0f}, {mid, 0.0f}, {kSwapSeconds, 1.0f}}},
         {"Title", P::PositionX, {{0.0f, 0.0f}, {mid, -48.0f}, {mid, 48.0f}, {kSwapSeconds, 0.0f}}},
+        {"Art/Cover", P::Alpha, {{0.0f, 1.0f}, {mid, 0.0f}, {kSwapSeconds, 1.0f}}},
+        {"Tags", P::Alpha, {{0.0f, 1.0f}, {mid, 0.0f}, {kSwapSeconds, 1.0f}}},
     };
     animator.addClip(std::move(idle));
     animator.addClip(std::move(swap));
@@ -225,12 +227,22 @@ core::GameObject& MusicPanel::build(core::Engine& e, core::GameObject& musicObje
                               musicObject.getComponent<audio::AudioSource>(), bars);
 
     const float titleY = kArt + 16.0f;
-    core::GameObject& infoObject = UiKit::element(e, "Music Info", left, {0.5f, 0}, {0, 0}, {kLeftPane.x, titleY + 56.0f});
+    // The line of the track's own tags, under the title.
+    constexpr float kTagLine = 34.0f;
+    core::GameObject& infoObject =
+        UiKit::element(e, "Music Info", left, {0.5f, 0}, {0, 0}, {kLeftPane.x, titleY + 56.0f + kTagLine});
     core::GameObject& art = centred(e, "Art", infoObject, {0.5f, 0}, {0, kArt * 0.5f}, {kArt, kArt});
     ui::Image& artImage = UiKit::image(art, kWhite, 32, IconPainter::emptyCover());
     artImage.raycastTarget = false;
+    // The track's embedded picture over the empty art, shown only when it has one.
+    core::GameObject& coverObject = UiKit::fill(e, "Cover", art);
+    ui::Image& cover = UiKit::image(coverObject, kWhite, 32);
+    cover.raycastTarget = false;
+    coverObject.setActive(false);
     ui::Text& title = label(e, "Title", infoObject, {0.5f, 0}, {0, titleY}, {kLeftPane.x - 20.0f, 56}, "", 40, kWhite,
                             ui::Text::Align::Center);
+    ui::Text& tags = label(e, "Tags", infoObject, {0.5f, 0}, {0, titleY + 52.0f}, {kLeftPane.x - 20.0f, kTagLine}, "", 26,
+                           kMuted, ui::Text::Align::Center, UiKit::kRegular);
     auto& animator = infoObject.addComponent<ui::Animator>();
     // The title changes while a level is paused under the panel too.
     animator.unscaledTime = true;
@@ -238,12 +250,14 @@ core::GameObject& MusicPanel::build(core::Engine& e, core::GameObject& musicObje
     auto& info = infoObject.addComponent<MusicInfoManager>();
     info.musicIcon = artImage;
     info.musicName = title;
+    info.musicTags = tags;
+    info.musicCover = cover;
     info.musicInfoAnimator = animator;
     info.emptyArt = IconPainter::emptyCover();
     player.musicInfoAnimator = animator;
 
     // Position: the download bar sits in the track, under the played part.
-    const float sliderY = titleY + 84.0f;
+    const float sliderY = titleY + 84.0f + kTagLine - 6.0f;
     Bar position = bar(e, "MusicSlider", left, {0.5f, 0}, {0, sliderY}, kLeftPane.x - 60.0f, 10, 30, "MusicSlider");
     core::GameObject& loaded = UiKit::fill(e, "Download", *position.trackArea);
     ui::Image& loadedImage = UiKit::image(loaded, kLoaded, 5);
@@ -271,7 +285,7 @@ core::GameObject& MusicPanel::build(core::Engine& e, core::GameObject& musicObje
     player.musicTime->timeText = time;
 
     // The transport, around the big play button.
-    core::GameObject& transport = centred(e, "Transport", left, {0.5f, 0}, {0, readoutY + 140.0f}, {kLeftPane.x, 140});
+    core::GameObject& transport = centred(e, "Transport", left, {0.5f, 0}, {0, readoutY + 128.0f}, {kLeftPane.x, 140});
     ui::Image* face = nullptr;
     roundButton(e, "PlayButton", transport, {0, 0}, 136, kAccent, Icon::Play, musicObject, "PlayButtonEvent", &face);
     player.playButtonImage = *face;
@@ -283,7 +297,7 @@ core::GameObject& MusicPanel::build(core::Engine& e, core::GameObject& musicObje
     player.loopButtonImage = *face;
 
     // Stop, mute and the volume.
-    core::GameObject& lower = centred(e, "Volume", left, {0.5f, 0}, {0, readoutY + 280.0f}, {kLeftPane.x, 80});
+    core::GameObject& lower = centred(e, "Volume", left, {0.5f, 0}, {0, readoutY + 256.0f}, {kLeftPane.x, 80});
     roundButton(e, "StopButton", lower, {-262, 0}, 72, kSoft, Icon::Stop, musicObject, "StopButtonEvent");
     ui::Button& sound = roundButton(e, "SoundButton", lower, {-150, 0}, 72, kClear, Icon::VolumeLoud, musicObject,
                                     "SoundButtonEvent", &face);

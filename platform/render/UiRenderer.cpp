@@ -2,8 +2,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/TextureCache.h"
+#include "platform/text/FontSet.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
@@ -70,27 +72,27 @@ void main() {
 }
 )";
 
-TextLayout::HAlign horizontalOf(ui::Text::Align a) {
+text::TextLayout::HAlign horizontalOf(ui::Text::Align a) {
     switch (a) {
         case ui::Text::Align::TopLeft:
         case ui::Text::Align::Left:
-        case ui::Text::Align::BottomLeft: return TextLayout::HAlign::Left;
+        case ui::Text::Align::BottomLeft: return text::TextLayout::HAlign::Left;
         case ui::Text::Align::TopRight:
         case ui::Text::Align::Right:
-        case ui::Text::Align::BottomRight: return TextLayout::HAlign::Right;
-        default: return TextLayout::HAlign::Center;
+        case ui::Text::Align::BottomRight: return text::TextLayout::HAlign::Right;
+        default: return text::TextLayout::HAlign::Center;
     }
 }
 
-TextLayout::VAlign verticalOf(ui::Text::Align a) {
+text::TextLayout::VAlign verticalOf(ui::Text::Align a) {
     switch (a) {
         case ui::Text::Align::TopLeft:
         case ui::Text::Align::Top:
-        case ui::Text::Align::TopRight: return TextLayout::VAlign::Top;
+        case ui::Text::Align::TopRight: return text::TextLayout::VAlign::Top;
         case ui::Text::Align::BottomLeft:
         case ui::Text::Align::Bottom:
-        case ui::Text::Align::BottomRight: return TextLayout::VAlign::Bottom;
-        default: return TextLayout::VAlign::Middle;
+        case ui::Text::Align::BottomRight: return text::TextLayout::VAlign::Bottom;
+        default: return text::TextLayout::VAlign::Middle;
     }
 }
 
@@ -138,7 +140,7 @@ UiRenderer::~UiRenderer() {
 }
 
 void UiRenderer::collect(std::uint64_t frame, std::uint64_t maxIdleFrames) {
-    fonts_.collect(frame, maxIdleFrames);
+    fonts_.collect();
     std::erase_if(texts_, [&](const auto& kv) { return frame - kv.second.lastUsed > maxIdleFrames; });
 }
 
@@ -151,6 +153,7 @@ void UiRenderer::drawCanvas(const ui::Canvas& canvas, glm::ivec2 framebuffer, gl
     const float scale = std::isfinite(canvas.scaleFactor()) && canvas.scaleFactor() > 0.0f ? canvas.scaleFactor() : 1.0f;
     walk(canvas.gameObject(), scale, frame);
     if (batches_.empty()) return;
+    fonts_.upload();
 
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -204,11 +207,15 @@ void UiRenderer::drawComponents(const core::GameObject& object, float scale, std
 
 void UiRenderer::walk(const core::GameObject& object, float scale, std::uint64_t frame) {
     if (object.isDestroyed() || !object.activeInHierarchy()) return;
+    // A mask cuts what it and everything under it draws to its rect.
+    const ui::Rect outer = clip_;
+    if (object.getComponent<ui::RectMask>()) clipTo(object);
     drawComponents(object, scale, frame);
     const ui::ScrollView* view = object.getComponent<ui::ScrollView>();
     const core::GameObject* list = view ? view->content.get() : nullptr;
     if (list == &object) {
         walkRows(object, *view, scale, frame);
+        clip_ = outer;
         return;
     }
     // A canvas inside this one is part of it, as in the layout.
@@ -216,6 +223,20 @@ void UiRenderer::walk(const core::GameObject& object, float scale, std::uint64_t
         if (child.get() == list) walkList(*child, *view, scale, frame);
         else walk(*child, scale, frame);
     }
+    clip_ = outer;
+}
+
+void UiRenderer::clipTo(const core::GameObject& mask) {
+    const ui::RectTransform* rt = mask.getComponent<ui::RectTransform>();
+    if (!rt || !rt->laidOut()) return;
+    const ui::Rect r = rt->screenRect();
+    if (clip_.w < 0.0f) {
+        clip_ = r;
+        return;
+    }
+    const float x0 = std::max(clip_.x, r.x), y0 = std::max(clip_.y, r.y);
+    const float x1 = std::min(clip_.x + clip_.w, r.x + r.w), y1 = std::min(clip_.y + clip_.h, r.y + r.h);
+    clip_ = ui::Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
 void UiRenderer::walkList(const core::GameObject& list, const ui::ScrollView& view, float scale, std::uint64_t frame) {
@@ -305,50 +326,90 @@ void UiRenderer::addImage(const ui::Image& image, float scale, std::uint64_t fra
     push(q, textures_.get(image.sprite, frame), false);
 }
 
-void UiRenderer::addText(const ui::Text& text, float scale, std::uint64_t frame) {
-    if (text.text.empty()) return;
-    const ui::Rect layoutRect = text.screenRect();
+void UiRenderer::addText(const ui::Text& label, float scale, std::uint64_t frame) {
+    if (label.text.empty()) return;
+    const ui::Rect layoutRect = label.screenRect();
     if (!finiteRect(layoutRect)) return;
-    const glm::vec4 color = text.drawColor();
+    const glm::vec4 color = label.drawColor();
     if (!(color.a > 0.0f)) return;
-    const float pixelSize = text.fontSize * scale * uiScale_.y;
-    const FontCache::Entry* font = fonts_.get(text.font, pixelSize, frame);
+    const float size = label.fontSize * scale * uiScale_.y;
+    if (!std::isfinite(size) || size < 1.0f) return;
+    text::FontSet& fonts = text::FontSet::shared();
+    const text::Font* font = fonts.font(label.font);
     if (!font) return;
+    // Whole pixels, so each glyph is drawn once per size.
+    const int px = static_cast<int>(std::clamp(std::round(size), 1.0f, text::Font::kMaxPixelSize));
 
     const glm::vec2 boxMin = glm::vec2(layoutRect.x, layoutRect.y) * uiScale_;
     const glm::vec2 boxSize = glm::vec2(layoutRect.w, layoutRect.h) * uiScale_;
-    CachedText& cached = texts_[&text];
-    const int px = static_cast<int>(font->face->pixelSize());
-    const int align = static_cast<int>(text.alignment);
-    if (cached.lastUsed == 0 || cached.text != text.text || cached.font != font->face->name() || cached.pixelSize != px ||
-        cached.box != boxSize || cached.align != align || cached.wrap != text.wrap) {
-        cached.text = text.text;
-        cached.font = font->face->name();
+    CachedText& cached = texts_[&label];
+    const int align = static_cast<int>(label.alignment);
+    const int overflow = static_cast<int>(label.overflow);
+    if (cached.lastUsed == 0 || cached.text != label.text || cached.font != font->name() || cached.pixelSize != px ||
+        cached.box != boxSize || cached.align != align || cached.wrap != label.wrap || cached.overflow != overflow) {
+        if (cached.lastUsed == 0 || cached.text != label.text) cached.shownSince = frame;
+        cached.text = label.text;
+        cached.font = font->name();
         cached.pixelSize = px;
         cached.box = boxSize;
         cached.align = align;
-        cached.wrap = text.wrap;
-        cached.layout = TextLayout::layout(*font->face, text.text, {0.0f, 0.0f}, boxSize, horizontalOf(text.alignment),
-                                           verticalOf(text.alignment), text.wrap);
+        cached.wrap = label.wrap;
+        cached.overflow = overflow;
+        text::TextLayout::Options options;
+        options.h = horizontalOf(label.alignment);
+        options.v = verticalOf(label.alignment);
+        options.wrap = label.wrap;
+        options.overflow = label.overflow;
+        cached.layout = text::TextLayout::layout(fonts, *font, static_cast<float>(px), label.text, boxSize, options);
     }
     cached.lastUsed = frame;
 
+    // A marquee scrolls about 40 reference units a second, reckoned at 60 frames a second.
+    float scroll = 0.0f;
+    bool clip = false;
+    if (label.overflow == ui::Text::Overflow::Marquee && !cached.layout.lineWidths.empty()) {
+        const float excess = cached.layout.lineWidths.front() - boxSize.x;
+        if (excess > 0.0f) {
+            const double seconds = static_cast<double>(frame - cached.shownSince) / 60.0;
+            const float offset = std::round(text::TextLayout::marqueeOffset(excess, seconds, 40.0f * scale * uiScale_.x));
+            scroll = cached.layout.rightToLeft ? offset : -offset;
+            clip = true;
+        }
+    }
+
     const glm::vec2 origin = glm::round(boxMin);
-    const glm::vec2 pivot = pivotOf(text, layoutRect) * uiScale_;
-    const float rotation = std::isfinite(text.screenRotation()) ? text.screenRotation() : 0.0f;
-    for (const TextLayout::PlacedGlyph& g : cached.layout.glyphs) {
+    const glm::vec2 pivot = pivotOf(label, layoutRect) * uiScale_;
+    const float rotation = std::isfinite(label.screenRotation()) ? label.screenRotation() : 0.0f;
+    const float clipMin = origin.x;
+    const float clipMax = origin.x + boxSize.x;
+    for (const text::TextLayout::PlacedGlyph& g : cached.layout.glyphs) {
+        const FontCache::Quad glyph = fonts_.glyph(*g.font, px, g.id);
+        if (!glyph.texture) continue;
         Quad q;
-        q.min = origin + g.min;
-        q.max = origin + g.max;
-        q.uvMin = g.uvMin;
-        q.uvMax = g.uvMax;
+        q.min = origin + glm::vec2(std::round(g.origin.x + scroll), std::round(g.origin.y)) + glyph.offset;
+        q.max = q.min + glyph.size;
+        q.uvMin = glyph.uvMin;
+        q.uvMax = glyph.uvMax;
+        if (clip) {
+            // The scrolled line shows only inside its box.
+            if (q.max.x <= clipMin || q.min.x >= clipMax) continue;
+            const float du = (q.uvMax.x - q.uvMin.x) / glyph.size.x;
+            if (q.min.x < clipMin) {
+                q.uvMin.x += (clipMin - q.min.x) * du;
+                q.min.x = clipMin;
+            }
+            if (q.max.x > clipMax) {
+                q.uvMax.x -= (q.max.x - clipMax) * du;
+                q.max.x = clipMax;
+            }
+        }
         q.color = color;
         q.center = (q.min + q.max) * 0.5f;
         q.half = (q.max - q.min) * 0.5f;
         q.mode = 1.0f;
         q.pivot = pivot;
         q.rotation = rotation;
-        push(q, font->texture, true);
+        push(q, glyph.texture, true);
     }
 }
 

@@ -3,7 +3,7 @@
 #include "platform/render/FontCache.h"
 #include "platform/render/Gl.h"
 #include "platform/render/ShaderProgram.h"
-#include "platform/render/TextLayout.h"
+#include "platform/text/TextLayout.h"
 #include "platform/ui/Rect.h"
 
 #include <glm/glm.hpp>
@@ -82,8 +82,10 @@ private:
         glm::vec2 box{0.0f};
         int align = 0;
         bool wrap = false;
-        TextLayout::Result layout;
+        int overflow = 0;
+        text::TextLayout::Result layout;
         std::uint64_t lastUsed = 0;
+        std::uint64_t shownSince = 0;  // the frame the marquee started from
     };
 
     void walk(const core::GameObject& object, float scale, std::uint64_t frame);
@@ -91,6 +93,8 @@ private:
     void walkList(const core::GameObject& list, const ui::ScrollView& view, float scale, std::uint64_t frame);
     void walkRows(const core::GameObject& list, const ui::ScrollView& view, float scale, std::uint64_t frame);
     void drawComponents(const core::GameObject& object, float scale, std::uint64_t frame);
+    // Narrows clip_ to a RectMask's laid-out rect.
+    void clipTo(const core::GameObject& mask);
     void addImage(const ui::Image& image, float scale, std::uint64_t frame);
     void addText(const ui::Text& text, float scale, std::uint64_t frame);
     void push(const Quad& q, GLuint texture, bool atlas);
