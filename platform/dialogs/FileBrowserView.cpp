@@ -169,6 +169,7 @@ FileBrowserView& FileBrowserView::build(core::Engine& e, core::GameObject& paren
         B::image(B::element(e, "Corner", file, {1, 0}, {0, 0}, {10, 10}), glm::vec4(1, 1, 1, 0.35f), 3);
         r.fileIcon = file;
         r.name = label(e, "Name", o, {0, 0.5f}, {76, 0}, {kNameWidth, 44}, "", kNameSize, S::kWhite, Align::Left);
+        r.name->overflow = ui::Text::Overflow::Ellipsis;
         r.detail = label(e, "Detail", o, {1, 0.5f}, {-24, 0}, {kDetailWidth, 40}, "", 22, S::kMuted, Align::Right);
         view.rows_.push_back(r);
     }

@@ -37,6 +37,7 @@ ToastView& ToastView::of(core::Engine& e) {
     view.pill_ = *pill.getComponent<ui::RectTransform>();
     view.label_ = K::text(K::fill(e, "Label", pill, {kPadX, kPadY * 0.5f}), "", kFontSize, K::kWhite,
                           ui::Text::Align::Center, K::kRegular, true);
+    view.label_->overflow = ui::Text::Overflow::Ellipsis;
     return view;
 }
 
