@@ -173,6 +173,7 @@ core::GameObject& rowTemplate(core::Engine& e, core::GameObject& parent) {
 
     item.itemName = label(e, "Name", row, {0, 0.5f}, {148, 0}, {400, 44}, "", 27, kWhite, ui::Text::Align::Left,
                           UiKit::kRegular);
+    item.itemName->overflow = ui::Text::Overflow::Ellipsis;
     item.itemLength = label(e, "Length", row, {1, 0.5f}, {-78, 0}, {150, 40}, "00:00", 23, kMuted, ui::Text::Align::Right,
                             UiKit::kRegular);
     ui::Button& remove = UiKit::button(e, "RemoveButton", row, {1, 0.5f}, {-12, 0}, {54, 54},
@@ -241,8 +242,11 @@ core::GameObject& MusicPanel::build(core::Engine& e, core::GameObject& musicObje
     coverObject.setActive(false);
     ui::Text& title = label(e, "Title", infoObject, {0.5f, 0}, {0, titleY}, {kLeftPane.x - 20.0f, 56}, "", 40, kWhite,
                             ui::Text::Align::Center);
+    // A long title scrolls slowly to and fro in its line.
+    title.overflow = ui::Text::Overflow::Marquee;
     ui::Text& tags = label(e, "Tags", infoObject, {0.5f, 0}, {0, titleY + 52.0f}, {kLeftPane.x - 20.0f, kTagLine}, "", 26,
                            kMuted, ui::Text::Align::Center, UiKit::kRegular);
+    tags.overflow = ui::Text::Overflow::Ellipsis;
     auto& animator = infoObject.addComponent<ui::Animator>();
     // The title changes while a level is paused under the panel too.
     animator.unscaledTime = true;
