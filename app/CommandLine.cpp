@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr int kMaxSide = 16384;
+
 template <class T>
 bool parseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
@@ -63,6 +65,14 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
                 return c;
             }
             c.deviceMemoryMB = mb;
+        } else if (a == "--size") {
+            const std::string* v = value("WIDTHxHEIGHT");
+            if (!v) return c;
+            c.size = parseSize(*v);
+            if (!c.size) {
+                c.error = "--size needs WIDTHxHEIGHT in pixels, each 1 to 16384 (for example 1080x2520), not '" + *v + "'";
+                return c;
+            }
         } else if (a == "--autopilot") {
             const std::string* v = value("ENV:LEVEL[:CAR] or all");
             if (!v) return c;
@@ -81,6 +91,15 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         }
     }
     return c;
+}
+
+std::optional<std::pair<int, int>> CommandLine::parseSize(const std::string& text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    int w = 0, h = 0;
+    if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return std::nullopt;
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return std::nullopt;
+    return std::pair{w, h};
 }
 
 std::string CommandLine::helpText() {
@@ -102,6 +121,8 @@ std::string CommandLine::helpText() {
            "                     folder: a second one exits with 3\n"
            "  --device-memory MB tell the game the device has MB megabytes of memory\n"
            "                     (the ad network it uses depends on it)\n"
+           "  --size WxH         the window's size in pixels, and headless the size of the\n"
+           "                     frames and screenshots (default 1280x720)\n"
            "  --seed N           seed the game's random generator, for repeatable runs\n"
            "  --help             show this text\n";
 }

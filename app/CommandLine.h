@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The program's flags. Parsing never exits; the caller prints `error` or the help text.
@@ -19,8 +20,12 @@ public:
     std::optional<std::string> autopilot;
     // Megabytes of system memory the game is told the device has.
     std::optional<int> deviceMemoryMB;
+    // Window pixels (and the offscreen frame's, headless), from --size WxH.
+    std::optional<std::pair<int, int>> size;
     std::string error;  // empty when the arguments were understood
 
     static CommandLine parse(const std::vector<std::string>& args);
     static std::string helpText();
+    // "1080x2520" as a width and a height, each 1 to 16384; nothing for anything else.
+    static std::optional<std::pair<int, int>> parseSize(const std::string& text);
 };

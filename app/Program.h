@@ -46,6 +46,8 @@ private:
     // Renders the current state offscreen into a PNG.
     bool screenshot(const std::filesystem::path& file, std::string* error);
     bool ensureOffscreenRenderer(std::string* error);
+    // A new window size for a headless run: the layout at once, the offscreen frame at the next picture.
+    void resizeHeadless(int width, int height);
     void startFirstScene();
     void startAudio(bool realDevice);
     void stopAudio();

@@ -1,5 +1,6 @@
 #include "app/ScenarioRunner.h"
 
+#include "app/CommandLine.h"
 #include "app/KeyDriver.h"
 
 #include "game/Autopilot.h"
@@ -90,6 +91,7 @@ std::string ScenarioRunner::execute(const ScenarioCommand& c) {
         return {};
     }
     if (name == "settle") return settle();
+    if (name == "resize") return resize(c.args[0]);
     if (name == "press") {
         core::GameObject* o = object(c.args[0]);
         if (!o) return "no object at that path";
@@ -160,6 +162,7 @@ std::string ScenarioRunner::execute(const ScenarioCommand& c) {
         if (control->interactable != (name == "expect interactable")) return control->interactable ? "it takes taps" : "it is locked";
         return {};
     }
+    if (name == "expect inside") return expectInside(c.args[0]);
     if (name == "expect scene") {
         const int index = engine.scenes().activeIndex();
         if (index != std::stoi(c.args[0])) return "the scene is " + std::to_string(index);
@@ -352,4 +355,31 @@ std::string ScenarioRunner::expectPref(const ScenarioCommand& c) {
     if (have == marker) return "it holds no text";
     if (have != want) return "it is \"" + have + "\"";
     return {};
+}
+
+std::string ScenarioRunner::resize(const std::string& size) {
+    const auto wh = CommandLine::parseSize(size);
+    if (!wh) return "'" + size + "' is not WIDTHxHEIGHT";
+    if (c_.resize) c_.resize(wh->first, wh->second);
+    else c_.ui.setScreenSize(wh->first, wh->second);
+    c_.loop.step();
+    return {};
+}
+
+std::string ScenarioRunner::expectInside(const std::string& path) {
+    core::GameObject* o = c_.engine.findByPath(path);
+    if (!o) return "no object at that path";
+    if (!o->activeInHierarchy()) return "the object is hidden";
+    c_.ui.layoutNow();
+    const std::optional<ui::Rect> r = c_.ui.rectOf(*o);
+    if (!r) return "the object has no place on screen";
+    const glm::vec2 window = c_.ui.screenSize();
+    // Half a pixel of rounding either way is still on screen.
+    constexpr float kSlack = 0.5f;
+    const bool inside = std::isfinite(r->x) && std::isfinite(r->y) && r->x >= -kSlack && r->y >= -kSlack &&
+                        r->x + r->w <= window.x + kSlack && r->y + r->h <= window.y + kSlack;
+    if (inside) return {};
+    auto n = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
+    return "its rect " + n(r->x) + "," + n(r->y) + " " + n(r->w) + "x" + n(r->h) + " leaves the " + n(window.x) + "x" +
+           n(window.y) + " window";
 }

@@ -32,6 +32,9 @@ public:
         const core::LogCapture& log;
         // Renders the current frame into a PNG; false with a reason when it cannot.
         std::function<bool(const std::filesystem::path&, std::string*)> screenshot;
+        // Gives the window (headless: the frame) a new size in pixels; without it only the
+        // layout takes the new size.
+        std::function<void(int, int)> resize = {};
     };
 
     struct Result {
@@ -49,6 +52,10 @@ private:
     std::string settle();
     std::string call(const ScenarioCommand& command);
     std::string expectPref(const ScenarioCommand& command);
+    // "expect inside PATH": the element's laid-out rect lies wholly inside the window.
+    std::string expectInside(const std::string& path);
+    // "resize WxH": the new size, and one frame laid out at it.
+    std::string resize(const std::string& size);
     // "key down NAME" and "key up NAME" push an SDL key event, read by the program's input in
     // the next frame as a keyboard's is; "key tap NAME" holds the key kTapFrames frames and
     // runs one more after letting go.

@@ -1,5 +1,7 @@
 #include "app/ScenarioScript.h"
 
+#include "app/CommandLine.h"
+
 #include <SDL2/SDL.h>
 
 #include <charconv>
@@ -115,6 +117,9 @@ std::optional<ScenarioScript> ScenarioScript::parse(std::string_view text, std::
         } else if (c.name == "wait") {
             if (n != 1 || !isNumber(w[1]) || std::stod(w[1]) < 0) return fail("wait needs a number of seconds");
             c.args = args(1);
+        } else if (c.name == "resize") {
+            if (n != 1 || !CommandLine::parseSize(w[1])) return fail("resize needs WIDTHxHEIGHT in pixels, for example 1080x2520");
+            c.args = args(1);
         } else if (c.name == "settle") {
             if (n != 0) return fail("settle takes nothing");
         } else if (c.name == "press" || c.name == "drop" || c.name == "screenshot") {
@@ -163,7 +168,8 @@ std::optional<ScenarioScript> ScenarioScript::parse(std::string_view text, std::
             } else if (what == "text") {
                 if (n != 3) return fail("expect text needs PATH \"TEXT\" (quote a path with spaces)");
                 c.args = args(2);
-            } else if (what == "shown" || what == "hidden" || what == "interactable" || what == "locked") {
+            } else if (what == "shown" || what == "hidden" || what == "interactable" || what == "locked" ||
+                       what == "inside") {
                 if (!needPath(2)) return fail("expect " + what + " needs a path");
             } else if (what == "scene") {
                 if (n != 2 || !isInteger(w[2])) return fail("expect scene needs a build index");

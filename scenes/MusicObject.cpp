@@ -5,6 +5,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasFit.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TapThrough.h"
 #include "scenes/IconPainter.h"
 #include "scenes/MusicPanel.h"
 #include "scenes/UiKit.h"
@@ -62,5 +65,15 @@ ui::Button& MusicObject::panelButton(core::Engine& engine, core::GameObject& spo
     ui::Button& button = UiKit::button(engine, "MusicButton", spot, {0.5f, 0.5f}, {0, 0}, {84, 84}, kAccent,
                                        IconPainter::get(Icon::Music), "");
     button.gameObject().addComponent<MusicPlayerCanvas>();
+    // The open panel lets this button's taps through, so it closes the panel as it opened
+    // it, and keeps its card clear of it.
+    if (MusicManager* manager = engine.findObjectOfType<MusicManager>(true); manager && manager->gameObject().childCount() > 0) {
+        core::GameObject& panel = manager->gameObject().child(0);
+        if (auto* through = panel.getComponent<ui::TapThrough>()) through->open(button.gameObject());
+        if (auto* fit = panel.getComponent<ui::CanvasFit>()) {
+            std::erase_if(fit->keepClear, [](const core::Ref<ui::RectTransform>& r) { return !r.get(); });
+            fit->keepClear.emplace_back(*button.gameObject().getComponent<ui::RectTransform>());
+        }
+    }
     return button;
 }

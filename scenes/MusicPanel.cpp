@@ -12,10 +12,13 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasFit.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TapThrough.h"
 #include "platform/ui/Text.h"
 #include "scenes/IconPainter.h"
 #include "scenes/MusicVisuals.h"
@@ -39,11 +42,19 @@ constexpr glm::vec4 kTrack{1.0f, 1.0f, 1.0f, 0.12f};
 constexpr glm::vec4 kLoaded{1.0f, 1.0f, 1.0f, 0.18f};
 constexpr glm::vec4 kClear{0.0f, 0.0f, 0.0f, 0.0f};
 
-constexpr glm::vec2 kCard{1600, 920};
 constexpr float kMargin = 40.0f;
-constexpr float kTop = 112.0f;
-constexpr glm::vec2 kLeftPane{680, 770};
-constexpr glm::vec2 kListPane{800, 770};
+constexpr float kTop = 104.0f;
+constexpr glm::vec2 kLeftPane{680, 870};
+constexpr glm::vec2 kListPane{800, 870};
+// Side by side on a wide window, the now-playing half over the playlist on a tall one.
+constexpr glm::vec2 kWideCard{kMargin + kLeftPane.x + 40.0f + kListPane.x + kMargin, kTop + kLeftPane.y + 36.0f};
+constexpr float kStackGap = 24.0f;
+constexpr glm::vec2 kTallCard{kListPane.x + 2 * kMargin, kTop + kLeftPane.y + kStackGap + kListPane.y + kMargin};
+// Kept clear at the window's edges, in the reference units of the game's other canvases.
+constexpr glm::vec4 kWindowMargins{32, 32, 32, 32};
+// The spectrum's strip, along the foot of the now-playing half.
+constexpr float kStripTop = 778.0f;
+constexpr glm::vec2 kStrip{kLeftPane.x - 40.0f, 84.0f};
 constexpr float kArt = 320.0f;
 constexpr float kRowWidth = 768.0f;
 constexpr float kRowGap = 4.0f;
@@ -206,7 +217,7 @@ core::GameObject& MusicPanel::build(core::Engine& e, core::GameObject& musicObje
     // The dimmed game behind takes the taps, so nothing under the panel reacts.
     core::GameObject& backdrop = UiKit::fill(e, "Backdrop", panel);
     UiKit::image(backdrop, kBackdrop);
-    core::GameObject& card = centred(e, "Card", panel, {0.5f, 0.5f}, {0, 0}, kCard);
+    core::GameObject& card = centred(e, "Card", panel, {0.5f, 0.5f}, {0, 0}, kWideCard);
     UiKit::image(card, kCardColour, 48);
 
     // Header: the title, and the spot for the close button.
@@ -220,12 +231,22 @@ core::GameObject& MusicPanel::build(core::Engine& e, core::GameObject& musicObje
     // Left: what is playing, and the controls.
     core::GameObject& left = UiKit::element(e, "NowPlaying", card, {0, 0}, {kMargin, kTop}, kLeftPane);
 
-    // The music behind the cover: the lowest bins stand out left of it, the mids right.
+    // The music in a strip of its own across the foot of the half, clear of the cover: the
+    // bars span the strip's width and are cut to it however tall they grow.
+    core::GameObject& strip = centred(e, "SpectrumStrip", left, {0.5f, 0}, {0, kStripTop + kStrip.y * 0.5f}, kStrip);
+    UiKit::image(strip, kSoft, 18).raycastTarget = false;
+    strip.addComponent<ui::RectMask>();
     MusicVisuals::Row bars;
     bars.colour = glm::vec4(kAccent.r, kAccent.g, kAccent.b, 0.85f);
-    const float rowWidth = bars.spacing * static_cast<float>(bars.bars - 1) + bars.barWidth;
-    MusicVisuals::spectrumRow(e, left, "Spectrum", {0, 0}, {(kLeftPane.x - rowWidth) * 0.5f, kArt - 4.0f},
-                              musicObject.getComponent<audio::AudioSource>(), bars);
+    bars.barWidth = 7.0f;
+    bars.spacing = (kStrip.x - 24.0f - bars.barWidth) / static_cast<float>(bars.bars - 1);
+    bars.minHeight = 4.0f;
+    // On the root of the magnitude a mix at ordinary loudness fills a good share of the strip;
+    // full scale reaches past its top, where the strip cuts it.
+    bars.magnitude = audio::Magnitude::Root;
+    bars.gain = (kStrip.y - 8.0f) * 1.25f;
+    MusicVisuals::spectrumRow(e, strip, "Spectrum", {0, 1}, {12.0f, -4.0f}, musicObject.getComponent<audio::AudioSource>(),
+                              bars);
 
     const float titleY = kArt + 16.0f;
     // The line of the track's own tags, under the title.
@@ -342,6 +363,23 @@ core::GameObject& MusicPanel::build(core::Engine& e, core::GameObject& musicObje
     view.playListItemTemplate = row;
     view.playListItemParent = content;
     player.playList = view;
+
+    // Whatever the window's shape, the card fits inside it.
+    auto& fit = panel.addComponent<ui::CanvasFit>();
+    fit.content = *card.getComponent<ui::RectTransform>();
+    auto* nowPlaying = left.getComponent<ui::RectTransform>();
+    auto* playlist = list.getComponent<ui::RectTransform>();
+    fit.arrangements = {
+        {kWideCard,
+         kWindowMargins,
+         {{*nowPlaying, {0, 0}, {0, 0}, {kMargin, kTop}, kLeftPane}, {*playlist, {1, 0}, {1, 0}, {-kMargin, kTop}, kListPane}}},
+        {kTallCard,
+         kWindowMargins,
+         {{*nowPlaying, {0.5f, 0}, {0.5f, 0}, {0, kTop}, kLeftPane},
+          {*playlist, {0.5f, 0}, {0.5f, 0}, {0, kTop + kLeftPane.y + kStackGap}, kListPane}}},
+    };
+    // The buttons that open the panel from other canvases take their taps through it.
+    panel.addComponent<ui::TapThrough>();
 
     player.playIcon = IconPainter::get(Icon::Play);
     player.pauseIcon = IconPainter::get(Icon::Pause);

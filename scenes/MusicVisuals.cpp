@@ -48,6 +48,7 @@ SpectrumsManager& MusicVisuals::spectrumRow(core::Engine& e, core::GameObject& p
     // Positions are world units, which on this canvas are reference pixels.
     manager.xOffset = (row.spacing - manager.specturmWidth) / SpectrumsManager::kOffsetScale;
     manager.window = audio::Window::BlackmanHarris;
+    manager.magnitude = row.magnitude;
     manager.spectrumColor = row.colour;
     manager.specturmTemplate = bar;
     manager.spectrumParent = container;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/audio/OutputSpectrum.h"
+
 #include <glm/glm.hpp>
 
 #include <string>
@@ -28,6 +30,7 @@ public:
         float minHeight = 5.0f;
         // Height of a bin of magnitude 1.
         float gain = 1000.0f;
+        audio::Magnitude magnitude = audio::Magnitude::Linear;
         glm::vec4 colour{1.0f};
     };
 

@@ -70,7 +70,7 @@ void SpectrumsManager::readSpectrum() {
     audio::Mixer* mixer = audio::Mixer::find(engine());
     // A count the platform refused once is not asked for again (it would warn every frame).
     const bool read = mixer && count > 0 && count != refusedCount_ &&
-                      mixer->outputSpectrum(channel).getSpectrum(samples.data(), count, window, channel);
+                      mixer->outputSpectrum(channel).getSpectrum(samples.data(), count, window, channel, magnitude);
     if (read) return;
     if (mixer && count > 0 && count != refusedCount_) refusedCount_ = count;
     std::fill(samples.begin(), samples.end(), 0.0f);

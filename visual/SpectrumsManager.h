@@ -35,6 +35,8 @@ public:
     int numberOfSamples = 4096;
     int channel = 0;
     audio::Window window = audio::Window::Rectangular;
+    // How the platform reads the bins out (see audio::Magnitude); heights are the gain times that.
+    audio::Magnitude magnitude = audio::Magnitude::Linear;
     float specturmHeightFactorSign = 1.0f;
     float specturmHeightFactorAbs = 4.0f;
     core::Ref<core::GameObject> spetrumSpawnPointTransform;

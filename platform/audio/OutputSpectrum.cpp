@@ -89,7 +89,7 @@ bool OutputSpectrum::getSpectrum(float* out, int numberOfSamples, Window kind) {
     return getSpectrum(out, numberOfSamples, kind, channel_);
 }
 
-bool OutputSpectrum::getSpectrum(float* out, int numberOfSamples, Window kind, int channel) {
+bool OutputSpectrum::getSpectrum(float* out, int numberOfSamples, Window kind, int channel, Magnitude magnitude) {
     const bool powerOfTwo = numberOfSamples > 0 && (numberOfSamples & (numberOfSamples - 1)) == 0;
     if (!out || !powerOfTwo || numberOfSamples < kMinSamples || numberOfSamples > kMaxSamples) {
         core::Log::warning("AUDIO", "getSpectrum: the sample count must be a power of two from 64 to 8192, not " +
@@ -114,6 +114,8 @@ bool OutputSpectrum::getSpectrum(float* out, int numberOfSamples, Window kind, i
         const float gain = k == 0 ? p.gain / 2 : p.gain;
         out[k] = gain * std::sqrt(c.r * c.r + c.i * c.i);
     }
+    if (magnitude == Magnitude::Root)
+        for (int k = 0; k < numberOfSamples; ++k) out[k] = std::sqrt(out[k]);
     return true;
 }
 

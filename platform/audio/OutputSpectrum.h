@@ -12,6 +12,10 @@ namespace audio {
 class Mixer;
 
 enum class Window { Rectangular, Triangle, Hamming, Hann, Blackman, BlackmanHarris };
+// How a bin's magnitude is read out: Linear is the amplitude of a sine on it (full scale 1);
+// Root is its square root, which keeps full scale at 1 and silence at 0 but lifts the quiet
+// partials of a mix, so that music at ordinary loudness shows as more than a flicker.
+enum class Magnitude { Linear, Root };
 
 // The spectrum of what the mixer just played: magnitudes of one channel, scaled so that a
 // full-scale sine reads about 1 at its bin. Reads the mixer's tap; call it from one thread.
@@ -33,8 +37,8 @@ public:
     // 2 x numberOfSamples samples. False, with a warning, for a bad count.
     // Allocates only on the first read of a given count and window.
     bool getSpectrum(float* out, int numberOfSamples, Window kind);
-    // The same for another channel (clamped to the mixer's).
-    bool getSpectrum(float* out, int numberOfSamples, Window kind, int channel);
+    // The same for another channel (clamped to the mixer's), read out on `magnitude`.
+    bool getSpectrum(float* out, int numberOfSamples, Window kind, int channel, Magnitude magnitude = Magnitude::Linear);
 
 private:
     struct Plan;

@@ -3,12 +3,15 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasFit.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/TapThrough.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -52,7 +55,8 @@ Parts partsOf(core::Component& c) {
     if (isExactly<Slider>(c)) return {.selectable = static_cast<Slider*>(&c), .slider = static_cast<Slider*>(&c)};
     if (isExactly<ScrollView>(c)) return {.scroll = static_cast<ScrollView*>(&c)};
     // Scripts and canvases are never parts; other types may be parts made elsewhere.
-    if (c.asScript() || isExactly<Canvas>(c)) return {};
+    if (c.asScript() || isExactly<Canvas>(c) || isExactly<CanvasFit>(c) || isExactly<TapThrough>(c) || isExactly<RectMask>(c))
+        return {};
     return {dynamic_cast<RectTransform*>(&c), dynamic_cast<Graphic*>(&c), dynamic_cast<Selectable*>(&c),
             dynamic_cast<Slider*>(&c)};
 }
@@ -73,6 +77,8 @@ float UiLayout::scaleFactorFor(const Canvas& canvas, glm::ivec2 screen) {
 
 void UiLayout::layoutCanvas(Canvas& canvas, glm::ivec2 screen, std::vector<core::Ref<Graphic>>& drawOrder) {
     canvas.scaleFactor_ = scaleFactorFor(canvas, screen);
+    // A panel that must stay inside the window arranges itself and may lower the scale.
+    if (auto* fit = canvas.gameObject().getComponent<CanvasFit>()) canvas.scaleFactor_ *= fit->arrange(screen, canvas.scaleFactor_);
     const Frame frame{Rect{0, 0, static_cast<float>(screen.x), static_cast<float>(screen.y)}, glm::vec2(1.0f), 0.0f};
     Pass pass{canvas, {}, drawOrder};
     visit(canvas.gameObject(), frame, true, pass);

@@ -5,9 +5,11 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/TapThrough.h"
 #include "platform/ui/UiLayout.h"
 
 #include <algorithm>
@@ -23,6 +25,17 @@ bool isRootCanvas(const Canvas& c) {
 }
 
 bool finitePoint(glm::vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Whether a RectMask at or above the element, within its canvas, cuts the point away.
+bool maskedOut(const core::GameObject& element, glm::vec2 point) {
+    for (const core::GameObject* o = &element; o; o = o->parent()) {
+        if (o->getComponent<RectMask>())
+            if (const RectTransform* rt = o->getComponent<RectTransform>(); rt && rt->laidOut() && !rt->screenRect().contains(point))
+                return true;
+        if (o->getComponent<Canvas>() && isRootCanvas(*o->getComponent<Canvas>())) break;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -88,15 +101,27 @@ core::GameObject* UiSystem::hitTest(glm::vec2 point) const {
     const std::vector<Canvas*> canvases = canvasesInDrawOrder();
     for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
         auto l = std::find_if(laidOut_.begin(), laidOut_.end(), [&](const LaidOut& x) { return x.canvas.get() == *c; });
+        if (passesThrough(**c, point)) continue;
         if (l == laidOut_.end()) continue;
         for (auto it = l->drawOrder.rbegin(); it != l->drawOrder.rend(); ++it) {
             const Graphic* g = it->get();
             // Hidden or switched off since the layout: not there to hit.
             if (!g || !g->enabled() || !g->raycastTarget || !g->gameObject().activeInHierarchy()) continue;
-            if (g->hitTest(point)) return &g->gameObject();
+            if (g->hitTest(point) && !maskedOut(g->gameObject(), point)) return &g->gameObject();
         }
     }
     return nullptr;
+}
+
+bool UiSystem::passesThrough(const Canvas& canvas, glm::vec2 point) const {
+    const TapThrough* through = canvas.gameObject().getComponent<TapThrough>();
+    if (!through) return false;
+    for (const core::Ref<core::GameObject>& opening : through->openings) {
+        const core::GameObject* o = opening.get();
+        if (!o) continue;
+        if (const std::optional<Rect> r = rectOf(*o); r && r->contains(point)) return true;
+    }
+    return false;
 }
 
 Selectable* UiSystem::controlAt(core::GameObject& object) {

@@ -78,6 +78,8 @@ private:
 
     static constexpr int kPressPointer = -1;
 
+    // Whether a tap at the point skips the canvas (over one of its TapThrough openings).
+    bool passesThrough(const Canvas& canvas, glm::vec2 point) const;
     void queue(PointerAction action, glm::vec2 point, int pointer, float notches = 0.0f);
     void layoutUnder(core::GameObject& object);
 

@@ -69,7 +69,7 @@ protected:
         core::GameObject& music = MusicObject::ensure(engine);
         panel = music.findChild("Music Panel");
         ASSERT_NE(panel, nullptr);
-        core::GameObject* row = panel->findChild("Card/NowPlaying/Spectrum");
+        core::GameObject* row = panel->findChild("Card/NowPlaying/SpectrumStrip/Spectrum");
         ASSERT_NE(row, nullptr);
         bars = row->getComponent<SpectrumsManager>();
         ASSERT_NE(bars, nullptr);
@@ -107,7 +107,8 @@ TEST_F(MusicVisualTest, BarsFollowTheBeatAndTheTone) {
         const std::vector<float> now = heights();
         for (std::size_t i = 0; i < now.size(); ++i) {
             if (now[i] > bars->spectrumMinHeight * 2.0f) ++raised;
-            if (std::abs(now[i] - before[i]) > 0.05f) ++changed;
+            // Changes and heights are measured against a full-scale bin's height.
+            if (std::abs(now[i] - before[i]) > 0.0125f * bars->specturmHeightFactor) ++changed;
         }
         kickLow = std::min(kickLow, now.at(9));
         kickHigh = std::max(kickHigh, now.at(9));
@@ -117,7 +118,7 @@ TEST_F(MusicVisualTest, BarsFollowTheBeatAndTheTone) {
     EXPECT_GT(changed, 30);
     // The kick bar rises and falls with the beat; the tone's bar stands tall.
     EXPECT_GT(kickHigh, kickLow * 2.0f);
-    EXPECT_GT(heights().at(56), bars->spectrumMinHeight * 10.0f);
+    EXPECT_GT(heights().at(56), 0.05f * bars->specturmHeightFactor);
 }
 
 TEST_F(MusicVisualTest, BarsSpreadAcrossTheNowPlayingSide) {
