@@ -1,5 +1,6 @@
 #include "music/MusicManager.h"
 #include "music/MusicPlayer.h"
+#include "music/PlayList.h"
 #include "music/PlayListJson.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/NullAudioDevice.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -159,6 +161,89 @@ void BM_ImportAFolderOf100Mp3s(benchmark::State& state) {
     state.counters["longest_frame_ms"] = longest;
 }
 BENCHMARK(BM_ImportAFolderOf100Mp3s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Short tones, so that thousands of stored tracks load in seconds.
+fs::path shortSong(const fs::path& folder, const std::string& name, int format) {
+    const fs::path path = folder / name;
+    if (fs::exists(path)) return path;
+    SF_INFO info{};
+    info.channels = 2;
+    info.samplerate = 44100;
+    info.format = format;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!f) return {};
+    std::vector<float> block(44100 * 2, 0.1f);
+    sf_writef_float(f, block.data(), 44100);
+    sf_close(f);
+    return path;
+}
+
+// Start-up with 2000 stored one-second tracks (half MP3, half WAV): the longest frame from
+// the music object's start to the first track playing, with every row added.
+void BM_StartUpWith2000StoredTracks(benchmark::State& state) {
+    core::Log::setStderrEnabled(false);
+    const fs::path songs = benchFolder("short-songs");
+    const fs::path mp3 = shortSong(songs, "tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+    const fs::path wav = shortSong(songs, "tone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const fs::path data = benchFolder("startup-2000-data");
+    MusicPlayer::MusicClips clips;
+    for (int i = 0; i < 2000; ++i) {
+        const bool isMp3 = i % 2 == 0;
+        const std::string name = "track" + std::to_string(i) + (isMp3 ? ".mp3" : ".wav");
+        if (!fs::exists(data / name)) fs::create_hard_link(isMp3 ? mp3 : wav, data / name);
+        auto clip = std::make_shared<MusicPlayer::MusicClip>();
+        clip->name = name;
+        clip->url = "file://" + (data / name).string();
+        clip->audioType = isMp3 ? 13 : 20;
+        clips.push_back(clip);
+    }
+    storage::PrefsStore::open(data)->setString("Playlist", PlayListJson::write(clips));
+    double longest = 0;
+    for (auto _ : state) {
+        Game game(data);
+        longest = std::max(longest, game.stepUntil([&] { return game.playing(); }));
+        if (!game.playing()) state.SkipWithError("the first track never played");
+        if (MusicPlayer::instance->musicClips.size() != 2000) state.SkipWithError("not every track was shown");
+    }
+    state.counters["longest_frame_ms"] = longest;
+    std::printf("start-up with 2000 stored tracks: longest frame %.2f ms\n", longest);
+}
+BENCHMARK(BM_StartUpWith2000StoredTracks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// One frame of the menu with the music panel open and N tracks in the playlist (entries
+// without audio, each with its row); the ratio to the empty list is printed.
+void BM_FrameWithThePanelOpen(benchmark::State& state) {
+    static double emptyListMs = 0;
+    core::Log::setStderrEnabled(false);
+    const auto tracks = static_cast<std::size_t>(state.range(0));
+    const fs::path data = benchFolder("panel-data-" + std::to_string(tracks));
+    Game game(data);
+    game.stepUntil([&] { return game.engine.time().time() > 1.0; });
+    MusicPlayer& player = *MusicPlayer::instance;
+    PlayList& list = *PlayList::instance;
+    for (std::size_t i = 0; i < tracks; ++i) {
+        auto clip = std::make_shared<MusicPlayer::MusicClip>();
+        clip->name = "Track " + std::to_string(i) + ".mp3";
+        player.musicClips.push_back(clip);
+        list.AddNewItem(clip, static_cast<std::int32_t>(i));
+    }
+    MusicManager::Instance->gameObject().child(0).setActive(true);
+    game.loop.runFrames(10);
+    double total = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        game.loop.runFrames(1);
+        total += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        ++frames;
+    }
+    const double mean = frames > 0 ? total / static_cast<double>(frames) : 0.0;
+    if (tracks == 0) emptyListMs = mean;
+    const double ratio = emptyListMs > 0 ? mean / emptyListMs : 0.0;
+    state.counters["ratio_to_empty"] = ratio;
+    std::printf("panel open, %zu tracks: %.3f ms a frame, %.2f x the empty list\n", tracks, mean, ratio);
+}
+BENCHMARK(BM_FrameWithThePanelOpen)->Arg(0)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

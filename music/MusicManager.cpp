@@ -122,8 +122,11 @@ StoredPlayList MusicManager::LoadPlayList() {
 }
 
 core::Task MusicManager::InitializeMusicPlayerTask() {
+    // Automation that waits for background work waits for this too.
+    const Counted counted(importsUnderWay_);
     StoredPlayList stored = LoadPlayList();
-    // The tracks load side by side in the background; the game keeps running meanwhile.
+    // The paths are checked and the tracks load side by side in the background; the game
+    // keeps running meanwhile.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kLoadWaitSeconds);
     // A named predicate: GCC 12 destroys the captures of a lambda temporary written inside a
     // co_await expression twice.
@@ -141,13 +144,43 @@ core::Task MusicManager::InitializeMusicPlayerTask() {
         if (auto* info = animator->gameObject().getComponent<MusicInfoManager>()) emptyArt = info->emptyArt;
     }
     MusicPlayer::MusicClips loaded = stored.finish(emptyArt);
-    if (!loaded.empty()) p->musicClips = std::move(loaded);
-    PlayList* list = view();
-    for (std::size_t i = 0; i < p->musicClips.size(); ++i) {
-        MusicPlayer::MusicClip& entry = *p->musicClips[i];
+    const auto dropStream = [](MusicPlayer::MusicClip& entry) {
         if (entry.type == MusicPlayer::Type::URL) entry.audioClip.reset();
-        // One row per entry, also when a second start-up runs over rows already there.
-        if (list && i >= list->playListItems.size()) list->AddNewItem(p->musicClips[i], static_cast<std::int32_t>(i));
+    };
+    // Entries go into the player with their rows, a batch a frame, so that every frame ends
+    // with one row per entry however long the list. Rows already there (a second start-up)
+    // keep their places.
+    std::size_t next = 0;
+    if (!loaded.empty()) {
+        const PlayList* list = view();
+        const std::size_t rowsThere = list ? std::min(list->playListItems.size(), loaded.size()) : loaded.size();
+        p->musicClips.assign(loaded.begin(), loaded.begin() + static_cast<std::ptrdiff_t>(rowsThere));
+        for (const auto& entry : p->musicClips) dropStream(*entry);
+        next = rowsThere;
+    }
+    for (;;) {
+        PlayList* list = view();
+        std::size_t budget = kRowsPerFrame;
+        // The scene's own entries that have no row yet.
+        while (list && budget > 0 && list->playListItems.size() < p->musicClips.size()) {
+            const std::size_t i = list->playListItems.size();
+            dropStream(*p->musicClips[i]);
+            list->AddNewItem(p->musicClips[i], static_cast<std::int32_t>(i));
+            --budget;
+        }
+        for (; budget > 0 && next < loaded.size(); ++next, --budget) {
+            dropStream(*loaded[next]);
+            p->musicClips.push_back(loaded[next]);
+            if (list) list->AddNewItem(loaded[next], static_cast<std::int32_t>(p->musicClips.size() - 1));
+        }
+        const bool rowsDone = !list || list->playListItems.size() >= p->musicClips.size();
+        if (next >= loaded.size() && rowsDone) break;
+        co_await core::Wait::nextFrame();
+        p = player();
+        if (!p) {
+            storedListShown_ = true;
+            co_return;
+        }
     }
     storedListShown_ = true;
     p->SetUpMusicAudioClip(0, true);

@@ -30,6 +30,8 @@ public:
     static constexpr double kStartDelay = 0.5;
     // How long start-up waits for the stored tracks before showing what has loaded.
     static constexpr double kLoadWaitSeconds = 10.0;
+    // How many stored entries start-up adds, with their rows, in one frame.
+    static constexpr std::size_t kRowsPerFrame = 40;
 
     // The first music object created; a later one does not replace it.
     static inline core::Ref<MusicManager> Instance;
@@ -52,7 +54,8 @@ public:
 
     // What a file chosen by hand goes through: its kind decides WAV, MP3 or nothing.
     void importFile(const std::string& path);
-    // Imports started and not yet ended, waiting ones included (for automation that waits).
+    // Imports started and not yet ended, waiting ones included, and the start-up's showing of
+    // the stored playlist while it runs (for automation that waits).
     static std::size_t importsUnderWay() { return importsUnderWay_; }
 
 protected:

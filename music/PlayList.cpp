@@ -8,6 +8,7 @@
 #include "music/StoreGuard.h"
 #include "platform/storage/DataFileUrl.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/ui/ScrollView.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -186,7 +187,15 @@ void PlayList::store(const MusicPlayer::MusicClips& clips) const {
 }
 
 void PlayList::SelectItem(std::int32_t index, bool isPlayable) {
-    if (PlayListItem* row = GetItem(index)) row->SetSelected(isPlayable);
+    PlayListItem* row = GetItem(index);
+    if (!row) return;
+    row->SetSelected(isPlayable);
+    // The track that is set up comes into view in a scrolled list.
+    if (core::GameObject* parent = playListItemParent.get()) {
+        ui::ScrollView* view = parent->getComponent<ui::ScrollView>();
+        if (!view && parent->parent()) view = parent->parent()->getComponent<ui::ScrollView>();
+        if (view) view->scrollToRow(static_cast<std::size_t>(index));
+    }
 }
 
 void PlayList::UnSelectItem(std::int32_t index) {

@@ -181,7 +181,11 @@ void PlayListItem::ShowCannotPlay() {
 
 void PlayListItem::setSpinning(bool spinning) {
     if (ui::Image* image = playButtonImage.get()) {
-        if (Rotate* spinner = image->gameObject().getComponent<Rotate>()) spinner->interactable = spinning;
+        if (Rotate* spinner = image->gameObject().getComponent<Rotate>()) {
+            spinner->interactable = spinning;
+            // A resting spinner is switched off too, so a long list costs no frame steps.
+            spinner->setEnabled(spinning);
+        }
     }
 }
 
