@@ -220,7 +220,8 @@ void BM_FrameWithThePanelOpen(benchmark::State& state) {
     Game game(data);
     game.stepUntil([&] { return game.engine.time().time() > 1.0; });
     MusicPlayer& player = *MusicPlayer::instance;
-    PlayList& list = *PlayList::instance;
+    // The view registers itself only once its panel has been shown; the player knows it.
+    PlayList& list = *player.playList;
     for (std::size_t i = 0; i < tracks; ++i) {
         auto clip = std::make_shared<MusicPlayer::MusicClip>();
         clip->name = "Track " + std::to_string(i) + ".mp3";
