@@ -21,6 +21,7 @@
 #include "platform/sdk/SimulatedServices.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PrefsStore.h"
+#include "platform/storage/Settings.h"
 #include "scenes/SceneTable.h"
 
 #include <SDL2/SDL.h>
@@ -51,6 +52,12 @@ std::string missingDisplay() {
     return reason;
 }
 
+// The game's own settings for the run, apart from its preferences.
+std::unique_ptr<storage::Settings>& ownSettings() {
+    static std::unique_ptr<storage::Settings> settings;
+    return settings;
+}
+
 }  // namespace
 
 Program::Program(CommandLine options) : options_(std::move(options)) {
@@ -61,10 +68,13 @@ Program::Program(CommandLine options) : options_(std::move(options)) {
     if (!prefs_) return;  // run() says so and touches nothing
     storage::DataFolder::setCurrent(dataDir_);
     storage::PrefsStore::setCurrent(prefs_.get());
+    const char* dataEnv = std::getenv("KESTROVA_DATA_DIR");
+    ownSettings() = storage::Settings::open(
+        storage::Settings::folderFor(dataDir_, options_.dataDir.has_value() || (dataEnv && *dataEnv)));
+    storage::Settings::setCurrent(ownSettings().get());
     engine_.addSystem(ui_);
     engine_.addSystem(physics_);
-    const auto [width, height] = options_.size.value_or(std::pair{kWindowWidth, kWindowHeight});
-    ui_.setScreenSize(width, height);
+    ui_.setScreenSize(kWindowWidth, kWindowHeight);
     registerScenes(engine_.scenes());
 }
 
@@ -93,6 +103,7 @@ Program::~Program() {
     renderer_.reset();
     gl_.reset();
     storage::PrefsStore::setCurrent(nullptr);
+    ownSettings().reset();
     if (SDL_WasInit(0) != 0) SDL_Quit();
 }
 
@@ -151,8 +162,8 @@ int Program::runWindowed() {
     }
     render::GlContext::Options o;
     o.title = "Kestrova";
-    o.width = ui_.screenSize().x;
-    o.height = ui_.screenSize().y;
+    o.width = kWindowWidth;
+    o.height = kWindowHeight;
     o.visible = true;
     o.resizable = true;
     o.vsync = true;
@@ -227,8 +238,7 @@ int Program::runScenario() {
     engine_.addSystem(input);
     startFirstScene();
     ScenarioRunner runner({engine_, loop_, ui_, *prefs_, log,
-                           [this](const std::filesystem::path& file, std::string* why) { return screenshot(file, why); },
-                           [this](int width, int height) { resizeHeadless(width, height); }});
+                           [this](const std::filesystem::path& file, std::string* why) { return screenshot(file, why); }});
     const ScenarioRunner::Result result = runner.run(*script);
     engine_.removeSystem(input);
     if (result.exitCode == 0) {
@@ -290,15 +300,6 @@ bool Program::ensureOffscreenRenderer(std::string* error) {
     }
     renderer_ = std::make_unique<render::Renderer>();
     return true;
-}
-
-void Program::resizeHeadless(int width, int height) {
-    ui_.setScreenSize(width, height);
-    // The offscreen frame is made at the window's size; the next picture makes a new one.
-    if (gl_ && gl_->drawableSize() != ui_.screenSize()) {
-        renderer_.reset();
-        gl_.reset();
-    }
 }
 
 bool Program::screenshot(const std::filesystem::path& file, std::string* error) {

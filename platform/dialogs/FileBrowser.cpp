@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/dialogs/FileBrowserView.h"
 #include "platform/dialogs/UserFolders.h"
+#include "platform/storage/Settings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -55,7 +56,10 @@ FileBrowser::FileBrowser(const FileBrowser& other)
       defaultFilter_(other.defaultFilter_),
       excluded_(other.excluded_),
       links_(other.links_),
-      lastFolder_(other.lastFolder_) {}
+      driveRoots_(other.driveRoots_),
+      driveRootsSet_(other.driveRootsSet_),
+      lastFolder_(other.lastFolder_),
+      lastFolders_(other.lastFolders_) {}
 
 FileBrowser& FileBrowser::of(core::Engine& engine) {
     if (FileBrowser* found = find(engine)) return *found;
@@ -86,6 +90,18 @@ bool FileBrowser::addQuickLink(std::string name, std::string path, std::shared_p
 }
 
 void FileBrowser::clearQuickLinks() { links_.clear(); }
+
+void FileBrowser::setDriveRoots(std::vector<std::string> roots) {
+    driveRoots_ = std::move(roots);
+    driveRootsSet_ = true;
+}
+
+std::string FileBrowser::lastFolder(bool folderMode) const {
+    const std::string& thisRun = lastFolders_.at(folderMode ? 1 : 0);
+    if (!thisRun.empty()) return thisRun;
+    const storage::Settings* settings = storage::Settings::current();
+    return settings ? settings->getString(folderMode ? kLastFolderFolderKey : kLastFileFolderKey) : std::string();
+}
 
 std::vector<FileBrowser::Choice> FileBrowser::choices() const {
     std::vector<Choice> out;
@@ -136,9 +152,13 @@ std::shared_ptr<FileBrowserRequest> FileBrowser::showLoadDialog(bool folderMode,
     }
 
     places_.clear();
-    const std::string home = UserFolders::home();
-    places_.push_back(QuickLink{"Home", home, nullptr});
-    if (const std::string music = UserFolders::music(); !music.empty()) places_.push_back(QuickLink{"Music", music, nullptr});
+    places_.push_back(QuickLink{"Home", UserFolders::home(), nullptr});
+    const std::pair<const char*, std::string> named[] = {
+        {"Music", UserFolders::music()}, {"Downloads", UserFolders::downloads()}, {"Desktop", UserFolders::desktop()}};
+    for (const auto& [name, path] : named)
+        if (!path.empty()) places_.push_back(QuickLink{name, path, nullptr});
+    for (const UserFolders::Drive& drive : UserFolders::drives(driveRootsSet_ ? driveRoots_ : UserFolders::driveRoots()))
+        places_.push_back(QuickLink{drive.name, drive.path, nullptr});
     for (const QuickLink& l : links_)
         if (isFolder(l.path)) places_.push_back(QuickLink{l.name, FileListing::normalise(l.path), l.icon});
 
@@ -169,9 +189,9 @@ std::string FileBrowser::startFolder(const std::string& initialPath, std::string
         *selectFile = path;
         return FileListing::parentOf(path);
     }
-    if (isFolder(lastFolder_)) return lastFolder_;
-    if (std::string music = UserFolders::music(); !music.empty()) return music;
-    return UserFolders::home();
+    for (const bool mode : {folderMode_, !folderMode_})
+        if (const std::string last = lastFolder(mode); isFolder(last)) return FileListing::normalise(last);
+    return UserFolders::startFolder();
 }
 
 bool FileBrowser::excluded(const Entry& entry) const {
@@ -305,6 +325,9 @@ void FileBrowser::confirm() {
     std::vector<std::string> paths = choice();
     if (paths.empty()) return;
     lastFolder_ = folder_;
+    lastFolders_.at(folderMode_ ? 1 : 0) = folder_;
+    if (storage::Settings* settings = storage::Settings::current())
+        settings->setString(folderMode_ ? kLastFolderFolderKey : kLastFileFolderKey, folder_);
     close(true, std::move(paths));
 }
 

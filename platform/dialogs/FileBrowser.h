@@ -34,16 +34,19 @@ class FileBrowserView;
 //   co_await core::Wait::request(request);
 //   if (request->success()) use(request->result().at(0));
 //
-// The dialog lists the current folder, folders first and then files, each by name ignoring
-// case; hidden (dot) names are never listed, nor files with an excluded extension, nor files
-// that the selected filter does not take. Clicking a folder opens it. In file mode clicking a
+// The dialog lists the current folder, folders first and then files, each by name as people
+// read them (NameOrder: case and accents folded, numbers in number order); hidden (dot) names
+// are never listed, nor files with an excluded extension, nor files that the selected filter
+// does not take. Clicking a folder opens it. In file mode clicking a
 // file selects it and the load button, or a second click on it, confirms; with multiple
 // selection clicks toggle files and the load button confirms them all, in list order. In
 // folder mode files show dimmed, and the load button confirms the folder under the keyboard
 // cursor, else the current one. Escape cancels, Enter confirms, the up and down arrows move
 // the cursor. Long folders show a page of kRowsPerPage rows at a time.
 //
-// Settings (filters, links) stay until changed, and apply from the next showLoadDialog.
+// Settings (filters, links) stay until changed, and apply from the next showLoadDialog. The
+// last folder of each kind of dialog (file, folder) is kept in storage::Settings::current()
+// when there is one, so it lasts across restarts; else for this run.
 class FileBrowser : public core::ScriptOf<FileBrowser> {
 public:
     static constexpr std::string_view kClassName = "FileBrowser";
@@ -80,15 +83,23 @@ public:
     void setDefaultFilter(std::string extension);
     // Never listed, whatever the filter.
     void setExcludedExtensions(std::vector<std::string> extensions);
-    // A link on the side bar under "Home" and "Music". A link whose path does not exist when
-    // the dialog opens is left out; a second link of the same name replaces the first.
-    // Returns whether the path exists now. `icon` may be null.
+    // A link on the side bar under the player's folders and drives (see places()). A link
+    // whose path does not exist when the dialog opens is left out; a second link of the same
+    // name replaces the first. Returns whether the path exists now. `icon` may be null.
     bool addQuickLink(std::string name, std::string path, std::shared_ptr<ui::Sprite> icon);
     void clearQuickLinks();
+    // Where drives are looked for (UserFolders::driveRoots() unless set): each folder directly
+    // inside one is a place on the side bar.
+    void setDriveRoots(std::vector<std::string> roots);
+
+    // The keys in storage::Settings of the last folder of a file dialog and a folder dialog.
+    static constexpr const char* kLastFileFolderKey = "fileBrowser.lastFolder.file";
+    static constexpr const char* kLastFolderFolderKey = "fileBrowser.lastFolder.folder";
 
     // Opens the dialog, in folder mode (choose a folder) or file mode. It starts in
     // initialPath when that exists (a file: its folder, with the file selected), else in the
-    // last folder confirmed, else the player's music folder, else home. The request is done
+    // last folder a dialog of the same mode was confirmed in, else the other mode's, else the
+    // player's music folder, else downloads, else home. The request is done
     // when the dialog closes. Only one dialog is open at a time: while one is open, a new
     // call gets a request that is already done with success() false, and the open dialog
     // carries on untouched.
@@ -113,7 +124,8 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
     // Why the current folder could not be read; empty when it could.
     const std::string& folderError() const { return folderError_; }
-    // The side bar: Home, Music when there is one, then the added links that exist.
+    // The side bar: Home, then Music, Downloads and Desktop where they exist, the drives, and
+    // the added links that exist.
     const std::vector<QuickLink>& places() const { return places_; }
     // The labels of the filter selector, and which one is selected.
     std::vector<std::string> filterLabels() const;
@@ -125,8 +137,10 @@ public:
     std::vector<std::string> choice() const;
     int page() const { return page_; }
     int pageCount() const;
-    // The last folder a dialog was confirmed in; empty before the first.
+    // The last folder a dialog was confirmed in during this run; empty before the first.
     const std::string& lastFolder() const { return lastFolder_; }
+    // The last folder a dialog of that mode was confirmed in, in this run or one before.
+    std::string lastFolder(bool folderMode) const;
 
     // --- What the player does. Each does nothing while the dialog is closed.
     // Opens a folder; one that cannot be read shows why and leaves up and the links working.
@@ -174,7 +188,11 @@ private:
     std::string defaultFilter_;
     std::vector<std::string> excluded_;
     std::vector<QuickLink> links_;
+    std::vector<std::string> driveRoots_;
+    bool driveRootsSet_ = false;
     std::string lastFolder_;
+    // [0] file dialogs, [1] folder dialogs: this run's, over what the settings hold.
+    std::array<std::string, 2> lastFolders_;
 
     // The open dialog.
     bool open_ = false;

@@ -45,12 +45,21 @@ std::vector<FileListing::Entry> FileListing::read(const std::string& folder, std
         if (error) *error = ec.message();
         return out;
     }
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
-        if (a.isDirectory != b.isDirectory) return a.isDirectory;
-        return NameOrder::less(a.name, b.name);
+    // Each name folded once, not once per comparison.
+    std::vector<std::pair<NameOrder::Key, std::size_t>> keys;
+    keys.reserve(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) keys.emplace_back(NameOrder::Key(out[i].name), i);
+    std::sort(keys.begin(), keys.end(), [&out](const auto& a, const auto& b) {
+        const bool folderA = out[a.second].isDirectory;
+        const bool folderB = out[b.second].isDirectory;
+        if (folderA != folderB) return folderA;
+        return a.first < b.first;
     });
+    std::vector<Entry> sorted;
+    sorted.reserve(out.size());
+    for (const auto& k : keys) sorted.push_back(std::move(out[k.second]));
     if (error) error->clear();
-    return out;
+    return sorted;
 }
 
 std::string FileListing::extensionOf(std::string_view name) {

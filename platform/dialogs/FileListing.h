@@ -22,8 +22,8 @@ public:
         std::uintmax_t size = 0;
     };
 
-    // The folder's entries: folders first, then files, each group by name ignoring case (see
-    // NameOrder). Hidden entries (names starting with ".") and links that lead nowhere are left
+    // The folder's entries: folders first, then files, each group by name as people read
+    // them (see NameOrder). Hidden entries (names starting with ".") and links that lead nowhere are left
     // out. A folder that cannot be read gives an empty list and, in `error`, why.
     static std::vector<Entry> read(const std::string& folder, std::string* error = nullptr);
 

@@ -32,6 +32,21 @@ std::string userDir(const std::string& home, const std::string& key) {
     return {};
 }
 
+std::string named(const std::string& key, const char* fallback) {
+    const std::string h = UserFolders::home();
+    std::string folder = userDir(h, key);
+    if (!isFolder(folder)) folder = (fs::path(h) / fallback).string();
+    if (!isFolder(folder)) return {};
+    folder = FileListing::normalise(folder);
+    return folder == h ? std::string() : folder;
+}
+
+std::string userName() {
+    for (const char* name : {"USER", "LOGNAME"})
+        if (const char* v = std::getenv(name); v && *v) return v;
+    return {};
+}
+
 }  // namespace
 
 std::string UserFolders::home() {
@@ -39,14 +54,34 @@ std::string UserFolders::home() {
     return h && *h ? FileListing::normalise(h) : std::string("/");
 }
 
-std::string UserFolders::music() {
-    const std::string h = home();
-    std::string music = userDir(h, "XDG_MUSIC_DIR");
-    if (!isFolder(music)) music = (fs::path(h) / "Music").string();
-    if (!isFolder(music)) return {};
-    music = FileListing::normalise(music);
-    // "$HOME/" is how user-dirs.dirs says there is no such folder.
-    return music == h ? std::string() : music;
+std::string UserFolders::music() { return named("XDG_MUSIC_DIR", "Music"); }
+
+std::string UserFolders::downloads() { return named("XDG_DOWNLOAD_DIR", "Downloads"); }
+
+std::string UserFolders::desktop() { return named("XDG_DESKTOP_DIR", "Desktop"); }
+
+std::string UserFolders::startFolder() {
+    if (std::string m = music(); !m.empty()) return m;
+    if (std::string d = downloads(); !d.empty()) return d;
+    return home();
+}
+
+std::vector<std::string> UserFolders::driveRoots() {
+    const std::string user = userName();
+    std::vector<std::string> roots;
+    if (!user.empty()) roots = {"/media/" + user, "/run/media/" + user};
+    roots.push_back("/mnt");
+    return roots;
+}
+
+std::vector<UserFolders::Drive> UserFolders::drives(const std::vector<std::string>& roots) {
+    std::vector<Drive> out;
+    for (const std::string& root : roots) {
+        if (!isFolder(root)) continue;
+        for (const FileListing::Entry& e : FileListing::read(root))
+            if (e.isDirectory) out.push_back(Drive{e.name, FileListing::normalise(e.path)});
+    }
+    return out;
 }
 
 }  // namespace dialogs

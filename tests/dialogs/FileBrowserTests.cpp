@@ -43,6 +43,8 @@ protected:
         fb->setFilters(true, {FileBrowser::Filter{"Music", {".mp3", ".wav"}}});
         fb->setDefaultFilter(".mp3");
         fb->setExcludedExtensions({".lnk", ".tmp"});
+        // The machine's own drives stay out of the side bar.
+        fb->setDriveRoots({(d.root() / "drives").string()});
     }
     void TearDown() override { engine.removeSystem(ui); }
 

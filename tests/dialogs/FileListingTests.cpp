@@ -37,12 +37,11 @@ TEST(FileListingTest, FoldersComeFirstThenFilesEachByNameIgnoringCaseWithoutHidd
     std::string error = "stale";
     const auto entries = FileListing::read(f, &error);
     EXPECT_EQ(error, "");
-    // Accented capitals fold like plain ones: "Été" sorts with "été", after the ASCII letters.
+    // Accents and case fold away: "Été" sorts as "ete", "écho" as "echo".
     EXPECT_EQ(describe(entries),
-              "Alpha/ beta/ link to alpha/ \xC3\x89t\xC3\xA9/ "
-              "apple.wav[.wav] archive.tar.gz[.gz] Banana.mp3[.mp3] Encore.mp3[.mp3] notes[] zebra.MP3[.MP3] "
-              "\xC3\xA9"
-              "cho.mp3[.mp3]");
+              "Alpha/ beta/ \xC3\x89t\xC3\xA9/ link to alpha/ "
+              "apple.wav[.wav] archive.tar.gz[.gz] Banana.mp3[.mp3] \xC3\xA9"
+              "cho.mp3[.mp3] Encore.mp3[.mp3] notes[] zebra.MP3[.MP3]");
     EXPECT_EQ(entries.at(0).path, (fs::path(f) / "Alpha").string());
     EXPECT_EQ(entries.at(4).size, 3u);
 }
