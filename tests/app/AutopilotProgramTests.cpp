@@ -1,3 +1,5 @@
+#include "ProgramRun.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -27,16 +29,14 @@ std::pair<std::string, bool> autopilot(const fs::path& dir, const std::string& c
 }
 
 fs::path scratch(const std::string& name) {
-    const char* base = std::getenv("KESTROVA_TEST_TMP");
-    const fs::path dir = fs::path(base ? base : fs::temp_directory_path().string()) / name;
+    const fs::path dir = program_test::scratchBase() / name;
     fs::remove_all(dir);
     return dir;
 }
 
 // The real program, the real scene and physics: the bot plays a level to its panel.
 TEST(AutopilotProgramTest, TheBotCompletesAnEasyAMiddleAndTheHardestLevel) {
-    const char* base = std::getenv("KESTROVA_TEST_TMP");
-    const fs::path dir = fs::path(base ? base : fs::temp_directory_path().string()) / "program-autopilot";
+    const fs::path dir = program_test::scratchBase() / "program-autopilot";
     fs::remove_all(dir);
     int coins = 0;
     for (const auto& [choice, level] : {std::pair{"snow:1", 1}, std::pair{"jungle:5", 5}, std::pair{"desert:10", 10}}) {

@@ -12,11 +12,15 @@ namespace fs = std::filesystem;
 namespace program_test {
 
 fs::path scratch(const std::string& name) {
-    const char* base = std::getenv("KESTROVA_TEST_TMP");
-    fs::path dir = fs::path(base ? base : fs::temp_directory_path().string()) / ("program-" + name);
+    fs::path dir = scratchBase() / ("program-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
+}
+
+fs::path scratchBase() {
+    const char* base = std::getenv("KESTROVA_TEST_TMP");
+    return base && *base ? fs::path(base) : fs::path(KESTROVA_BUILD_DIR) / "test-tmp";
 }
 
 ProgramRun runProgram(const fs::path& dir, const std::string& args) {

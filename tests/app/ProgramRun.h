@@ -10,6 +10,9 @@ struct ProgramRun {
     std::string output;
 };
 
+// Where this build's tests keep their scratch files: $KESTROVA_TEST_TMP, else the build folder's
+// test-tmp, so that two builds tested side by side never share a data folder (and its lock).
+std::filesystem::path scratchBase();
 // A fresh folder under the test scratch folder.
 std::filesystem::path scratch(const std::string& name);
 // Runs the real program headless-capable (offscreen video, dummy audio) with `dir`/data as

@@ -5,6 +5,8 @@
 #include "platform/core/LogCapture.h"
 #include "platform/storage/PrefsStore.h"
 
+#include "ProgramRun.h"
+
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -29,8 +31,7 @@ constexpr int kRounds = 1000;          // the round number rides in the low digi
 constexpr int kSnowLevel = 3;          // pays 1500
 
 fs::path scratch(const std::string& name) {
-    const char* base = std::getenv("KESTROVA_TEST_TMP");
-    fs::path dir = fs::path(base ? base : fs::temp_directory_path().string()) / ("save-kill-" + name);
+    fs::path dir = program_test::scratchBase() / ("save-kill-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

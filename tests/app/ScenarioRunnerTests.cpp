@@ -1,6 +1,7 @@
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
 #include "app/SdlInput.h"
+#include "ProgramRun.h"
 #include "tests/support/EngineFixture.h"
 
 #include "platform/core/Scene.h"
@@ -209,7 +210,7 @@ private:
 
 class DialogScenario : public Scenario {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("scenario-dialog-" + std::to_string(::getpid()));
+    std::filesystem::path dir = program_test::scratchBase() / ("scenario-dialog-" + std::to_string(::getpid()));
     std::string song = (dir / "song.mp3").string();
 
     void SetUp() override {
