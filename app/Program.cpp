@@ -74,7 +74,8 @@ Program::Program(CommandLine options) : options_(std::move(options)) {
     storage::Settings::setCurrent(ownSettings().get());
     engine_.addSystem(ui_);
     engine_.addSystem(physics_);
-    ui_.setScreenSize(kWindowWidth, kWindowHeight);
+    const auto [width, height] = options_.size.value_or(std::pair{kWindowWidth, kWindowHeight});
+    ui_.setScreenSize(width, height);
     registerScenes(engine_.scenes());
 }
 
@@ -162,8 +163,8 @@ int Program::runWindowed() {
     }
     render::GlContext::Options o;
     o.title = "Kestrova";
-    o.width = kWindowWidth;
-    o.height = kWindowHeight;
+    o.width = ui_.screenSize().x;
+    o.height = ui_.screenSize().y;
     o.visible = true;
     o.resizable = true;
     o.vsync = true;
@@ -238,7 +239,8 @@ int Program::runScenario() {
     engine_.addSystem(input);
     startFirstScene();
     ScenarioRunner runner({engine_, loop_, ui_, *prefs_, log,
-                           [this](const std::filesystem::path& file, std::string* why) { return screenshot(file, why); }});
+                           [this](const std::filesystem::path& file, std::string* why) { return screenshot(file, why); },
+                           [this](int width, int height) { resizeHeadless(width, height); }});
     const ScenarioRunner::Result result = runner.run(*script);
     engine_.removeSystem(input);
     if (result.exitCode == 0) {
@@ -300,6 +302,15 @@ bool Program::ensureOffscreenRenderer(std::string* error) {
     }
     renderer_ = std::make_unique<render::Renderer>();
     return true;
+}
+
+void Program::resizeHeadless(int width, int height) {
+    ui_.setScreenSize(width, height);
+    // The offscreen frame is made at the window's size; the next picture makes a new one.
+    if (gl_ && gl_->drawableSize() != ui_.screenSize()) {
+        renderer_.reset();
+        gl_.reset();
+    }
 }
 
 bool Program::screenshot(const std::filesystem::path& file, std::string* error) {
