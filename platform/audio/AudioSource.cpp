@@ -17,13 +17,21 @@ std::string who(const AudioSource& s) {
 
 }  // namespace
 
+AudioSource::AudioSource() : liveIndex_(live_.size()) { live_.push_back(this); }
+
 AudioSource::AudioSource(const AudioSource& other)
-    : core::ComponentOf<AudioSource>(other), playOnAwake(other.playOnAwake), clip_(other.clip_), volume_(other.volume_),
-      mute_(other.mute_) {
+    : core::ComponentOf<AudioSource>(other), playOnAwake(other.playOnAwake), liveIndex_(live_.size()),
+      clip_(other.clip_), volume_(other.volume_), mute_(other.mute_) {
+    live_.push_back(this);
     newVoice();
 }
 
 AudioSource::~AudioSource() {
+    // The last source takes this one's place.
+    AudioSource* last = live_.back();
+    live_[liveIndex_] = last;
+    last->liveIndex_ = liveIndex_;
+    live_.pop_back();
     // The mixer still holds the voice until its next turn; it must not sound meanwhile.
     if (voice_) voice_->setPlaying(false);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace audio {
 
@@ -19,7 +20,7 @@ class AudioSource : public core::ComponentOf<AudioSource> {
 public:
     static constexpr std::string_view kTypeName = "AudioSource";
 
-    AudioSource() = default;
+    AudioSource();
     // A copy keeps the clip and the settings, not the playback.
     AudioSource(const AudioSource& other);
     ~AudioSource() override;
@@ -62,6 +63,9 @@ public:
     // Takes in an end or a failure the audio side reported; a failure is logged here, once. At
     // the real end the clip learns the length its audio turned out to have.
     void settle();
+    // Every source alive in the process (main thread), so that the mixer finds its sources
+    // without a search of every object each frame.
+    static const std::vector<AudioSource*>& live() { return live_; }
 
 private:
     enum class State { Stopped, Playing, Paused };
@@ -72,6 +76,9 @@ private:
     void restartAt(double seconds);
     void toStopped();
     void applyGain();
+
+    static inline std::vector<AudioSource*> live_;
+    std::size_t liveIndex_ = 0;
 
     std::shared_ptr<AudioClip> clip_;
     std::shared_ptr<Voice> voice_;

@@ -91,8 +91,12 @@ void Mixer::render(core::Engine& engine) {
     ++pass_;
     collectReleased();
     sources_.clear();
-    for (AudioSource* s : engine.findObjectsOfType<AudioSource>()) {
-        if (!s->enabled() || s->isDestroyed()) continue;
+    // A copy: settling a source may run code that makes or destroys another.
+    const std::vector<AudioSource*> live = AudioSource::live();
+    for (AudioSource* s : live) {
+        if (!s->enabled() || s->isDestroyed() || &s->gameObject().engine() != &engine ||
+            !s->gameObject().activeInHierarchy())
+            continue;
         sources_.push_back(s);
         s->settle();
         const auto& voice = s->voice();
