@@ -6,6 +6,7 @@
 #include "platform/dialogs/TextFit.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasFit.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -107,6 +108,8 @@ FileBrowserView& FileBrowserView::build(core::Engine& e, core::GameObject& paren
     B::image(B::fill(e, "Backdrop", root), S::kBackdrop, 0, true);
     core::GameObject& card = B::element(e, "Card", root, {0.5f, 0.5f}, {0, 0}, kCard);
     B::image(card, S::kCard, 48, true);
+    // However small or tall the window, the card and its buttons stay inside it.
+    root.addComponent<ui::CanvasFit>().content = *card.getComponent<ui::RectTransform>();
 
     view.title_ = label(e, "Title", card, {0, 0}, {kMargin, 30}, {kCard.x - 2 * kMargin, 64}, "", 44, S::kWhite,
                         Align::Left, S::kBold);

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/sdk/PanelKit.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasFit.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
@@ -146,6 +147,8 @@ AchievementsPanel& AchievementsPanel::of(core::Engine& e) {
     K::image(K::fill(e, "Backdrop", root), K::kBackdrop, 0, true);
     core::GameObject& card = K::element(e, "Card", root, {0.5f, 0.5f}, {0, 0}, kCardSize);
     K::image(card, K::kCard, 48, true);
+    // However small or tall the window, the card and its close button stay inside it.
+    root.addComponent<ui::CanvasFit>().content = *card.getComponent<ui::RectTransform>();
     label(K::element(e, "Title", card, {0, 0}, {kMargin, 44}, {800, 66}), "Achievements", 54, K::kWhite, Align::Left,
           K::kBold);
     panel.player_ = label(K::element(e, "Player", card, {0, 0}, {kMargin, 116}, {700, 42}), "", 28, K::kMuted,

@@ -3,6 +3,8 @@
 #include "platform/core/Engine.h"
 #include "platform/sdk/PanelKit.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasFit.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 #include <utility>
@@ -31,6 +33,8 @@ SharePanel& SharePanel::of(core::Engine& e) {
     K::image(K::fill(e, "Backdrop", root), K::kBackdrop, 0, true);
     core::GameObject& card = K::element(e, "Card", root, {0.5f, 0.5f}, {0, 0}, kCardSize);
     K::image(card, K::kCard, 48, true);
+    // However small or tall the window, the card and its close button stay inside it.
+    root.addComponent<ui::CanvasFit>().content = *card.getComponent<ui::RectTransform>();
     K::text(K::element(e, "Title", card, {0, 0}, {kMargin, 36}, {kInner, 60}), "Share", 44, K::kWhite, Align::Left,
             K::kBold);
     core::GameObject& message = K::element(e, "Message", card, {0, 0}, {kMargin, 120}, {kInner, 270});
