@@ -113,4 +113,34 @@ TEST(PanelLayoutProgram, AResizeMidRunLaysThePanelOutAgain) {
     EXPECT_NE(hidden.output.find("expect inside"), std::string::npos) << hidden.output;
 }
 
+TEST(PanelLayoutProgram, InALevelTheButtonOpensAndClosesThePanelAndLeavesTheGamePaused) {
+    const auto dir = scratch("panel-layout-level");
+    // Portrait, where the panel covers the whole width under the HUD's button.
+    const std::string script =
+        "wait 2.2\n"
+        "call GUIManager.levelSelection_Snow 1\n"
+        "load 2\n"
+        "wait 1\n"
+        "expect hidden Music/Music Panel\n"
+        "press **/MusicButtonSpot/MusicButton\n"
+        "frames 2\n"
+        "expect shown Music/Music Panel\n"
+        "expect timescale 0.0001\n" + expectPanelInside() +
+        "expect inside **/MusicButtonSpot/MusicButton\n"
+        "screenshot " + (dir / "level-panel.png").string() + "\n"
+        "press **/MusicButtonSpot/MusicButton\n"
+        "frames 2\n"
+        "expect hidden Music/Music Panel\n"
+        "expect timescale 0.0001\n"
+        // The panel's own close button lets the level run on.
+        "press **/MusicButtonSpot/MusicButton\n"
+        "frames 2\n"
+        "press Music/Music Panel/Card/CloseButtonSpot/CloseButton\n"
+        "frames 2\n"
+        "expect hidden Music/Music Panel\n"
+        "expect timescale 1\n";
+    const ProgramRun r = runProgram(dir, "--size 1080x2520 --scenario '" + writeScript(dir, script).string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
 }  // namespace
