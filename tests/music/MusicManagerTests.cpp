@@ -149,4 +149,35 @@ TEST_P(PanelButtonTest, DrivingScenePausesOnEveryPressUntilTimeScle) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PanelButtonTest, ::testing::Values(1, 2));
 
+// A long stored list comes in over several frames, each entry with its row in the same frame.
+TEST_F(MusicManagerTest, ALongStoredListArrivesWithOneRowPerEntryAtTheEndOfEveryFrame) {
+    constexpr int kTracks = 150;
+    std::string text = "[";
+    for (int i = 0; i < kTracks; ++i) {
+        const std::string name = "t" + std::to_string(i) + ".wav";
+        const std::string path = wav(name, 0.05, dataDir);
+        text += std::string(i ? "," : "") + "{\"audioType\":20,\"url\":\"file://" + path + "\",\"name\":\"" + name +
+                "\",\"type\":0}";
+    }
+    prefs->setString("Playlist", text + "]");
+    start();
+    int frames = 0;
+    bool matched = true;
+    bool sawPart = false;
+    // The loads run on worker threads: wait in real time, checking the rows after every frame.
+    ASSERT_TRUE(stepUntil([&] {
+        ++frames;
+        matched = matched && player->musicClips.size() == playList->playListItems.size();
+        sawPart = sawPart || (!player->musicClips.empty() && player->musicClips.size() < static_cast<std::size_t>(kTracks));
+        return !matched || player->musicClips.size() == static_cast<std::size_t>(kTracks);
+    }));
+    ASSERT_TRUE(matched) << "entries and rows differ after frame " << frames;
+    EXPECT_TRUE(sawPart) << "a long list comes in over several frames, not in one long one";
+    ASSERT_EQ(player->musicClips.size(), static_cast<std::size_t>(kTracks));
+    stepFrames(2);
+    EXPECT_EQ(row(kTracks - 1).itemNumber->text, std::to_string(kTracks) + ".");
+    EXPECT_EQ(row(kTracks - 1).itemName->text, "t" + std::to_string(kTracks - 1) + ".wav");
+    EXPECT_EQ(stored(), text + "]") << "nothing is stored at start-up";
+}
+
 }  // namespace
