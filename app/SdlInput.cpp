@@ -85,13 +85,21 @@ void SdlInput::handle(const SDL_Event& e) {
         if (e.button.button != SDL_BUTTON_LEFT) break;
         // A press on the screen is a touch to the on-screen controls (touch screens on desktops).
         input.setLastSource(core::InputSource::Touch);
-        ui_.pointerDown(toDrawable(float(e.button.x), float(e.button.y)), 0);
+        mouse_ = toDrawable(float(e.button.x), float(e.button.y));
+        ui_.pointerDown(mouse_, 0);
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT) ui_.pointerUp(toDrawable(float(e.button.x), float(e.button.y)), 0);
         break;
+    case SDL_MOUSEWHEEL: {
+        // Positive turns away from the player, whichever way the system's setting flips it.
+        const float notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
+        if (notches != 0.0f) ui_.wheel(mouse_, notches);
+        break;
+    }
     case SDL_MOUSEMOTION: {
-        ui_.pointerMove(toDrawable(float(e.motion.x), float(e.motion.y)), 0);
+        mouse_ = toDrawable(float(e.motion.x), float(e.motion.y));
+        ui_.pointerMove(mouse_, 0);
         int ww = 1, wh = 1;
         if (window_) {
             SDL_GetWindowSize(window_, &ww, &wh);

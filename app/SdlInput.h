@@ -47,5 +47,7 @@ private:
     core::Engine& engine_;
     ui::UiSystem& ui_;
     SDL_Window* window_;
+    // Where the mouse last was, in drawable pixels: the wheel event does not say.
+    glm::vec2 mouse_{0.0f};
     std::vector<SDL_GameController*> pads_;
 };

@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/UiSystem.h"
 
 #include <SDL2/SDL.h>
@@ -187,6 +188,42 @@ TEST_F(SdlInputTest, FingersLandOnTheElementUnderThemEachOnItsOwn) {
     stepFrames(1);
     EXPECT_TRUE(gas.isPressed());
     EXPECT_EQ(engine.input().lastSource(), InputSource::Touch);
+}
+
+// The mouse wheel over a list scrolls it, turned towards the player down the list.
+TEST_F(SdlInputTest, TheWheelScrollsTheListUnderTheMouse) {
+    core::GameObject& canvas = make("Canvas");
+    canvas.addComponent<ui::RectTransform>().stretch();
+    canvas.addComponent<ui::Canvas>().referenceResolution = {1920, 1080};
+    core::GameObject& view = make("View", &canvas);
+    view.addComponent<ui::RectTransform>().place({0, 0}, {100, 100}, {400, 300});
+    view.addComponent<ui::Image>();
+    core::GameObject& rows = make("Rows", &view);
+    rows.addComponent<ui::RectTransform>().stretch();
+    for (int i = 0; i < 20; ++i) make(("Row" + std::to_string(i)).c_str(), &rows).addComponent<ui::RectTransform>();
+    auto& scroll = view.addComponent<ui::ScrollView>();
+    scroll.content = rows;
+    scroll.rowHeight = 50;
+    scroll.wheelStep = 100;
+    stepFrames(2);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 300;
+    move.motion.y = 250;
+    push(move);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -2;
+    wheel.wheel.preciseY = -2.0f;
+    push(wheel);
+    stepFrames(2);
+    EXPECT_GT(scroll.offset(), 0.0f) << "two notches towards the player go down the list";
+    const float down = scroll.offset();
+    wheel.wheel.y = 1;
+    wheel.wheel.preciseY = 1.0f;
+    push(wheel);
+    stepFrames(2);
+    EXPECT_LT(scroll.offset(), down);
 }
 
 }  // namespace
