@@ -20,6 +20,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/TapThrough.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiTheme.h"
 #include "scenes/IconPainter.h"
 #include "scenes/MusicVisuals.h"
 #include "scenes/UiKit.h"
@@ -32,15 +33,15 @@ namespace {
 using Icon = IconPainter::Icon;
 
 constexpr glm::vec4 kBackdrop{0.02f, 0.03f, 0.08f, 0.66f};
-constexpr glm::vec4 kCardColour{0.09f, 0.11f, 0.22f, 1.0f};
-constexpr glm::vec4 kPane{0.13f, 0.16f, 0.3f, 1.0f};
-constexpr glm::vec4 kAccent{0.58f, 0.44f, 0.96f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kMuted{0.68f, 0.72f, 0.88f, 1.0f};
-constexpr glm::vec4 kSoft{1.0f, 1.0f, 1.0f, 0.08f};
+constexpr glm::vec4 kCardColour = ui::UiTheme::kCard;
+constexpr glm::vec4 kPane = ui::UiTheme::kPane;
+constexpr glm::vec4 kAccent = ui::UiTheme::kAccent;
+constexpr glm::vec4 kWhite = ui::UiTheme::kWhite;
+constexpr glm::vec4 kMuted = ui::UiTheme::kMuted;
+constexpr glm::vec4 kSoft = ui::UiTheme::kSoft;
 constexpr glm::vec4 kTrack{1.0f, 1.0f, 1.0f, 0.12f};
 constexpr glm::vec4 kLoaded{1.0f, 1.0f, 1.0f, 0.18f};
-constexpr glm::vec4 kClear{0.0f, 0.0f, 0.0f, 0.0f};
+constexpr glm::vec4 kClear = ui::UiTheme::kClear;
 
 constexpr float kMargin = 40.0f;
 constexpr float kTop = 104.0f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Text.h"
+#include "platform/ui/UiTheme.h"
 
 #include <glm/glm.hpp>
 
@@ -21,8 +22,8 @@ class Sprite;
 // parent, coloured rounded images, labels and buttons.
 class UiKit {
 public:
-    static constexpr const char* kBold = "DejaVuSans-Bold";
-    static constexpr const char* kRegular = "DejaVuSans";
+    static constexpr const char* kBold = ui::UiTheme::kBold;
+    static constexpr const char* kRegular = ui::UiTheme::kRegular;
 
     // An object with a RectTransform of `size` whose `anchor` point (0..1 of the parent, from
     // the top-left) sits `position` reference units from the same point of the parent.

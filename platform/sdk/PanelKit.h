@@ -3,6 +3,7 @@
 #include "platform/ui/Text.h"
 
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiTheme.h"
 
 #include <glm/glm.hpp>
 
@@ -24,17 +25,17 @@ namespace sdk {
 // 1920 x 1080 canvas.
 class PanelKit : public ui::UiBuild {
 public:
-    static constexpr glm::vec4 kBackdrop{0.02f, 0.03f, 0.08f, 0.78f};
-    static constexpr glm::vec4 kCard{0.09f, 0.11f, 0.22f, 1.0f};
-    static constexpr glm::vec4 kPane{0.13f, 0.16f, 0.3f, 1.0f};
-    static constexpr glm::vec4 kAccent{0.58f, 0.44f, 0.96f, 1.0f};
-    static constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-    static constexpr glm::vec4 kMuted{0.68f, 0.72f, 0.88f, 1.0f};
-    static constexpr glm::vec4 kSoft{1.0f, 1.0f, 1.0f, 0.08f};
-    static constexpr glm::vec4 kWarning{1.0f, 0.62f, 0.5f, 1.0f};
+    static constexpr glm::vec4 kBackdrop = ui::UiTheme::kBackdrop;
+    static constexpr glm::vec4 kCard = ui::UiTheme::kCard;
+    static constexpr glm::vec4 kPane = ui::UiTheme::kPane;
+    static constexpr glm::vec4 kAccent = ui::UiTheme::kAccent;
+    static constexpr glm::vec4 kWhite = ui::UiTheme::kWhite;
+    static constexpr glm::vec4 kMuted = ui::UiTheme::kMuted;
+    static constexpr glm::vec4 kSoft = ui::UiTheme::kSoft;
+    static constexpr glm::vec4 kWarning = ui::UiTheme::kWarning;
     static constexpr glm::vec4 kToast{0.09f, 0.11f, 0.22f, 0.94f};
-    static constexpr const char* kBold = "DejaVuSans-Bold";
-    static constexpr const char* kRegular = "DejaVuSans";
+    static constexpr const char* kBold = ui::UiTheme::kBold;
+    static constexpr const char* kRegular = ui::UiTheme::kRegular;
 
     // How wide one line of `utf8` runs at `fontSize` in `font`, measured on the shaped text
     // (text::TextMetrics). The third argument, an average width per character, is what
