@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -111,6 +114,31 @@ TEST(PanelLayoutProgram, AResizeMidRunLaysThePanelOutAgain) {
         runProgram(second, "--scenario '" + writeScript(second, kOpenPanel + "expect inside **/Music Panel/**/Row Template\n").string() + "'");
     EXPECT_EQ(hidden.exitCode, 1) << hidden.output;
     EXPECT_NE(hidden.output.find("expect inside"), std::string::npos) << hidden.output;
+}
+
+// Width and height from a PNG's header.
+std::pair<int, int> pngSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    auto word = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+    return {word(16), word(20)};
+}
+
+TEST(PanelLayoutProgram, HeadlessPicturesTakeTheSizeAndItsChanges) {
+    const auto dir = scratch("panel-layout-sizes");
+    const ProgramRun shot = runProgram(dir, "--headless --frames 3 --size 540x1260 --screenshot '" + (dir / "upright.png").string() + "'");
+    ASSERT_EQ(shot.exitCode, 0) << shot.output;
+    EXPECT_EQ(pngSize(dir / "upright.png"), (std::pair{540, 1260}));
+    const std::string script = "frames 2\nscreenshot " + (dir / "first.png").string() + "\nresize 700x300\nscreenshot " +
+                               (dir / "second.png").string() + "\n";
+    const ProgramRun r = runProgram(dir, "--size 640x480 --scenario '" + writeScript(dir, script).string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(pngSize(dir / "first.png"), (std::pair{640, 480}));
+    EXPECT_EQ(pngSize(dir / "second.png"), (std::pair{700, 300}));
+    const ProgramRun bad = runProgram(dir, "--headless --size 12by5");
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_NE(bad.output.find("--size needs WIDTHxHEIGHT"), std::string::npos) << bad.output;
 }
 
 TEST(PanelLayoutProgram, InALevelTheButtonOpensAndClosesThePanelAndLeavesTheGamePaused) {
