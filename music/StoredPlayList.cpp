@@ -7,6 +7,7 @@
 #include "platform/core/WorkHandoff.h"
 #include "platform/core/WorkerPool.h"
 #include "platform/storage/DataFileUrl.h"
+#include "platform/storage/DataFolder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -82,12 +83,12 @@ StoredPlayList StoredPlayList::start(core::MainThreadQueue& queue, const std::st
     // them and hands the list back; the loads start from there.
     const std::shared_ptr<Shared> shared = out.shared_;
     const std::weak_ptr<Shared> weak = shared;
-    auto work = [shared, checks = std::move(checks)]() mutable {
+    auto work = [shared, checks = std::move(checks), folder = storage::DataFolder::current()]() mutable {
         for (Shared::Check& c : checks) {
             if (shared->handoff.stopRequested()) return;
             // Only copies that import left in the data folder are read back; a stored text
             // that names anything else is not followed.
-            if (!storage::DataFileUrl::check(c.url, storage::DataFileUrl::Use::Open, &c.why) && c.why.empty())
+            if (!storage::DataFileUrl::check(folder, c.url, storage::DataFileUrl::Use::Open, &c.why) && c.why.empty())
                 c.why = "it cannot be opened";
         }
         shared->handoff.post(*shared->queue, [shared, checks = std::move(checks)] {

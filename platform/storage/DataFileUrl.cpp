@@ -44,9 +44,14 @@ bool DataFileUrl::isReservedName(std::string_view name) {
 }
 
 std::optional<fs::path> DataFileUrl::check(std::string_view url, Use use, std::string* why, bool* missing) {
+    return check(DataFolder::current(), url, use, why, missing);
+}
+
+std::optional<fs::path> DataFileUrl::check(const fs::path& folder, std::string_view url, Use use, std::string* why,
+                                           bool* missing) {
     if (missing) *missing = false;
     if (!isFileUrl(url)) return refuse(why, "it is not a file:// address");
-    return checkPath(DataFolder::current(), fs::path(std::string(url.substr(kScheme.size()))), use, why, missing);
+    return checkPath(folder, fs::path(std::string(url.substr(kScheme.size()))), use, why, missing);
 }
 
 std::optional<fs::path> DataFileUrl::checkPath(const fs::path& folder, const fs::path& path, Use use,

@@ -29,6 +29,10 @@ public:
     // says so, which callers that only clean up can ignore.
     static std::optional<std::filesystem::path> check(std::string_view url, Use use, std::string* why = nullptr,
                                                       bool* missing = nullptr);
+    // The same against a given data folder, for a worker thread, which must not read the
+    // current folder while the main thread may change it.
+    static std::optional<std::filesystem::path> check(const std::filesystem::path& folder, std::string_view url, Use use,
+                                                      std::string* why = nullptr, bool* missing = nullptr);
     // The same test for a plain path (absolute, directly in `folder`), without the scheme.
     static std::optional<std::filesystem::path> checkPath(const std::filesystem::path& folder,
                                                           const std::filesystem::path& path, Use use,
