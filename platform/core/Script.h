@@ -60,9 +60,11 @@ protected:
 
     virtual void onCreate() {}
     virtual void onStart() {}
-    virtual void onFixedUpdate() {}
-    virtual void onUpdate() {}
-    virtual void onLateUpdate() {}
+    // The steps a script does not override mark it as having none, so that it leaves that
+    // step's list: a thousand playlist rows with no frame work cost nothing per frame.
+    virtual void onFixedUpdate() { noFixedStep_ = true; }
+    virtual void onUpdate() { noFrameStep_ = true; }
+    virtual void onLateUpdate() { noLateStep_ = true; }
     virtual void onContact(GameObject& /*other*/) {}
     virtual void onTriggerEnter(GameObject& /*other*/) {}
     virtual void onDestroy() {}
@@ -73,6 +75,9 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool destroyCalled_ = false;
+    bool noFixedStep_ = false;
+    bool noFrameStep_ = false;
+    bool noLateStep_ = false;
 };
 
 }  // namespace core

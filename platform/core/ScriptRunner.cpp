@@ -39,32 +39,38 @@ void ScriptRunner::runStarts() {
         }
         s->started_ = true;
         running_.push_back(s);
+        fixedSteps_.push_back(s);
+        frameSteps_.push_back(s);
+        lateSteps_.push_back(s);
         ScriptGuard::run(*s, "start", [s] { s->onStart(); });
     }
     batch_.clear();
 }
 
 template <class F>
-void ScriptRunner::stepAll(const char* call, F&& step) {
-    // Scripts join running_ only in runStarts, so the list does not grow under this loop.
-    const std::size_t count = running_.size();
+void ScriptRunner::stepAll(std::vector<Script*>& list, bool Script::*none, const char* call, F&& step) {
+    // Scripts join the lists only in runStarts, so a list does not grow under this loop.
+    const std::size_t count = list.size();
+    bool left = false;
     for (std::size_t i = 0; i < count; ++i) {
-        Script* s = running_[i];
-        if (s->isDestroyed() || !s->enabled() || !s->gameObject().activeInHierarchy()) continue;
+        Script* s = list[i];
+        if (s->*none || s->isDestroyed() || !s->enabled() || !s->gameObject().activeInHierarchy()) continue;
         ScriptGuard::run(*s, call, [&] { step(*s); });
+        left = left || s->*none;
     }
+    if (left) std::erase_if(list, [none](const Script* s) { return s->*none; });
 }
 
 void ScriptRunner::runFixedSteps() {
-    stepAll("fixed step", [](Script& s) { s.onFixedUpdate(); });
+    stepAll(fixedSteps_, &Script::noFixedStep_, "fixed step", [](Script& s) { s.onFixedUpdate(); });
 }
 
 void ScriptRunner::runFrameSteps() {
-    stepAll("frame step", [](Script& s) { s.onUpdate(); });
+    stepAll(frameSteps_, &Script::noFrameStep_, "frame step", [](Script& s) { s.onUpdate(); });
 }
 
 void ScriptRunner::runLateSteps() {
-    stepAll("late step", [](Script& s) { s.onLateUpdate(); });
+    stepAll(lateSteps_, &Script::noLateStep_, "late step", [](Script& s) { s.onLateUpdate(); });
 }
 
 void ScriptRunner::deliverContact(Script& script, GameObject& other) {
@@ -95,11 +101,17 @@ void ScriptRunner::purgeDestroyed() {
     auto dead = [](const Script* s) { return s->isDestroyed(); };
     std::erase_if(pendingStart_, dead);
     std::erase_if(running_, dead);
+    std::erase_if(fixedSteps_, dead);
+    std::erase_if(frameSteps_, dead);
+    std::erase_if(lateSteps_, dead);
 }
 
 void ScriptRunner::clear() {
     pendingStart_.clear();
     running_.clear();
+    fixedSteps_.clear();
+    frameSteps_.clear();
+    lateSteps_.clear();
     batch_.clear();
 }
 

@@ -34,13 +34,20 @@ public:
 
     std::size_t runningCount() const { return running_.size(); }
     std::size_t pendingStartCount() const { return pendingStart_.size(); }
+    // Scripts still visited each frame for their frame step.
+    std::size_t frameSteppingCount() const { return frameSteps_.size(); }
 
 private:
     template <class F>
-    void stepAll(const char* call, F&& step);
+    void stepAll(std::vector<Script*>& list, bool Script::*none, const char* call, F&& step);
 
     std::vector<Script*> pendingStart_;
     std::vector<Script*> running_;
+    // The running scripts that still have that step (see Script: a step never overridden
+    // leaves its list the first time it runs).
+    std::vector<Script*> fixedSteps_;
+    std::vector<Script*> frameSteps_;
+    std::vector<Script*> lateSteps_;
     std::vector<Script*> batch_;
 };
 

@@ -222,4 +222,35 @@ TEST_F(Lifecycle, ContactsReachCreatedScriptsInsideTheGuard) {
     EXPECT_EQ(r.steps, 1);
 }
 
+// Scripts that do nothing each frame stop being visited, while those that do keep every step.
+class Quiet : public core::ScriptOf<Quiet> {
+public:
+    static constexpr std::string_view kClassName = "Quiet";
+    int lates = 0;
+
+protected:
+    void onLateUpdate() override { ++lates; }
+};
+
+class Busy : public core::ScriptOf<Busy> {
+public:
+    static constexpr std::string_view kClassName = "Busy";
+    int frames = 0;
+
+protected:
+    void onUpdate() override { ++frames; }
+};
+
+TEST_F(Lifecycle, AStepAScriptNeverOverridesStopsCostingAnything) {
+    std::vector<Quiet*> quiet;
+    for (int i = 0; i < 100; ++i) quiet.push_back(&make("Row").addComponent<Quiet>());
+    Busy& busy = make("Busy").addComponent<Busy>();
+    stepFrames(3);
+    EXPECT_EQ(engine.scripts().frameSteppingCount(), 1u) << "only the script with a frame step is visited";
+    EXPECT_EQ(engine.scripts().runningCount(), 101u);
+    stepFrames(5);
+    EXPECT_EQ(busy.frames, 8);
+    for (const Quiet* q : quiet) EXPECT_EQ(q->lates, 8);
+}
+
 }  // namespace
