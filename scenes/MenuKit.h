@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/UiTheme.h"
 #include "scenes/IconPainter.h"
 
 #include <glm/glm.hpp>
@@ -20,20 +21,20 @@ class Text;
 // and round buttons, the coin badge, modal cards and the panel switches between them.
 class MenuKit {
 public:
-    static constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-    static constexpr glm::vec4 kInk{0.15f, 0.14f, 0.3f, 1.0f};
-    static constexpr glm::vec4 kSoftInk{0.36f, 0.36f, 0.52f, 1.0f};
-    static constexpr glm::vec4 kGlass{0.07f, 0.08f, 0.2f, 0.55f};
-    static constexpr glm::vec4 kGreen{0.22f, 0.76f, 0.44f, 1.0f};
-    static constexpr glm::vec4 kBlue{0.25f, 0.58f, 1.0f, 1.0f};
-    static constexpr glm::vec4 kPurple{0.56f, 0.42f, 0.95f, 1.0f};
-    static constexpr glm::vec4 kCoral{0.95f, 0.36f, 0.4f, 1.0f};
-    static constexpr glm::vec4 kOrange{1.0f, 0.6f, 0.2f, 1.0f};
-    static constexpr glm::vec4 kGold{1.0f, 0.78f, 0.2f, 1.0f};
-    static constexpr glm::vec4 kTeal{0.2f, 0.74f, 0.78f, 1.0f};
-    static constexpr glm::vec3 kDuskTop{0.14f, 0.18f, 0.46f};
-    static constexpr glm::vec3 kDuskBottom{0.95f, 0.56f, 0.6f};
-    static constexpr float kMargin = 40.0f;
+    static constexpr glm::vec4 kWhite = ui::UiTheme::kWhite;
+    static constexpr glm::vec4 kInk = ui::UiTheme::kInk;
+    static constexpr glm::vec4 kSoftInk = ui::UiTheme::kSoftInk;
+    static constexpr glm::vec4 kGlass = ui::UiTheme::kGlass;
+    static constexpr glm::vec4 kGreen = ui::UiTheme::kGreen;
+    static constexpr glm::vec4 kBlue = ui::UiTheme::kBlue;
+    static constexpr glm::vec4 kPurple = ui::UiTheme::kPurple;
+    static constexpr glm::vec4 kCoral = ui::UiTheme::kCoral;
+    static constexpr glm::vec4 kOrange = ui::UiTheme::kOrange;
+    static constexpr glm::vec4 kGold = ui::UiTheme::kGold;
+    static constexpr glm::vec4 kTeal = ui::UiTheme::kTeal;
+    static constexpr glm::vec3 kDuskTop = ui::UiTheme::kDuskTop;
+    static constexpr glm::vec3 kDuskBottom = ui::UiTheme::kDuskBottom;
+    static constexpr float kMargin = ui::UiTheme::kMargin;
 
     // A full-window picture behind a panel: the gradient on the panel itself (which then takes
     // the taps, so nothing under it reacts), and a glow and rolling hills along the bottom (a

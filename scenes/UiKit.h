@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Text.h"
+#include "platform/ui/UiBuild.h"
 #include "platform/ui/UiTheme.h"
 
 #include <glm/glm.hpp>
@@ -18,17 +19,14 @@ class Image;
 class Sprite;
 }  // namespace ui
 
-// Small builders for the game's flat, rounded interface: elements pinned to a point of their
-// parent, coloured rounded images, labels and buttons.
-class UiKit {
+// The game's own builders on top of the engine's shared ones (ui::UiBuild: elements pinned to
+// a point of their parent, fills, images, labels, the button face): images that take a
+// picture, bold centred labels that wrap, and buttons with an icon above a label.
+class UiKit : public ui::UiBuild {
 public:
     static constexpr const char* kBold = ui::UiTheme::kBold;
     static constexpr const char* kRegular = ui::UiTheme::kRegular;
 
-    // An object with a RectTransform of `size` whose `anchor` point (0..1 of the parent, from
-    // the top-left) sits `position` reference units from the same point of the parent.
-    static core::GameObject& element(core::Engine& engine, const std::string& name, core::GameObject& parent,
-                                     glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
     // An object filling its parent, inset by `inset` on every side.
     static core::GameObject& fill(core::Engine& engine, const std::string& name, core::GameObject& parent,
                                   float inset = 0.0f);

@@ -27,10 +27,8 @@ core::GameObject& PanelKit::overlay(core::Engine& engine, const std::string& nam
 ui::Button& PanelKit::button(core::Engine& engine, const std::string& name, core::GameObject& parent, glm::vec2 anchor,
                              glm::vec2 position, glm::vec2 size, glm::vec4 colour, const std::string& caption,
                              float captionSize) {
-    core::GameObject& o = element(engine, name, parent, anchor, position, size);
-    image(o, colour, std::min(size.x, size.y) * 0.3f, true);
-    auto& b = o.addComponent<ui::Button>();
-    text(fill(engine, "Label", o), caption, captionSize, kWhite, ui::Text::Align::Center, kBold);
+    ui::Button& b = buttonFace(engine, name, parent, anchor, position, size, colour);
+    text(fill(engine, "Label", b.gameObject()), caption, captionSize, kWhite, ui::Text::Align::Center, kBold);
     return b;
 }
 

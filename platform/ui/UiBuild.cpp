@@ -2,8 +2,11 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+
+#include <algorithm>
 
 namespace ui {
 
@@ -40,6 +43,13 @@ Text& UiBuild::text(core::GameObject& object, const std::string& s, float fontSi
     t.font = font;
     t.wrap = wrap;
     return t;
+}
+
+Button& UiBuild::buttonFace(core::Engine& engine, const std::string& name, core::GameObject& parent, glm::vec2 anchor,
+                           glm::vec2 position, glm::vec2 size, glm::vec4 colour) {
+    core::GameObject& o = element(engine, name, parent, anchor, position, size);
+    image(o, colour, std::min(size.x, size.y) * 0.3f, true);
+    return o.addComponent<Button>();
 }
 
 }  // namespace ui
