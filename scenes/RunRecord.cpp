@@ -18,8 +18,7 @@ RunRecord::Counters RunRecord::read(const CarBehavior& car) {
 }
 
 void RunRecord::onUpdate() {
-    // Only the chosen car is shown, so the first shown one is it.
-    if (const CarBehavior* car = engine().findObjectOfType<CarBehavior>()) {
+    if (const CarBehavior* car = car_.get(engine())) {
         counters_ = read(*car);
         kept_ = true;
     }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "game/CarBehavior.h"
 #include "platform/core/ScriptOf.h"
+#include "scenes/ShownComponent.h"
 
 #include <string_view>
-
-class CarBehavior;
 
 // Keeps the shown car's counters as they stood in the last frame the driving interface
 // showed. Put on that interface: the run's end hides it, so what it keeps is the run as it
@@ -38,4 +38,5 @@ protected:
 private:
     Counters counters_;
     bool kept_ = false;
+    ShownComponent<CarBehavior> car_;
 };

@@ -14,11 +14,6 @@ std::string SpeedReadout::format(float kmh) {
 void SpeedReadout::onUpdate() {
     ui::Text* text = value.get();
     if (!text) return;
-    // Only the chosen car is shown, so the first shown controller is its.
-    const vehicle::VehicleController* car = car_.get();
-    if (!car || !car->gameObject().activeInHierarchy()) {
-        car_ = engine().findObjectOfType<vehicle::VehicleController>();
-        car = car_.get();
-    }
+    const vehicle::VehicleController* car = car_.get(engine());
     text->text = format(car ? car->speedKmh() : 0.0f);
 }

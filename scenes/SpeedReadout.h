@@ -4,6 +4,7 @@
 #include "platform/core/ScriptOf.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleController.h"
+#include "scenes/ShownComponent.h"
 
 #include <string>
 #include <string_view>
@@ -23,7 +24,5 @@ protected:
     void onUpdate() override;
 
 private:
-    // Found once and kept while it is shown: a search of the scene every frame costs more
-    // than the rest of the HUD.
-    core::Ref<vehicle::VehicleController> car_;
+    ShownComponent<vehicle::VehicleController> car_;
 };

@@ -169,14 +169,6 @@ std::size_t boundaryAtOrBefore(const std::string& s, std::size_t limit) {
     return at;
 }
 
-bool validUtf8(std::string_view s) {
-    std::size_t at = 0;
-    char32_t cp = 0;
-    while (at < s.size())
-        if (!core::Utf8::next(s, at, cp)) return false;
-    return true;
-}
-
 // This libmpg123 is built without its Windows-1252 conversion; the table is short.
 std::string fromWindows1252(std::string_view s) {
     static constexpr char16_t k80[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -216,7 +208,7 @@ TrackTags TagReader::readWav(const TrackTags::Bytes& bytes) {
 }
 
 std::string TagReader::cleanText(std::string_view raw) {
-    const std::string utf8 = validUtf8(raw) ? std::string(raw) : fromWindows1252(raw);
+    const std::string utf8 = core::Utf8::valid(raw) ? std::string(raw) : fromWindows1252(raw);
     std::string out;
     out.reserve(std::min(utf8.size(), kMaxTextBytes + 4));
     for (char c : utf8) {

@@ -55,4 +55,12 @@ std::string Utf8::sanitized(std::string_view text) {
     return out;
 }
 
+bool Utf8::valid(std::string_view text) {
+    std::size_t at = 0;
+    char32_t cp = 0;
+    while (at < text.size())
+        if (!next(text, at, cp)) return false;
+    return true;
+}
+
 }  // namespace core

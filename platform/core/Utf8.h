@@ -16,6 +16,8 @@ public:
     // The text with each malformed byte replaced by U+FFFD; valid text comes back unchanged,
     // so sanitising twice changes nothing more.
     static std::string sanitized(std::string_view text);
+    // Whether the whole text is well-formed UTF-8.
+    static bool valid(std::string_view text);
 };
 
 }  // namespace core

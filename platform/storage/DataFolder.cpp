@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -143,6 +144,15 @@ bool DataFolder::contains(const fs::path& folder, const fs::path& candidate) {
         if (fs::is_symlink(st) || st.type() == fs::file_type::none) return false;
     }
     return true;
+}
+
+std::string DataFolder::asideStem(const fs::path& file) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return file.filename().string() + ".corrupt-" + text;
 }
 
 namespace {

@@ -34,6 +34,10 @@ public:
     // it points. Never throws; any resolution error answers false.
     static bool contains(const std::filesystem::path& folder, const std::filesystem::path& candidate);
 
+    // The name a damaged file is moved aside under, before any "-n" that keeps it apart from
+    // an earlier one: "<name>.corrupt-<local date and time>".
+    static std::string asideStem(const std::filesystem::path& file);
+
     // The folder the running game keeps its files in (imported tracks among them), set once
     // by the program at start-up. Empty until set: callers then have nowhere to write. Always
     // absolute once set: setCurrent takes a relative folder against the working folder.

@@ -279,15 +279,6 @@ bool existsAny(const fs::path& p) {
     return fs::exists(fs::symlink_status(p, ec));
 }
 
-std::string timestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
 fs::path withSuffix(const fs::path& p, const char* suffix) { return fs::path(p.string() + suffix); }
 
 // The files SQLite keeps beside a database. Each moves with it under the same new stem so that
@@ -304,7 +295,7 @@ SidecarsFound sidecarsOf(const fs::path& file) {
 // before: the sidecars that were there before this run touched the file. Any others were made by
 // SQLite while it found the damage; they hold nothing of the player's and are removed.
 std::optional<fs::path> moveAside(const fs::path& file, const SidecarsFound& before, std::string* error) {
-    const std::string stem = file.filename().string() + ".corrupt-" + timestamp();
+    const std::string stem = DataFolder::asideStem(file);
     fs::path target;
     for (int n = 1;; ++n) {
         if (n > 1000) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
+#include "platform/storage/DataFolder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,26 +33,9 @@ std::atomic<Settings*> currentSettings{nullptr};
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
-std::string timestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
-bool validUtf8(std::string_view s) {
-    std::size_t at = 0;
-    char32_t cp = 0;
-    while (at < s.size())
-        if (!core::Utf8::next(s, at, cp)) return false;
-    return true;
-}
-
 // Moves a damaged file aside under a name no other file has; says where in the log.
 void moveAside(const fs::path& file, const std::string& why) {
-    const std::string stem = file.filename().string() + ".corrupt-" + timestamp();
+    const std::string stem = DataFolder::asideStem(file);
     std::error_code ec;
     for (int n = 1; n <= 1000; ++n) {
         const fs::path target = file.parent_path() / (n == 1 ? stem : stem + "-" + std::to_string(n));
@@ -168,7 +152,7 @@ std::string Settings::getString(std::string_view key, std::string_view defaultVa
 }
 
 bool Settings::setString(std::string_view key, std::string_view value) {
-    if (!validUtf8(key) || !validUtf8(value)) {
+    if (!core::Utf8::valid(key) || !core::Utf8::valid(value)) {
         core::Log::warning(kTag, "'" + core::Utf8::sanitized(key) + "' is not kept: settings hold only UTF-8 text");
         return false;
     }
