@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/render/RenderQuality.h"
+
 #include <glm/glm.hpp>
 
 #include <cstdint>
@@ -45,6 +47,11 @@ public:
     // False when there was no GL context at construction.
     bool ready() const { return ready_; }
 
+    // MSAA, render scale and shading cost of the 3D scene (the UI is always drawn sharp at
+    // full resolution). High by default.
+    void setQuality(RenderQuality::Level level) { quality_ = level; }
+    RenderQuality::Level quality() const { return quality_; }
+
     // Frames a cached GPU copy survives without being drawn.
     static constexpr std::uint64_t kIdleFrames = 300;
 
@@ -55,6 +62,7 @@ private:
                     bool transparent);
 
     bool ready_ = false;
+    RenderQuality::Level quality_ = RenderQuality::Level::High;
     std::uint64_t frame_ = 0;
     glm::ivec2 uiScreenSize_{0, 0};
     unsigned int repeatSampler_ = 0;
