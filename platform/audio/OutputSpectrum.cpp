@@ -39,13 +39,40 @@ float windowValue(Window kind, int i, int size) {
 }
 
 constexpr std::size_t kHistory = static_cast<std::size_t>(OutputSpectrum::kMaxSamples) * 2;
+// Counts are powers of two from 64, so the plain loops below run in whole blocks of this many,
+// which the compiler turns into vector code without a scalar tail.
+constexpr std::size_t kBlock = 16;
+
+void multiply(float* __restrict out, const float* __restrict a, const float* __restrict b, std::size_t n) {
+    for (std::size_t k = 0; k < n; k += kBlock)
+        for (std::size_t j = 0; j < kBlock; ++j) out[k + j] = a[k + j] * b[k + j];
+}
+
+// Amplitudes from the transform's bins: one square root each, no complex abs or hypot.
+void amplitudes(float* __restrict out, const kiss_fft_cpx* __restrict bins, float gain, std::size_t n) {
+    for (std::size_t k = 0; k < n; k += kBlock) {
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            const kiss_fft_cpx& c = bins[k + j];
+            out[k + j] = gain * std::sqrt(c.r * c.r + c.i * c.i);
+        }
+    }
+    // The zero-frequency bin has no mirror image, so it takes half the gain (exactly, as
+    // halving is).
+    out[0] *= 0.5f;
+}
+
+void roots(float* __restrict out, const float* __restrict in, std::size_t n) {
+    for (std::size_t k = 0; k < n; k += kBlock)
+        for (std::size_t j = 0; j < kBlock; ++j) out[k + j] = std::sqrt(in[k + j]);
+}
 
 }  // namespace
 
 OutputSpectrum::OutputSpectrum(Mixer& mixer, int channel, Drain drain)
     : mixer_(mixer), channel_(std::clamp(channel, 0, mixer.channels() - 1)), drainMode_(drain),
       drainBuffer_(4096 * static_cast<std::size_t>(mixer.channels())),
-      history_(kHistory * static_cast<std::size_t>(mixer.channels()), 0.0f) {}
+      history_(2 * kHistory * static_cast<std::size_t>(mixer.channels()), 0.0f),
+      lastSound_(static_cast<std::size_t>(mixer.channels()), 0) {}
 
 OutputSpectrum::~OutputSpectrum() = default;
 
@@ -58,10 +85,26 @@ void OutputSpectrum::drain() {
     const std::size_t chunk = drainBuffer_.size() - drainBuffer_.size() % ch;
     for (;;) {
         const std::size_t got = mixer_.tap().pop(drainBuffer_.data(), chunk);
-        for (std::size_t i = 0; i + ch <= got; i += ch) {
-            const std::size_t at = written_++ % kHistory;
-            for (std::size_t c = 0; c < ch; ++c) history_[c * kHistory + at] = drainBuffer_[i + c];
+        const std::size_t frames = got / ch;
+        for (std::size_t c = 0; c < ch; ++c) {
+            float* history = history_.data() + c * 2 * kHistory;
+            const float* in = drainBuffer_.data() + c;
+            std::size_t last = lastSound_[c];
+            // In runs up to the ring's end, so the inner loop has no wrap to test.
+            for (std::size_t f = 0; f < frames;) {
+                const std::size_t at = (written_ + f) % kHistory;
+                const std::size_t run = std::min(frames - f, kHistory - at);
+                for (std::size_t j = 0; j < run; ++j) {
+                    const float sample = in[(f + j) * ch];
+                    history[at + j] = sample;
+                    history[at + j + kHistory] = sample;
+                    if (sample != 0.0f) last = written_ + f + j + 1;
+                }
+                f += run;
+            }
+            lastSound_[c] = last;
         }
+        written_ += frames;
         if (got < chunk) break;
     }
 }
@@ -85,6 +128,22 @@ OutputSpectrum::Plan& OutputSpectrum::plan(int fftSize, Window kind) {
     return *slot;
 }
 
+bool OutputSpectrum::silent(std::size_t channel, std::size_t frames) const {
+    const std::size_t last = lastSound_[channel];
+    return last == 0 || last + frames <= written_;
+}
+
+// `history` is the channel's doubled ring; the last p.window.size() frames, oldest first.
+// Before enough has been played, the missing start reads as silence: the ring starts zeroed.
+void OutputSpectrum::transform(Plan& p, const float* history, float* linear) {
+    const std::size_t size = p.window.size();
+    const float* newest = history + written_ % kHistory + kHistory;
+    multiply(p.input.data(), newest - size, p.window.data(), size);
+    kiss_fftr(p.cfg, p.input.data(), p.output.data());
+    ++computations_;
+    amplitudes(linear, p.output.data(), p.gain, size / 2);
+}
+
 bool OutputSpectrum::getSpectrum(float* out, int numberOfSamples, Window kind) {
     return getSpectrum(out, numberOfSamples, kind, channel_);
 }
@@ -97,25 +156,28 @@ bool OutputSpectrum::getSpectrum(float* out, int numberOfSamples, Window kind, i
         return false;
     }
     drain();
-    const int fftSize = numberOfSamples * 2;
-    Plan& p = plan(fftSize, kind);
-    const auto size = static_cast<std::size_t>(fftSize);
-    const float* history = history_.data() + static_cast<std::size_t>(std::clamp(channel, 0, mixer_.channels() - 1)) * kHistory;
-    // Oldest first; before enough has been played, the missing start reads as silence.
-    for (std::size_t i = 0; i < size; ++i) {
-        const std::size_t back = size - i;
-        const float sample = back <= written_ ? history[(written_ - back) % kHistory] : 0.0f;
-        p.input[i] = sample * p.window[i];
+    const auto count = static_cast<std::size_t>(numberOfSamples);
+    const auto c = static_cast<std::size_t>(std::clamp(channel, 0, mixer_.channels() - 1));
+    Result& r = results_[{{numberOfSamples, kind}, static_cast<int>(c)}];
+    if (r.linearAt != written_) {
+        r.linear.resize(count);
+        if (silent(c, 2 * count)) {
+            std::fill(r.linear.begin(), r.linear.end(), 0.0f);
+        } else {
+            transform(plan(numberOfSamples * 2, kind), history_.data() + c * 2 * kHistory, r.linear.data());
+        }
+        r.linearAt = written_;
     }
-    kiss_fftr(p.cfg, p.input.data(), p.output.data());
-    for (int k = 0; k < numberOfSamples; ++k) {
-        const kiss_fft_cpx& c = p.output[static_cast<std::size_t>(k)];
-        // The zero-frequency bin has no mirror image, so it takes half the gain.
-        const float gain = k == 0 ? p.gain / 2 : p.gain;
-        out[k] = gain * std::sqrt(c.r * c.r + c.i * c.i);
+    const std::vector<float>* readout = &r.linear;
+    if (magnitude == Magnitude::Root) {
+        if (r.rootAt != written_) {
+            r.root.resize(count);
+            roots(r.root.data(), r.linear.data(), count);
+            r.rootAt = written_;
+        }
+        readout = &r.root;
     }
-    if (magnitude == Magnitude::Root)
-        for (int k = 0; k < numberOfSamples; ++k) out[k] = std::sqrt(out[k]);
+    std::copy(readout->begin(), readout->end(), out);
     return true;
 }
 
