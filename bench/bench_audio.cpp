@@ -11,6 +11,7 @@
 #include "platform/core/MainThreadQueue.h"
 
 #include <benchmark/benchmark.h>
+#include <kiss_fftr.h>
 #include <malloc.h>
 #include <sndfile.h>
 #include <spawn.h>
@@ -18,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -205,21 +207,53 @@ void BM_Mp3DecodeFiveMinutes(benchmark::State& state) {
 }
 BENCHMARK(BM_Mp3DecodeFiveMinutes)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-// One frame's spectrum for the bars: 800 new frames from the mixer, then 4096 bins.
-void BM_Spectrum4096BlackmanHarris(benchmark::State& state) {
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// One frame's spectrum as the bars read it (4096 bins, Blackman-Harris, 800 new frames of music
+// each time; the spectrum drains on every read, as there are no render turns here) against a bare 8192-point kiss_fftr in the same
+// binary: what the reader adds over the transform it cannot avoid. The mixer's push of the new
+// output is the audio side's, so it stays out of the timing. Medians of per-read times.
+void BM_SpectrumFrameAgainstBareFft(benchmark::State& state) {
     audio::NullAudioDevice device(48000, 2);
     audio::Mixer mixer(device);
     audio::OutputSpectrum spectrum(mixer);
     const auto sound = musicLike(48000, 800, 3);
-    std::vector<float> bins(4096);
+    constexpr int kBins = 4096;
+    std::vector<float> bins(kBins);
     for (int i = 0; i < 30; ++i) mixer.tap().push(sound.data(), sound.size());
+
+    kiss_fftr_cfg bare = kiss_fftr_alloc(2 * kBins, 0, nullptr, nullptr);
+    std::vector<float> input(2 * kBins);
+    for (std::size_t i = 0; i < input.size(); ++i) input[i] = sound[i % sound.size()];
+    std::vector<kiss_fft_cpx> output(kBins + 1);
+
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> reads, ffts;
+    const std::uint64_t before = spectrum.computations();
     for (auto _ : state) {
         mixer.tap().push(sound.data(), sound.size());
-        spectrum.getSpectrum(bins.data(), 4096, audio::Window::BlackmanHarris);
+        const auto t0 = Clock::now();
+        spectrum.getSpectrum(bins.data(), kBins, audio::Window::BlackmanHarris, 0);
+        const auto t1 = Clock::now();
+        kiss_fftr(bare, input.data(), output.data());
+        const auto t2 = Clock::now();
         benchmark::DoNotOptimize(bins.data());
+        benchmark::DoNotOptimize(output.data());
+        reads.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        ffts.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
+    kiss_fftr_free(bare);
+    if (spectrum.computations() - before != static_cast<std::uint64_t>(state.iterations())) state.SkipWithError("a read did not transform");
+    state.counters["read_us"] = median(reads);
+    state.counters["bare_fft_us"] = median(ffts);
+    // Target: at most 1.15.
+    state.counters["read_over_fft"] = median(reads) / median(ffts);
 }
-BENCHMARK(BM_Spectrum4096BlackmanHarris)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpectrumFrameAgainstBareFft)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 double residentBytes() {
     std::ifstream statm("/proc/self/statm");
