@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the command-line decoder the MP3 benchmark compares against
+  mpg123
   # engine libraries
   libsqlite3-dev libsdl2-dev libglm-dev libbullet-dev
   libmpg123-dev libsndfile1-dev libsamplerate0-dev libkissfft-dev
