@@ -5,12 +5,14 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Environment.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/Gl.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshCache.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/ParticleRenderer.h"
+#include "platform/render/RenderTarget.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/SkyMaterial.h"
 #include "platform/render/SkyRenderer.h"
@@ -92,34 +94,84 @@ void main() {
 }
 )";
 
-// Plane normal (xyz) and offset (w) of the six clip planes; a point is inside when
-// dot(n, p) + w >= 0 for all.
-std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
-    const glm::vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]};
-    const glm::vec4 r1{m[0][1], m[1][1], m[2][1], m[3][1]};
-    const glm::vec4 r2{m[0][2], m[1][2], m[2][2], m[3][2]};
-    const glm::vec4 r3{m[0][3], m[1][3], m[2][3], m[3][3]};
-    return {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
-}
-
-bool boxVisible(const std::array<glm::vec4, 6>& planes, const glm::vec3& lo, const glm::vec3& hi) {
-    for (const glm::vec4& p : planes) {
-        const glm::vec3 farthest{p.x >= 0 ? hi.x : lo.x, p.y >= 0 ? hi.y : lo.y, p.z >= 0 ? hi.z : lo.z};
-        if (glm::dot(glm::vec3(p), farthest) + p.w < 0.0f) return false;
+// The same light and fog worked out per vertex: software rasterisers spend most of a frame
+// in the fragment shader, and low-poly shapes lose little by it.
+constexpr const char* kVertexLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec2 uTextureScale;
+uniform int uUnlit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform int uFog;
+uniform float uFogDensity;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vLight;
+out vec3 vHighlight;
+out float vClear;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vUv = aUv * uTextureScale;
+    vColor = aColor;
+    vec3 toEyeFull = uCameraPosition - world.xyz;
+    vLight = vec3(1.0);
+    vHighlight = vec3(0.0);
+    if (uUnlit == 0) {
+        vec3 n = normalize(uNormalMatrix * aNormal);
+        vec3 toEye = normalize(toEyeFull);
+        vec3 toLight = -uLightDirection;
+        float lambert = max(dot(n, toLight), 0.0);
+        vec3 halfway = normalize(toLight + toEye);
+        float highlight = lambert > 0.0 ? pow(max(dot(n, halfway), 0.0), 32.0) * 0.25 : 0.0;
+        vLight = uAmbient + uLightColor * lambert;
+        vHighlight = uLightColor * highlight;
     }
-    return true;
+    float d = length(toEyeFull) * uFogDensity;
+    vClear = uFog == 1 ? exp(-d * d) : 1.0;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kVertexLitFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vLight;
+in vec3 vHighlight;
+in float vClear;
+out vec4 fragColor;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform vec3 uEmission;
+uniform vec3 uFogColor;
+void main() {
+    vec4 base = uColor * vColor * texture(uTexture, vUv);
+    vec3 color = base.rgb * vLight + vHighlight + uEmission;
+    fragColor = vec4(mix(uFogColor, color, vClear), base.a);
+}
+)";
+
+// The part of a camera's viewport in a target drawn at `scale` of the window's size.
+glm::ivec4 scaledViewport(const glm::ivec4& vp, float scale, glm::ivec2 targetSize) {
+    if (scale == 1.0f) return vp;
+    const int x0 = static_cast<int>(std::floor(static_cast<float>(vp.x) * scale));
+    const int y0 = static_cast<int>(std::floor(static_cast<float>(vp.y) * scale));
+    const int x1 = std::min(targetSize.x, static_cast<int>(std::ceil(static_cast<float>(vp.x + vp.z) * scale)));
+    const int y1 = std::min(targetSize.y, static_cast<int>(std::ceil(static_cast<float>(vp.y + vp.w) * scale)));
+    return {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
 }
 
-// The world box around a local box under a transform.
-void worldBounds(const glm::mat4& model, const Mesh::Bounds& b, glm::vec3& lo, glm::vec3& hi) {
-    const glm::vec3 c = glm::vec3(model * glm::vec4(b.center(), 1.0f));
-    const glm::vec3 e = b.size() * 0.5f;
-    const glm::mat3 m{model};
-    const glm::vec3 extent{std::abs(m[0][0]) * e.x + std::abs(m[1][0]) * e.y + std::abs(m[2][0]) * e.z,
-                           std::abs(m[0][1]) * e.x + std::abs(m[1][1]) * e.y + std::abs(m[2][1]) * e.z,
-                           std::abs(m[0][2]) * e.x + std::abs(m[1][2]) * e.y + std::abs(m[2][2]) * e.z};
-    lo = c - extent;
-    hi = c + extent;
+// From the eye to the nearest point of a box: zero inside it, so the ground and the road
+// the camera stands over come first.
+float distanceToBox(const glm::vec3& eye, const glm::vec3& lo, const glm::vec3& hi) {
+    return glm::distance(eye, glm::clamp(eye, lo, hi));
 }
 
 const SkyMaterial& defaultSky() {
@@ -145,6 +197,11 @@ struct Renderer::Frame {
     std::vector<Drawable> drawables;
     std::vector<Emitter> emitters;
     std::vector<const ui::Canvas*> canvases;
+    // Where the 3D goes: the window, or the offscreen target at `scale` of its size.
+    bool offscreen = false;
+    float scale = 1.0f;
+    glm::ivec2 sceneSize{0, 0};
+    const ShaderProgram* lit = nullptr;
     const Environment* environment = nullptr;
     const Light* light = nullptr;
     glm::vec3 lightDirection{0.0f, -1.0f, 0.0f};
@@ -159,6 +216,8 @@ Renderer::Renderer() {
     meshes_ = std::make_unique<MeshCache>();
     textures_ = std::make_unique<TextureCache>();
     lit_ = std::make_unique<ShaderProgram>("lit", kLitVertex, kLitFragment);
+    vertexLit_ = std::make_unique<ShaderProgram>("lit per vertex", kVertexLitVertex, kVertexLitFragment);
+    target_ = std::make_unique<RenderTarget>();
     sky_ = std::make_unique<SkyRenderer>();
     particles_ = std::make_unique<ParticleRenderer>();
     ui_ = std::make_unique<UiRenderer>(*textures_);
@@ -175,6 +234,8 @@ Renderer::~Renderer() {
     ui_.reset();
     particles_.reset();
     sky_.reset();
+    target_.reset();
+    vertexLit_.reset();
     lit_.reset();
     textures_.reset();
     meshes_.reset();
@@ -214,6 +275,9 @@ void Renderer::render(core::Engine& engine, glm::ivec2 size) {
     std::stable_sort(frame.cameras.begin(), frame.cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
+    chooseSceneTarget(frame, size);
+    frame.lit = RenderQuality::perVertexShading(quality_) && vertexLit_->valid() ? vertexLit_.get() : lit_.get();
+
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, size.x, size.y);
@@ -245,10 +309,30 @@ void Renderer::render(core::Engine& engine, glm::ivec2 size) {
     glUseProgram(0);
 }
 
+void Renderer::chooseSceneTarget(Frame& frame, glm::ivec2 size) {
+    const int samples = RenderQuality::msaaSamples(quality_);
+    const float scale = RenderQuality::renderScale(quality_);
+    GLint windowSamples = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_SAMPLES, &windowSamples);
+    frame.sceneSize = size;
+    // A multisampled window takes no blit from a single-sampled target (GLES forbids it), and
+    // one with the samples asked for needs none: both are drawn into directly, as before.
+    if (windowSamples > 0 || (scale >= 1.0f && samples == 0)) return;
+    const glm::ivec2 scaled{std::max(1, static_cast<int>(std::lround(static_cast<float>(size.x) * scale))),
+                            std::max(1, static_cast<int>(std::lround(static_cast<float>(size.y) * scale)))};
+    if (!target_->prepare(scaled, samples)) return;
+    frame.offscreen = true;
+    frame.scale = scale;
+    frame.sceneSize = scaled;
+}
+
 void Renderer::drawCamera(const Frame& frame, std::size_t index, glm::ivec2 size) {
     const Camera& camera = *frame.cameras[index];
-    const glm::ivec4 vp = camera.pixelViewport(size);
-    if (vp.z <= 0 || vp.w <= 0) return;
+    const glm::ivec4 windowViewport = camera.pixelViewport(size);
+    if (windowViewport.z <= 0 || windowViewport.w <= 0) return;
+    const glm::ivec4 vp = frame.offscreen ? scaledViewport(windowViewport, frame.scale, frame.sceneSize) : windowViewport;
+    if (frame.offscreen) target_->bind();
     glViewport(vp.x, vp.y, vp.z, vp.w);
     glScissor(vp.x, vp.y, vp.z, vp.w);
     glEnable(GL_SCISSOR_TEST);
@@ -259,15 +343,17 @@ void Renderer::drawCamera(const Frame& frame, std::size_t index, glm::ivec2 size
     const Environment& env = frame.environment ? *frame.environment : defaults;
 
     glDepthMask(GL_TRUE);
+    const SkyMaterial& sky = env.sky ? *env.sky : defaultSky();
+    // The sky goes after the opaque meshes, only where they left the far plane: its
+    // per-pixel work is then spent on the sky that shows, not on the whole screen.
+    const bool skyAfterOpaque = camera.clear == Camera::Clear::Sky && sky_->valid();
     switch (camera.clear) {
         case Camera::Clear::Sky: {
-            const SkyMaterial& sky = env.sky ? *env.sky : defaultSky();
-            glClear(GL_DEPTH_BUFFER_BIT);
-            if (sky_->valid()) {
-                sky_->draw(sky, projection * view);
+            if (skyAfterOpaque) {
+                glClear(GL_DEPTH_BUFFER_BIT);
             } else {
                 glClearColor(sky.horizonColor.r, sky.horizonColor.g, sky.horizonColor.b, 1.0f);
-                glClear(GL_COLOR_BUFFER_BIT);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             }
             break;
         }
@@ -283,20 +369,30 @@ void Renderer::drawCamera(const Frame& frame, std::size_t index, glm::ivec2 size
     }
 
     drawMeshes(frame, index, view, projection, false);
+    if (skyAfterOpaque) sky_->draw(sky, projection * view);
     drawMeshes(frame, index, view, projection, true);
 
     if (particles_->valid() && !frame.emitters.empty()) {
         const ParticleRenderer::Fog fog{env.fog, env.fogColor, std::isfinite(env.fogDensity) ? std::max(0.0f, env.fogDensity) : 0.0f};
         const glm::vec3 eye = glm::vec3(glm::inverse(view)[3]);
+        const Frustum frustum(projection * view);
         std::vector<const Frame::Emitter*> order;
-        for (const Frame::Emitter& e : frame.emitters)
-            if (camera.seesLayer(e.layer)) order.push_back(&e);
+        for (const Frame::Emitter& e : frame.emitters) {
+            if (!camera.seesLayer(e.layer)) continue;
+            glm::vec3 lo, hi;
+            if (Frustum::particleBox(*e.emitter, lo, hi) && !frustum.boxVisible(lo, hi)) continue;
+            order.push_back(&e);
+        }
         // Far emitters first, so nearer ones blend over them.
         std::stable_sort(order.begin(), order.end(), [&](const Frame::Emitter* a, const Frame::Emitter* b) {
             return glm::distance(eye, a->emitter->gameObject().transform().position()) >
                    glm::distance(eye, b->emitter->gameObject().transform().position());
         });
         for (const Frame::Emitter* e : order) particles_->draw(*e->emitter, view, projection, fog);
+    }
+    if (frame.offscreen) {
+        glDisable(GL_SCISSOR_TEST);
+        target_->blitToDefault(vp, windowViewport);
     }
 
     // Canvases in Camera mode bound to this camera, in their sorting order.
@@ -319,10 +415,11 @@ void Renderer::drawCamera(const Frame& frame, std::size_t index, glm::ivec2 size
 
 void Renderer::drawMeshes(const Frame& frame, std::size_t index, const glm::mat4& view, const glm::mat4& projection,
                           bool transparent) {
-    if (!lit_->valid()) return;
+    if (!frame.lit || !frame.lit->valid()) return;
+    const ShaderProgram& lit = *frame.lit;
     const Camera& camera = *frame.cameras[index];
     const glm::mat4 viewProjection = projection * view;
-    const auto planes = frustumPlanes(viewProjection);
+    const Frustum frustum(viewProjection);
     const glm::vec3 eye = glm::vec3(glm::inverse(view)[3]);
 
     struct Item {
@@ -332,33 +429,37 @@ void Renderer::drawMeshes(const Frame& frame, std::size_t index, const glm::mat4
     std::vector<Item> items;
     for (const Frame::Drawable& d : frame.drawables) {
         if (d.renderer->material->transparent != transparent || !camera.seesLayer(d.layer)) continue;
+        const Mesh::Bounds& b = d.renderer->mesh->bounds();
         glm::vec3 lo, hi;
-        worldBounds(d.model, d.renderer->mesh->bounds(), lo, hi);
-        if (!boxVisible(planes, lo, hi)) continue;
-        items.push_back({&d, glm::distance(eye, (lo + hi) * 0.5f)});
+        Frustum::worldBox(d.model, b.min, b.max, lo, hi);
+        if (!frustum.boxVisible(lo, hi)) continue;
+        items.push_back({&d, transparent ? glm::distance(eye, (lo + hi) * 0.5f) : distanceToBox(eye, lo, hi)});
     }
     if (items.empty()) return;
     if (transparent) {
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    } else {
+        // Near to far, so the depth test turns away the fragments hidden behind.
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
     }
 
     const Environment defaults;
     const Environment& env = frame.environment ? *frame.environment : defaults;
-    lit_->use();
-    lit_->set("uViewProjection", viewProjection);
-    lit_->set("uCameraPosition", eye);
-    lit_->set("uAmbient", env.ambientColor);
+    lit.use();
+    lit.set("uViewProjection", viewProjection);
+    lit.set("uCameraPosition", eye);
+    lit.set("uAmbient", env.ambientColor);
     if (frame.light) {
-        lit_->set("uLightDirection", frame.lightDirection);
-        lit_->set("uLightColor", frame.light->color * (std::isfinite(frame.light->intensity) ? frame.light->intensity : 0.0f));
+        lit.set("uLightDirection", frame.lightDirection);
+        lit.set("uLightColor", frame.light->color * (std::isfinite(frame.light->intensity) ? frame.light->intensity : 0.0f));
     } else {
-        lit_->set("uLightDirection", glm::vec3(0.0f, -1.0f, 0.0f));
-        lit_->set("uLightColor", glm::vec3(0.0f));
+        lit.set("uLightDirection", glm::vec3(0.0f, -1.0f, 0.0f));
+        lit.set("uLightColor", glm::vec3(0.0f));
     }
-    lit_->set("uFog", env.fog ? 1 : 0);
-    lit_->set("uFogColor", env.fogColor);
-    lit_->set("uFogDensity", std::isfinite(env.fogDensity) ? std::max(0.0f, env.fogDensity) : 0.0f);
-    lit_->set("uTexture", 0);
+    lit.set("uFog", env.fog ? 1 : 0);
+    lit.set("uFogColor", env.fogColor);
+    lit.set("uFogDensity", std::isfinite(env.fogDensity) ? std::max(0.0f, env.fogDensity) : 0.0f);
+    lit.set("uTexture", 0);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -384,12 +485,12 @@ void Renderer::drawMeshes(const Frame& frame, std::size_t index, const glm::mat4
         const glm::mat3 linear{model};
         // A mirrored object turns its triangles around.
         glFrontFace(glm::determinant(linear) < 0.0f ? GL_CW : GL_CCW);
-        lit_->set("uModel", model);
-        lit_->set("uNormalMatrix", glm::transpose(glm::inverse(linear)));
-        lit_->set("uColor", m.color);
-        lit_->set("uTextureScale", m.textureScale);
-        lit_->set("uUnlit", m.unlit ? 1 : 0);
-        lit_->set("uEmission", m.emission);
+        lit.set("uModel", model);
+        lit.set("uNormalMatrix", glm::transpose(glm::inverse(linear)));
+        lit.set("uColor", m.color);
+        lit.set("uTextureScale", m.textureScale);
+        lit.set("uUnlit", m.unlit ? 1 : 0);
+        lit.set("uEmission", m.emission);
         glBindTexture(GL_TEXTURE_2D, textures_->get(m.texture, frame_));
         glBindVertexArray(gpu->vao);
         glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);

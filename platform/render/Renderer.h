@@ -15,17 +15,24 @@ namespace render {
 
 class MeshCache;
 class ParticleRenderer;
+class RenderTarget;
 class ShaderProgram;
 class SkyRenderer;
 class TextureCache;
 class UiRenderer;
 
 // Draws the loaded scenes into the current GL context's default framebuffer. Each frame:
-// the cameras in depth order, each into its viewport: clear (sky, colour or depth only),
-// opaque meshes on layers in its culling mask (one directional light + ambient, Lambert with
-// a soft highlight, exp2 fog, texture x colour), transparent meshes back to front, particles,
-// then the canvases in Camera mode bound to it; then the Overlay canvases by sortingOrder.
-// Objects hidden in the hierarchy and disabled components are not drawn.
+// the cameras in depth order, each into its viewport: clear (colour or depth), opaque meshes
+// on layers in its culling mask near to far (one directional light + ambient, Lambert with a
+// soft highlight, exp2 fog, texture x colour), the sky where they left the far plane,
+// transparent meshes back to front, particles, then the canvases in Camera mode bound to it;
+// then the Overlay canvases by sortingOrder. Meshes and particles outside the camera's view
+// are skipped. Objects hidden in the hierarchy and disabled components are not drawn.
+//
+// The quality level decides where the 3D goes: with more samples than the window has, or a
+// render scale below one, into an offscreen target that is resolved or scaled onto the window
+// before the canvases, which stay sharp at full resolution. Below High, light and fog are
+// worked out per vertex.
 //
 // GPU copies of meshes, sprites and glyph atlases are cached and freed when their source is
 // gone or unused for a few seconds, and at destruction (with the same context current).
@@ -57,6 +64,7 @@ public:
 
 private:
     struct Frame;
+    void chooseSceneTarget(Frame& frame, glm::ivec2 drawableSize);
     void drawCamera(const Frame& frame, std::size_t cameraIndex, glm::ivec2 drawableSize);
     void drawMeshes(const Frame& frame, std::size_t cameraIndex, const glm::mat4& view, const glm::mat4& projection,
                     bool transparent);
@@ -69,6 +77,8 @@ private:
     std::unique_ptr<MeshCache> meshes_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<ShaderProgram> lit_;
+    std::unique_ptr<ShaderProgram> vertexLit_;
+    std::unique_ptr<RenderTarget> target_;
     std::unique_ptr<SkyRenderer> sky_;
     std::unique_ptr<ParticleRenderer> particles_;
     std::unique_ptr<UiRenderer> ui_;

@@ -13,7 +13,8 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    // On the far plane: it shows only where nothing was drawn.
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -96,7 +97,8 @@ GLuint SkyRenderer::cubeFor(const SkyMaterial& sky) {
 void SkyRenderer::draw(const SkyMaterial& sky, const glm::mat4& viewProjection) {
     if (!program_.use()) return;
     const GLuint cube = sky.kind == SkyMaterial::Kind::Cube ? cubeFor(sky) : 0;
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

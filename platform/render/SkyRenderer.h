@@ -23,7 +23,8 @@ public:
     SkyRenderer& operator=(const SkyRenderer&) = delete;
 
     bool valid() const { return program_.valid(); }
-    // Fills the current viewport; depth is neither tested nor written.
+    // Fills the current viewport where the depth buffer still holds the far plane (LEQUAL);
+    // writes no depth.
     void draw(const SkyMaterial& sky, const glm::mat4& viewProjection);
 
 private:

@@ -25,7 +25,8 @@ inline std::ostream& operator<<(std::ostream& os, const ivec2& c) { return os <<
 // GL context fails the test with SDL's reason; it never skips.
 class GlFixture : public testing_support::EngineFixture {
 protected:
-    void openWindow(int width, int height) {
+    // samples: the window's own multisampling (the context's default when negative).
+    void openWindow(int width, int height, int samples = -1) {
         // CI sets it; a developer's shell may not.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         render::GlContext::Options options;
@@ -34,6 +35,7 @@ protected:
         options.height = height;
         options.visible = false;
         options.vsync = false;
+        if (samples >= 0) options.samples = samples;
         gl = render::GlContext::create(options);
         ASSERT_TRUE(gl) << "no offscreen GL 3.3 context could be made; the log says why:\n" << logText();
         size = gl->drawableSize();
