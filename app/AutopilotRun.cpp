@@ -81,7 +81,8 @@ std::optional<std::vector<AutopilotRun::Choice>> AutopilotRun::parse(const std::
     return choices;
 }
 
-AutopilotRun::Outcome AutopilotRun::play(const Choice& choice, double maxGameSeconds) {
+AutopilotRun::Outcome AutopilotRun::play(const Choice& choice, double maxGameSeconds,
+                                         const std::function<bool()>& stop) {
     Outcome out;
     out.choice = choice;
     // As the menu leaves things for the level: one environment, its level number, the car.
@@ -112,14 +113,16 @@ AutopilotRun::Outcome AutopilotRun::play(const Choice& choice, double maxGameSec
     // The car the bot drives: the chosen one, the only car shown.
     const core::Ref<CarBehavior> driven = bot->objectives;
     const double start = engine_.time().time();
-    while (!watch.completed && !watch.failed && !engine_.quitRequested() &&
+    bool stopped = false;
+    while (!watch.completed && !watch.failed && !stopped && !engine_.quitRequested() &&
            engine_.time().time() - start < maxGameSeconds) {
         loop_.step();
         watch.look(engine_);
+        stopped = stop && stop();
     }
 
     out.gameSeconds = engine_.time().time() - start;
-    out.outcome = watch.completed ? "complete" : watch.failed ? "failed" : "timeout";
+    out.outcome = watch.completed ? "complete" : watch.failed ? "failed" : stopped ? "stopped" : "timeout";
     out.drift = DriftCounter::Drift;
     if (CarBehavior* car = driven.get()) {
         out.flags = car->flag_collect;

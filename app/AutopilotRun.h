@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ public:
     };
     struct Outcome {
         Choice choice;
-        std::string outcome;  // complete, failed, or a reason it could not be played
+        std::string outcome;  // complete, failed, timeout, stopped, or a reason it could not be played
         int drift = 0;
         int flags = 0;
         int checkpoints = 0;
@@ -42,7 +43,8 @@ public:
         : engine_(engine), loop_(loop), prefs_(prefs) {}
 
     // Sets the shared state as the menu would, loads the gameplay scene and lets the bot drive.
-    Outcome play(const Choice& choice, double maxGameSeconds = 900.0);
+    // `stop`, asked after each frame of driving, ends the level early when it answers true.
+    Outcome play(const Choice& choice, double maxGameSeconds = 900.0, const std::function<bool()>& stop = {});
 
 private:
     core::Engine& engine_;

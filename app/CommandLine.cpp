@@ -5,6 +5,7 @@
 namespace {
 
 constexpr int kMaxSide = 16384;
+constexpr double kMaxBenchSeconds = 86400.0;
 
 template <class T>
 bool parseNumber(const std::string& text, T& out) {
@@ -30,6 +31,27 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             c.help = true;
         } else if (a == "--headless") {
             c.headless = true;
+        } else if (a == "--frame-stats") {
+            c.frameStats = true;
+        } else if (a == "--render") {
+            c.render = true;
+        } else if (a == "--quality") {
+            const std::string* v = value("low, medium or high");
+            if (!v) return c;
+            c.quality = render::RenderQuality::parse(*v);
+            if (!c.quality) {
+                c.error = "--quality needs low, medium or high, not '" + *v + "'";
+                return c;
+            }
+        } else if (a == "--bench-render") {
+            const std::string* v = value("a number of seconds");
+            if (!v) return c;
+            double seconds = 0;
+            if (!parseNumber(*v, seconds) || !(seconds > 0.0) || seconds > kMaxBenchSeconds) {
+                c.error = "--bench-render needs a number of seconds above 0 and at most 86400, not '" + *v + "'";
+                return c;
+            }
+            c.benchRenderSeconds = seconds;
         } else if (a == "--data-dir") {
             const std::string* v = value("a folder");
             if (!v) return c;
@@ -123,6 +145,16 @@ std::string CommandLine::helpText() {
            "                     (the ad network it uses depends on it)\n"
            "  --size WxH         the window's size in pixels, and headless the size of the\n"
            "                     frames and screenshots (default 1280x720)\n"
+           "  --quality LEVEL    picture quality for this run: low, medium or high (default:\n"
+           "                     the one kept in the settings file, else high on a GPU and\n"
+           "                     medium on a software rasteriser)\n"
+           "  --render           headless and scenario runs draw every frame offscreen, as a\n"
+           "                     window would, instead of only the screenshots\n"
+           "  --frame-stats      at exit print the frame count and the median, 99th percentile\n"
+           "                     and longest frame times (each whole frame, drawing included)\n"
+           "  --bench-render S   let the driver bot play a level (--autopilot's, else\n"
+           "                     desert:10) for S real seconds, drawing every frame offscreen\n"
+           "                     at --size and --quality, and print the frames per second\n"
            "  --seed N           seed the game's random generator, for repeatable runs\n"
            "  --help             show this text\n";
 }

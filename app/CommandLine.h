@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/render/RenderQuality.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -22,6 +24,14 @@ public:
     std::optional<int> deviceMemoryMB;
     // Window pixels (and the offscreen frame's, headless), from --size WxH.
     std::optional<std::pair<int, int>> size;
+    // Picture quality for this run only, from --quality (the stored choice otherwise).
+    std::optional<render::RenderQuality::Level> quality;
+    // Print the frame count and frame times at exit.
+    bool frameStats = false;
+    // Headless runs draw every frame offscreen, not only the pictures asked for.
+    bool render = false;
+    // Real seconds of --bench-render: the bot drives, every frame is drawn offscreen.
+    std::optional<double> benchRenderSeconds;
     std::string error;  // empty when the arguments were understood
 
     static CommandLine parse(const std::vector<std::string>& args);

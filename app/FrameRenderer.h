@@ -2,21 +2,30 @@
 
 #include "platform/core/EngineSystem.h"
 
-#include <memory>
-
 namespace render {
 class GlContext;
 class Renderer;
 }  // namespace render
 
-// The render step of the frame for a window: draws the loaded scenes and shows the picture.
+// The render step of the frame: draws the loaded scenes with the renderer and shows the
+// picture. Offscreen it also waits for the drawing to finish, as nothing else would (no
+// display paces the frames), so a frame's wall time holds its whole cost.
 class FrameRenderer : public core::EngineSystem {
 public:
-    FrameRenderer(render::GlContext& context, render::Renderer& renderer) : context_(context), renderer_(renderer) {}
+    enum class Present { Swap, SwapAndFinish };
+
+    explicit FrameRenderer(Present present = Present::Swap) : present_(present) {}
+    FrameRenderer(render::GlContext& context, render::Renderer& renderer, Present present = Present::Swap)
+        : present_(present), context_(&context), renderer_(&renderer) {}
+
+    // Where to draw from the next frame on; null for either draws nothing (while the
+    // offscreen frame is remade at a new size).
+    void setTarget(render::GlContext* context, render::Renderer* renderer);
 
     void render(core::Engine& engine) override;
 
 private:
-    render::GlContext& context_;
-    render::Renderer& renderer_;
+    Present present_;
+    render::GlContext* context_ = nullptr;
+    render::Renderer* renderer_ = nullptr;
 };

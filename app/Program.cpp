@@ -1,7 +1,7 @@
 #include "app/Program.h"
 
 #include "app/AutopilotRun.h"
-#include "app/FrameRenderer.h"
+#include "app/QualityChoice.h"
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
 #include "app/SdlInput.h"
@@ -27,6 +27,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,7 @@ constexpr std::uint64_t kDefaultHeadlessFrames = 600;  // ten simulated seconds
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
 constexpr double kLongestFrame = 0.1;  // a stall (a dragged window) is not simulated in one go
+constexpr const char* kBenchLevel = "desert:10";
 
 // Why there is no display to open a window on, or empty when there is one.
 std::string missingDisplay() {
@@ -100,6 +102,8 @@ std::unique_ptr<storage::PrefsStore> Program::openPrefs() {
 }
 
 Program::~Program() {
+    engine_.removeSystem(frameStats_);
+    engine_.removeSystem(offscreenFrames_);
     stopAudio();
     renderer_.reset();
     gl_.reset();
@@ -134,12 +138,44 @@ int Program::run() {
     // The ad networks, push notifications and game services, drawing over this engine.
     if (options_.deviceMemoryMB) sdk::DeviceInfo::setSystemMemoryMB(*options_.deviceMemoryMB);
     sdk::SimulatedServices onlineServices(engine_);
-    const bool windowed = !options_.autopilot && !options_.scenario && !options_.headless;
+    const bool windowed = !options_.autopilot && !options_.scenario && !options_.headless && !options_.benchRenderSeconds;
     startAudio(windowed);
-    if (options_.autopilot) return runAutopilot();
-    if (options_.scenario) return runScenario();
-    if (options_.headless) return runHeadless(options_.frames.value_or(kDefaultHeadlessFrames));
-    return runWindowed();
+    const int exitCode = options_.benchRenderSeconds ? runBenchRender(*options_.benchRenderSeconds)
+                         : options_.autopilot        ? runAutopilot()
+                         : options_.scenario         ? runScenario()
+                         : options_.headless         ? runHeadless(options_.frames.value_or(kDefaultHeadlessFrames))
+                                                     : runWindowed();
+    if (options_.frameStats) {
+        std::printf("%s\n", FrameStats::line(frameStats_.summary()).c_str());
+        std::fflush(stdout);
+    }
+    return exitCode;
+}
+
+void Program::watchFrames() {
+    if (!options_.frameStats && !options_.benchRenderSeconds) return;
+    engine_.removeSystem(frameStats_);
+    engine_.addSystem(frameStats_);
+}
+
+bool Program::prepareHeadlessFrames(std::string* error) {
+    if ((options_.render || options_.benchRenderSeconds) && !drawingOffscreen_) {
+        if (!ensureOffscreenRenderer(error)) return false;
+        offscreenFrames_.setTarget(gl_.get(), renderer_.get());
+        engine_.addSystem(offscreenFrames_);
+        drawingOffscreen_ = true;
+    }
+    watchFrames();
+    return true;
+}
+
+void Program::applyQuality() {
+    if (!quality_) {
+        quality_ = QualityChoice::choose(options_.quality, ownSettings().get(), gl_->rendererName());
+        core::Log::info("RENDER", "renderer: " + gl_->rendererName() + ", quality " +
+                                      std::string(render::RenderQuality::name(*quality_)));
+    }
+    renderer_->setQuality(*quality_);
 }
 
 void Program::startFirstScene() {
@@ -175,11 +211,13 @@ int Program::runWindowed() {
         return runHeadless(kDefaultHeadlessFrames);
     }
     renderer_ = std::make_unique<render::Renderer>();
+    applyQuality();
     FrameRenderer frameRenderer(*gl_, *renderer_);
     SdlInput input(engine_, ui_, gl_->window());
     const glm::ivec2 size = gl_->drawableSize();
     ui_.setScreenSize(size.x, size.y);
     engine_.addSystem(frameRenderer);
+    watchFrames();
     startFirstScene();
 
     bool keepingAwake = false;
@@ -199,6 +237,7 @@ int Program::runWindowed() {
         }
     }
     engine_.removeSystem(frameRenderer);
+    engine_.removeSystem(frameStats_);
     if (options_.screenshot) {
         // The back buffer is undefined after a swap: draw the last frame once more to read it.
         std::string error;
@@ -213,11 +252,15 @@ int Program::runWindowed() {
 }
 
 int Program::runHeadless(std::uint64_t frames) {
+    std::string error;
+    if (!prepareHeadlessFrames(&error)) {
+        std::fprintf(stderr, "kestrova: --render: %s\n", error.c_str());
+        return 1;
+    }
     startFirstScene();
     loop_.runFrames(frames);
     logSummary();
     if (options_.screenshot) {
-        std::string error;
         if (!screenshot(*options_.screenshot, &error)) {
             core::Log::error("KESTROVA", "screenshot failed: " + error);
             return 1;
@@ -232,6 +275,10 @@ int Program::runScenario() {
     if (!script) {
         std::fprintf(stderr, "kestrova: scenario %s: %s\n", options_.scenario->string().c_str(), error.c_str());
         return 2;
+    }
+    if (!prepareHeadlessFrames(&error)) {
+        std::fprintf(stderr, "kestrova: --render: %s\n", error.c_str());
+        return 1;
     }
     core::LogCapture log(false);
     // The keys a scenario presses are SDL events, read here as a keyboard's would be.
@@ -259,6 +306,10 @@ int Program::runAutopilot() {
         std::fprintf(stderr, "kestrova: %s\n", error.c_str());
         return 2;
     }
+    if (!prepareHeadlessFrames(&error)) {
+        std::fprintf(stderr, "kestrova: --render: %s\n", error.c_str());
+        return 1;
+    }
     startFirstScene();
     AutopilotRun run(engine_, loop_, *prefs_);
     std::vector<AutopilotRun::Outcome> outcomes;
@@ -285,6 +336,42 @@ int Program::runAutopilot() {
     return allCompleted ? 0 : 1;
 }
 
+int Program::runBenchRender(double seconds) {
+    std::string error;
+    const auto choices = AutopilotRun::parse(options_.autopilot.value_or(kBenchLevel), &error);
+    if (!choices) {
+        std::fprintf(stderr, "kestrova: %s\n", error.c_str());
+        return 2;
+    }
+    if (!prepareHeadlessFrames(&error)) {
+        std::fprintf(stderr, "kestrova: --bench-render: %s\n", error.c_str());
+        return 1;
+    }
+    startFirstScene();
+    AutopilotRun run(engine_, loop_, *prefs_);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto timeUp = [&] { return Clock::now() >= end; };
+    // A level that ends before the time is up starts again (the next one, for several).
+    for (std::size_t next = 0; !timeUp() && !engine_.quitRequested(); ++next) {
+        const AutopilotRun::Outcome outcome = run.play((*choices)[next % choices->size()], 900.0, timeUp);
+        if (outcome.outcome != "complete" && outcome.outcome != "failed" && outcome.outcome != "stopped" &&
+            outcome.outcome != "timeout") {
+            std::fprintf(stderr, "kestrova: --bench-render: %s\n", outcome.outcome.c_str());
+            return 1;
+        }
+    }
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    const FrameStats::Summary stats = frameStats_.summary();
+    const glm::ivec2 size = gl_->drawableSize();
+    std::printf("bench-render: %dx%d, quality %s, renderer %s, %zu frames in %.1f s, %.1f fps; %s\n", size.x, size.y,
+                std::string(render::RenderQuality::name(renderer_->quality())).c_str(), gl_->rendererName().c_str(),
+                stats.frames, elapsed, static_cast<double>(stats.frames) / elapsed, FrameStats::times(stats).c_str());
+    std::fflush(stdout);
+    return 0;
+}
+
 bool Program::ensureOffscreenRenderer(std::string* error) {
     if (renderer_) return true;
     // Headless pictures come from real GL without a display.
@@ -295,12 +382,14 @@ bool Program::ensureOffscreenRenderer(std::string* error) {
     o.width = size.x;
     o.height = size.y;
     o.visible = false;
+    o.vsync = false;
     gl_ = render::GlContext::create(o);
     if (!gl_) {
         if (error) *error = "no offscreen GL context could be made (see the log)";
         return false;
     }
     renderer_ = std::make_unique<render::Renderer>();
+    applyQuality();
     return true;
 }
 
@@ -308,8 +397,13 @@ void Program::resizeHeadless(int width, int height) {
     ui_.setScreenSize(width, height);
     // The offscreen frame is made at the window's size; the next picture makes a new one.
     if (gl_ && gl_->drawableSize() != ui_.screenSize()) {
+        offscreenFrames_.setTarget(nullptr, nullptr);
         renderer_.reset();
         gl_.reset();
+        // Every frame drawn: the new frame is made at once.
+        std::string error;
+        if (drawingOffscreen_ && ensureOffscreenRenderer(&error)) offscreenFrames_.setTarget(gl_.get(), renderer_.get());
+        if (!error.empty()) core::Log::error("KESTROVA", "--render after a resize: " + error);
     }
 }
 

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "app/FrameRenderer.h"
+#include "app/FrameStats.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/storage/InstanceLock.h"
 #include "platform/ui/UiSystem.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace audio {
@@ -43,6 +47,14 @@ private:
     int runHeadless(std::uint64_t frames);
     int runScenario();
     int runAutopilot();
+    int runBenchRender(double seconds);
+    // Sets up what every headless frame needs: the offscreen drawing of --render and the
+    // frame clock of --frame-stats. False, with the reason, when no offscreen GL can be made.
+    bool prepareHeadlessFrames(std::string* error);
+    // The frame clock goes last among the systems, so its render step follows the drawing.
+    void watchFrames();
+    // Gives a new renderer the run's quality, chosen (and logged) with the first one.
+    void applyQuality();
     // Renders the current state offscreen into a PNG.
     bool screenshot(const std::filesystem::path& file, std::string* error);
     bool ensureOffscreenRenderer(std::string* error);
@@ -66,6 +78,11 @@ private:
     core::FrameLoop loop_{engine_};
     std::unique_ptr<render::GlContext> gl_;
     std::unique_ptr<render::Renderer> renderer_;
+    std::optional<render::RenderQuality::Level> quality_;
+    // Headless frames drawn offscreen (--render, --bench-render); in the engine only then.
+    FrameRenderer offscreenFrames_{FrameRenderer::Present::SwapAndFinish};
+    bool drawingOffscreen_ = false;
+    FrameStats frameStats_;
     std::unique_ptr<audio::AudioDevice> audioDevice_;
     std::unique_ptr<audio::Mixer> mixer_;
 };

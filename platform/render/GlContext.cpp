@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace render {
 
@@ -31,8 +32,8 @@ void setAttributes(int samples) {
 
 }  // namespace
 
-GlContext::GlContext(SDL_Window* window, void* context, int samples)
-    : window_(window), context_(context), samples_(samples) {}
+GlContext::GlContext(SDL_Window* window, void* context, int samples, std::string rendererName)
+    : window_(window), context_(context), samples_(samples), rendererName_(std::move(rendererName)) {}
 
 std::unique_ptr<GlContext> GlContext::create(const Options& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -66,7 +67,7 @@ std::unique_ptr<GlContext> GlContext::create(const Options& options) {
             core::Log::info(kTag, std::string("GL ") + (version ? version : "?") + " on " +
                                       (renderer ? renderer : "?") + ", " + std::to_string(actual) +
                                       "x multisampling");
-            return std::unique_ptr<GlContext>(new GlContext(window, context, actual));
+            return std::unique_ptr<GlContext>(new GlContext(window, context, actual, renderer ? renderer : ""));
         } else {
             lastError = SDL_GetError();
             SDL_DestroyWindow(window);
@@ -94,6 +95,8 @@ bool GlContext::makeCurrent() {
 }
 
 void GlContext::swap() { SDL_GL_SwapWindow(window_); }
+
+void GlContext::finish() { glFinish(); }
 
 glm::ivec2 GlContext::drawableSize() const {
     int w = 0;

@@ -32,17 +32,22 @@ public:
 
     bool makeCurrent();
     void swap();
+    // Waits until the GL has drawn everything asked of it, so a frame's time holds its drawing.
+    void finish();
     // Pixels of the default framebuffer (differs from the window size on high-DPI screens).
     glm::ivec2 drawableSize() const;
     SDL_Window* window() const { return window_; }
     int samples() const { return samples_; }
+    // GL_RENDERER: which GPU or software rasteriser draws ("llvmpipe (LLVM 15.0.6, 256 bits)").
+    const std::string& rendererName() const { return rendererName_; }
 
 private:
-    GlContext(SDL_Window* window, void* context, int samples);
+    GlContext(SDL_Window* window, void* context, int samples, std::string rendererName);
 
     SDL_Window* window_;
     void* context_;
     int samples_;
+    std::string rendererName_;
 };
 
 }  // namespace render
