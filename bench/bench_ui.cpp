@@ -1,3 +1,4 @@
+#include "platform/core/ComponentOf.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -9,8 +10,15 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
+
+// Stands for the parts of world objects (meshes, bodies) that the UI has no business with.
+class Prop : public core::ComponentOf<Prop> {
+public:
+    static constexpr std::string_view kTypeName = "Prop";
+};
 
 // A menu-sized canvas of 500 elements: rows of panels, each holding a button with a label.
 void buildCanvas(core::Engine& engine, int elements) {
@@ -34,6 +42,7 @@ void buildCanvas(core::Engine& engine, int elements) {
     }
 }
 
+// A frame of the menu with nothing changing.
 void BM_Layout(benchmark::State& state) {
     core::Engine engine;
     ui::UiSystem ui(engine);
@@ -42,6 +51,50 @@ void BM_Layout(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Layout)->Arg(500);
+
+// A frame of the menu where one label's text changes (a clock or a counter).
+void BM_LayoutOneTextChanging(benchmark::State& state) {
+    core::Engine engine;
+    ui::UiSystem ui(engine);
+    buildCanvas(engine, static_cast<int>(state.range(0)));
+    ui::Text* label = engine.findByPath("Canvas/Row0/Button1")->getComponent<ui::Text>();
+    int n = 0;
+    for (auto _ : state) {
+        label->text = "Item " + std::to_string(n++ % 100);
+        ui.layoutNow();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LayoutOneTextChanging)->Arg(500);
+
+// A frame of the menu where one button slides along (what an animation does).
+void BM_LayoutOneElementMoving(benchmark::State& state) {
+    core::Engine engine;
+    ui::UiSystem ui(engine);
+    buildCanvas(engine, static_cast<int>(state.range(0)));
+    ui::RectTransform* rect = engine.findByPath("Canvas/Row0/Button1")->getComponent<ui::RectTransform>();
+    int n = 0;
+    for (auto _ : state) {
+        rect->anchoredPosition.x = static_cast<float>(n++ % 100);
+        ui.layoutNow();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LayoutOneElementMoving)->Arg(500);
+
+// A level: a HUD of 50 elements beside thousands of world objects that hold no UI.
+void BM_LayoutBesideWorld(benchmark::State& state) {
+    core::Engine engine;
+    ui::UiSystem ui(engine);
+    buildCanvas(engine, 50);
+    for (int i = 0; i < state.range(0); ++i) {
+        core::GameObject& o = engine.createObject("Prop" + std::to_string(i));
+        engine.createObject("Part", &o).addComponent<Prop>();
+    }
+    for (auto _ : state) ui.layoutNow();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LayoutBesideWorld)->Arg(2000);
 
 // Taps spread over the window, most of them landing on a button.
 void BM_HitTest(benchmark::State& state) {

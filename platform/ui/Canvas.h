@@ -6,7 +6,9 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace ui {
 
@@ -18,6 +20,14 @@ class UiSystem;
 class Canvas : public core::ComponentOf<Canvas> {
 public:
     static constexpr std::string_view kTypeName = "Canvas";
+
+    Canvas();
+    Canvas(const Canvas& other);
+    ~Canvas() override;
+
+    // Appends every canvas of the process that is alive, so that layout finds them without
+    // walking the world's objects each frame.
+    static void collectLive(std::vector<Canvas*>& out);
 
     // Overlay: drawn over everything, in sortingOrder. Camera: drawn right after the 3D pass of
     // the render::Camera on cameraObject (and not at all while that object is hidden).
@@ -39,6 +49,7 @@ private:
 
     float scaleFactor_ = 1.0f;
     bool warnedNoCamera_ = false;
+    std::uint64_t serial_;
 };
 
 }  // namespace ui

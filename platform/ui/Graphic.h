@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
+
 namespace ui {
 
 class UiLayout;
@@ -27,8 +29,8 @@ public:
     glm::vec4 drawColor() const { return color * tint_; }
 
 protected:
-    Graphic() = default;
-    Graphic(const Graphic&) = default;
+    Graphic();
+    Graphic(const Graphic& other);
 
 private:
     friend class UiLayout;
@@ -36,6 +38,7 @@ private:
     Rect rect_;
     float rotation_ = 0;
     glm::vec4 tint_{1, 1, 1, 1};
+    std::uint64_t serial_;
 };
 
 }  // namespace ui

@@ -6,7 +6,9 @@
 #include "platform/ui/Rect.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <string_view>
 
 namespace ui {
@@ -43,10 +45,31 @@ public:
 private:
     friend class UiLayout;
 
+    // Everything a placement is made from. Layout compares them with the last placement's and
+    // places the rect again only when one differs, so a field written by anyone (scripts,
+    // animations, the fields themselves being public) is seen the next layout.
+    struct Inputs {
+        glm::vec2 anchorMin{0.0f}, anchorMax{0.0f}, pivot{0.0f}, anchoredPosition{0.0f}, sizeDelta{0.0f};
+        glm::vec3 localScale{0.0f};
+        glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Rect parentRect;
+        glm::vec2 parentScale{0.0f};
+        float parentRotation = 0.0f;
+        float canvasScale = 0.0f;
+        // The canvas's serial: a canvas made where a dead one was is still a new one.
+        std::uint64_t canvas = 0;
+        bool root = false;
+
+        bool operator==(const Inputs&) const = default;
+    };
+
     Rect screenRect_;
     float screenRotation_ = 0;
+    // The localScale x/y multiplied down the tree, which children scale by.
+    glm::vec2 screenScale_{1.0f};
     core::Ref<Canvas> canvas_;
     bool laidOut_ = false;
+    Inputs placedFrom_;
 };
 
 }  // namespace ui

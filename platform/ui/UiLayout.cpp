@@ -75,16 +75,19 @@ float UiLayout::scaleFactorFor(const Canvas& canvas, glm::ivec2 screen) {
     return std::exp2(logW + (logH - logW) * match);
 }
 
-void UiLayout::layoutCanvas(Canvas& canvas, glm::ivec2 screen, std::vector<core::Ref<Graphic>>& drawOrder) {
+std::size_t UiLayout::layoutCanvas(Canvas& canvas, glm::ivec2 screen, Scratch& scratch) {
     canvas.scaleFactor_ = scaleFactorFor(canvas, screen);
     // A panel that must stay inside the window arranges itself and may lower the scale.
     if (auto* fit = canvas.gameObject().getComponent<CanvasFit>()) canvas.scaleFactor_ *= fit->arrange(screen, canvas.scaleFactor_);
     const Frame frame{Rect{0, 0, static_cast<float>(screen.x), static_cast<float>(screen.y)}, glm::vec2(1.0f), 0.0f};
-    Pass pass{canvas, {}, drawOrder};
+    scratch.drawn.clear();
+    scratch.tinted.clear();
+    Pass pass{canvas, scratch};
     visit(canvas.gameObject(), frame, true, pass);
     // After every graphic is reset, since a control may tint a graphic anywhere in the tree.
-    for (Selectable* s : pass.selectables)
-        if (Graphic* g = s->graphic()) g->tint_ = s->currentTint();
+    for (const Scratch::Tinted& t : scratch.tinted)
+        if (t.graphic) t.graphic->tint_ = t.control->currentTint();
+    return pass.placed;
 }
 
 Canvas* UiLayout::canvasOn(const core::GameObject& object) {
@@ -119,18 +122,39 @@ UiLayout::Frame UiLayout::place(const RectTransform& rt, const core::Transform& 
     return f;
 }
 
+UiLayout::Frame UiLayout::placeIfChanged(RectTransform& rt, const core::Transform& transform, const Frame& parent,
+                                         bool root, Pass& pass) {
+    const RectTransform::Inputs now{rt.anchorMin,       rt.anchorMax,           rt.pivot,
+                                    rt.anchoredPosition, rt.sizeDelta,          transform.localScale(),
+                                    transform.localRotation(), parent.rect,     parent.scale,
+                                    parent.rotation,    pass.canvas.scaleFactor_, pass.canvas.serial_,
+                                    root};
+    if (rt.laidOut_ && rt.placedFrom_ == now) return Frame{rt.screenRect_, rt.screenScale_, rt.screenRotation_};
+    const Frame frame = root ? parent : place(rt, transform, parent, pass.canvas);
+    rt.screenRect_ = frame.rect;
+    rt.screenRotation_ = frame.rotation;
+    rt.screenScale_ = frame.scale;
+    rt.canvas_ = pass.canvas;
+    rt.laidOut_ = true;
+    rt.placedFrom_ = now;
+    ++pass.placed;
+    return frame;
+}
+
 UiLayout::Frame UiLayout::placeSelf(core::GameObject& object, const Frame& parent, bool root, Pass& pass,
                                     ScrollView** scroll) {
     RectTransform* rt = nullptr;
-    const std::size_t firstGraphic = pass.drawOrder.size();
+    std::vector<Drawn>& drawn = pass.scratch.drawn;
+    const std::size_t firstGraphic = drawn.size();
+    const std::size_t firstControl = pass.scratch.tinted.size();
     for (const auto& component : object.components()) {
         if (component->isDestroyed()) continue;
         const Parts parts = partsOf(*component);
         if (parts.rect && !rt) rt = parts.rect;
-        if (parts.graphic) pass.drawOrder.emplace_back(*parts.graphic);
+        if (parts.graphic) drawn.push_back(Drawn{parts.graphic, parts.graphic->serial_});
         if (parts.scroll && scroll && !*scroll) *scroll = parts.scroll;
         if (parts.selectable) {
-            pass.selectables.push_back(parts.selectable);
+            pass.scratch.tinted.push_back({parts.selectable, nullptr});
             // The slider's parts follow its value before they are placed.
             if (Slider* slider = parts.slider) {
                 const float n = slider->normalizedValue();
@@ -139,15 +163,17 @@ UiLayout::Frame UiLayout::placeSelf(core::GameObject& object, const Frame& paren
             }
         }
     }
-    const Frame frame = rt && !root ? place(*rt, object.transform(), parent, pass.canvas) : parent;
-    if (rt) {
-        rt->screenRect_ = frame.rect;
-        rt->screenRotation_ = frame.rotation;
-        rt->canvas_ = pass.canvas;
-        rt->laidOut_ = true;
+    // What Selectable::graphic answers, without asking the object for its Graphic by a cast:
+    // the given target, else the first graphic here.
+    for (std::size_t i = firstControl; i < pass.scratch.tinted.size(); ++i) {
+        Scratch::Tinted& t = pass.scratch.tinted[i];
+        if (!t.control->targetGraphic.sameTarget(core::Ref<Graphic>())) t.graphic = t.control->targetGraphic.get();
+        else if (drawn.size() > firstGraphic) t.graphic = drawn[firstGraphic].graphic;
     }
-    for (std::size_t i = firstGraphic; i < pass.drawOrder.size(); ++i) {
-        Graphic* g = pass.drawOrder[i].get();
+    const Frame frame = rt ? placeIfChanged(*rt, object.transform(), parent, root, pass) : parent;
+    // Cheaper to write than to compare; a graphic added to a rect that kept its place needs it.
+    for (std::size_t i = firstGraphic; i < drawn.size(); ++i) {
+        Graphic* g = drawn[i].graphic;
         g->rect_ = frame.rect;
         g->rotation_ = frame.rotation;
         g->tint_ = glm::vec4(1.0f);

@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace core {
@@ -22,10 +24,34 @@ class Selectable;
 
 // Places every shown element of a canvas in window pixels and records the draw tint of the
 // graphics that buttons and sliders target.
+//
+// Only what changed is placed again: each rect keeps what its last placement was made from
+// (its fields, its transform's scale and rotation, its parent's frame, the canvas and its
+// scale), and one whose inputs all match keeps its rect. A change anywhere above reaches the
+// rects below through their parents' frames.
 class UiLayout {
 public:
-    // Appends the canvas's shown graphics to `drawOrder`, bottom first.
-    static void layoutCanvas(Canvas& canvas, glm::ivec2 screen, std::vector<core::Ref<Graphic>>& drawOrder);
+    // A graphic as drawn, with its serial so that a new graphic at a dead one's address differs.
+    struct Drawn {
+        Graphic* graphic;
+        std::uint64_t serial;
+        bool operator==(const Drawn&) const = default;
+    };
+    // What a canvas's layout keeps between frames; reused so a frame allocates nothing.
+    struct Scratch {
+        // Its shown graphics, bottom first.
+        std::vector<Drawn> drawn;
+        // The controls met, with the graphic each tints.
+        struct Tinted {
+            Selectable* control;
+            Graphic* graphic;
+        };
+        std::vector<Tinted> tinted;
+    };
+
+    // Fills scratch.drawn with the canvas's shown graphics, bottom first. Returns how many
+    // rects it placed (those whose inputs changed since their last placement).
+    static std::size_t layoutCanvas(Canvas& canvas, glm::ivec2 screen, Scratch& scratch);
     // Window pixels per reference unit for that window; a bad reference resolution is taken
     // as 1920 x 1080.
     static float scaleFactorFor(const Canvas& canvas, glm::ivec2 screen);
@@ -41,8 +67,8 @@ private:
 
     struct Pass {
         Canvas& canvas;
-        std::vector<Selectable*> selectables;
-        std::vector<core::Ref<Graphic>>& drawOrder;
+        Scratch& scratch;
+        std::size_t placed = 0;
     };
 
     // root: the canvas object, which covers the window whatever its RectTransform says.
@@ -54,6 +80,9 @@ private:
     static void placeRows(core::GameObject& list, const Frame& frame, ScrollView& view, Pass& pass);
     static Frame place(const RectTransform& rt, const core::Transform& transform, const Frame& parent,
                        const Canvas& canvas);
+    // The rect's frame: the last one when nothing it is placed from changed, else a new one.
+    static Frame placeIfChanged(RectTransform& rt, const core::Transform& transform, const Frame& parent, bool root,
+                                Pass& pass);
 };
 
 }  // namespace ui

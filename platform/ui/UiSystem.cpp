@@ -77,23 +77,56 @@ std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
     return out;
 }
 
-void UiSystem::layoutNow() {
-    laidOut_.clear();
-    for (core::Scene* scene : engine_.scenes().loaded())
-        for (const auto& root : scene->roots()) layoutUnder(*root);
+void UiSystem::findRootCanvases() {
+    live_.clear();
+    Canvas::collectLive(live_);
+    const std::vector<core::Scene*> scenes = engine_.scenes().loaded();
+    std::size_t found = 0;
+    for (Canvas* c : live_) {
+        if (c->isDestroyed() || !c->enabled()) continue;
+        core::GameObject& object = c->gameObject();
+        if (&object.engine() != &engine_ || !object.activeInHierarchy()) continue;
+        const auto scene = std::find(scenes.begin(), scenes.end(), object.scene());
+        if (scene == scenes.end() || !*scene) continue;
+        // The first canvas on its object speaks for it, and one inside another canvas's tree is
+        // laid out as part of that canvas.
+        if (UiLayout::canvasOn(object) != c) continue;
+        bool nested = false;
+        for (const core::GameObject* o = object.parent(); o && !nested; o = o->parent()) nested = UiLayout::canvasOn(*o);
+        if (nested) continue;
+        if (roots_.size() <= found) roots_.emplace_back();
+        Candidate& candidate = roots_[found++];
+        candidate.canvas = c;
+        candidate.order.clear();
+        for (const core::GameObject* o = &object; o; o = o->parent()) candidate.order.push_back(o->siblingIndex());
+        candidate.order.push_back(static_cast<std::size_t>(scene - scenes.begin()));
+        std::reverse(candidate.order.begin(), candidate.order.end());
+    }
+    roots_.resize(found);
+    std::sort(roots_.begin(), roots_.end(), [](const Candidate& a, const Candidate& b) { return a.order < b.order; });
 }
 
-void UiSystem::layoutUnder(core::GameObject& object) {
-    if (object.isDestroyed() || !object.activeSelf()) return;
-    // A canvas lays out its whole tree, nested canvases included.
-    if (Canvas* c = UiLayout::canvasOn(object)) {
-        if (!c->enabled()) return;
-        LaidOut& l = laidOut_.emplace_back();
-        l.canvas = *c;
-        UiLayout::layoutCanvas(*c, screen_, l.drawOrder);
-        return;
+void UiSystem::layoutNow() {
+    findRootCanvases();
+    lastLayoutCount_ = 0;
+    laidOut_.resize(roots_.size());
+    for (std::size_t i = 0; i < roots_.size(); ++i) {
+        Canvas& c = *roots_[i].canvas;
+        LaidOut& l = laidOut_[i];
+        if (l.serial != c.serial_) {
+            l.canvas = c;
+            l.serial = c.serial_;
+            l.drawOrder.clear();
+            l.drawOrderFrom.clear();
+        }
+        lastLayoutCount_ += UiLayout::layoutCanvas(c, screen_, l.scratch);
+        // Weak handles cost a count each, so they are made again only when the graphics changed.
+        if (l.scratch.drawn != l.drawOrderFrom) {
+            l.drawOrder.clear();
+            for (const UiLayout::Drawn& d : l.scratch.drawn) l.drawOrder.emplace_back(*d.graphic);
+            l.drawOrderFrom = l.scratch.drawn;
+        }
     }
-    for (const auto& child : object.children()) layoutUnder(*child);
 }
 
 core::GameObject* UiSystem::hitTest(glm::vec2 point) const {

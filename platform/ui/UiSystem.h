@@ -6,9 +6,12 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/UiLayout.h"
 
 #include <glm/glm.hpp>
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -35,8 +38,11 @@ public:
 
     // Lays out every shown canvas of the loaded scenes. Hit tests and the draw order work on the
     // last layout, which is what the player saw; the input phase lays out first when there are
-    // pointer events, so a scene built since the last frame takes taps at once.
+    // pointer events, so a scene built since the last frame takes taps at once. Only rects
+    // whose inputs changed are placed again (see UiLayout).
     void layoutNow();
+    // How many rects the last layoutNow placed: 0 when nothing changed.
+    std::size_t lastLayoutCount() const { return lastLayoutCount_; }
 
     // Queued and handled in the input phase of the next frame, in order.
     void pointerDown(glm::vec2 point, int pointer = 0);
@@ -81,18 +87,32 @@ private:
     // Whether a tap at the point skips the canvas (over one of its TapThrough openings).
     bool passesThrough(const Canvas& canvas, glm::vec2 point) const;
     void queue(PointerAction action, glm::vec2 point, int pointer, float notches = 0.0f);
-    void layoutUnder(core::GameObject& object);
-
     struct LaidOut {
         core::Ref<Canvas> canvas;
-        // Its graphics as drawn, bottom first.
+        std::uint64_t serial = 0;
+        // Its graphics as drawn, bottom first; rebuilt only when scratch.drawn differs from
+        // what they were made from.
         std::vector<core::Ref<Graphic>> drawOrder;
+        std::vector<UiLayout::Drawn> drawOrderFrom;
+        UiLayout::Scratch scratch;
     };
+
+    // The shown, enabled root canvases of the loaded scenes, in scene order, into roots_.
+    void findRootCanvases();
 
     core::Engine& engine_;
     glm::ivec2 screen_{1280, 720};
     std::vector<PointerEvent> queue_;
     std::vector<LaidOut> laidOut_;
+    std::size_t lastLayoutCount_ = 0;
+    // Scratch of findRootCanvases.
+    std::vector<Canvas*> live_;
+    struct Candidate {
+        Canvas* canvas;
+        // Sibling positions from the scene's roots down, after the scene's place among the loaded.
+        std::vector<std::size_t> order;
+    };
+    std::vector<Candidate> roots_;
     PointerRouter router_{*this};
 };
 
