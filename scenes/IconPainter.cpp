@@ -1,6 +1,8 @@
 #include "scenes/IconPainter.h"
 
 #include "platform/ui/Sprite.h"
+#include "scenes/ArtShelf.h"
+#include "scenes/PixelPainter.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/constants.hpp>
@@ -9,8 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <functional>
-#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -365,20 +366,12 @@ float strengthOf(IconPainter::Icon icon) {
     return icon == IconPainter::Icon::LoopOff || icon == IconPainter::Icon::ShuffleOff ? 0.42f : 1.0f;
 }
 
-std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t byte(float v) { return PixelPainter::byte(v); }
 
 // White, with the coverage in alpha.
-std::shared_ptr<ui::Sprite> paint(const std::string& name, int size, const std::function<float(glm::vec2, float)>& coverage) {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4u, 255);
-    const float pixel = 2.0f / static_cast<float>(size);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const glm::vec2 p{(static_cast<float>(x) + 0.5f) * pixel - 1.0f, (static_cast<float>(y) + 0.5f) * pixel - 1.0f};
-            rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4u + 3u] =
-                byte(coverage(p, pixel));
-        }
-    }
-    return ui::Sprite::fromPixels(name, size, size, std::move(rgba));
+template <class Coverage>
+std::shared_ptr<ui::Sprite> paint(const std::string& name, int size, const Coverage& coverage) {
+    return ui::Sprite::fromPixels(name, size, size, PixelPainter::whiteSquare(size, coverage));
 }
 
 float cover(float distance, float pixel) { return std::clamp(0.5f - distance / pixel, 0.0f, 1.0f); }
@@ -386,29 +379,24 @@ float cover(float distance, float pixel) { return std::clamp(0.5f - distance / p
 }  // namespace
 
 std::shared_ptr<ui::Sprite> IconPainter::get(Icon icon) {
-    static std::map<Icon, std::shared_ptr<ui::Sprite>> painted;
-    auto& sprite = painted[icon];
-    if (!sprite)
-        sprite = paint("icon-" + std::to_string(static_cast<int>(icon)), kIconSize,
-                       [icon](glm::vec2 p, float pixel) { return cover(shapeOf(icon, p), pixel) * strengthOf(icon); });
-    return sprite;
+    const std::string name = "icon-" + std::to_string(static_cast<int>(icon));
+    return ArtShelf::get(name, [icon, name] {
+        return paint(name, kIconSize, [icon](glm::vec2 p, float pixel) { return cover(shapeOf(icon, p), pixel) * strengthOf(icon); });
+    });
 }
 
 std::shared_ptr<ui::Sprite> IconPainter::frame(float inner, float innerRadius, float outerRadius) {
-    static std::map<std::array<float, 3>, std::shared_ptr<ui::Sprite>> painted;
-    auto& sprite = painted[{inner, innerRadius, outerRadius}];
-    if (!sprite)
-        sprite = paint("frame", 256, [=](glm::vec2 p, float pixel) {
+    return ArtShelf::get(ArtShelf::keyOf("frame", {inner, innerRadius, outerRadius}), [=] {
+        return paint("frame", 256, [=](glm::vec2 p, float pixel) {
             const float outside = roundedBox(p, {0.0f, 0.0f}, glm::vec2(1.0f - pixel), outerRadius * 2.0f);
             const float hole = roundedBox(p, {0.0f, 0.0f}, glm::vec2(inner), innerRadius * 2.0f);
             return cover(outside, pixel) * (1.0f - cover(hole, pixel));
         });
-    return sprite;
+    });
 }
 
 std::shared_ptr<ui::Sprite> IconPainter::shadow() {
-    static std::shared_ptr<ui::Sprite> painted;
-    if (!painted) {
+    return ArtShelf::get("shadow", [] {
         constexpr int kSize = 64;
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kSize * kSize * 4), 0);
         for (int y = 0; y < kSize; ++y) {
@@ -419,14 +407,12 @@ std::shared_ptr<ui::Sprite> IconPainter::shadow() {
                 rgba[static_cast<std::size_t>((y * kSize + x) * 4 + 3)] = byte(0.9f * (1.0f - glm::smoothstep(-0.25f, 0.35f, d)));
             }
         }
-        painted = ui::Sprite::fromPixels("shadow", kSize, kSize, std::move(rgba));
-    }
-    return painted;
+        return ui::Sprite::fromPixels("shadow", kSize, kSize, std::move(rgba));
+    });
 }
 
 std::shared_ptr<ui::Sprite> IconPainter::emptyCover() {
-    static std::shared_ptr<ui::Sprite> painted;
-    if (!painted) {
+    return ArtShelf::get("empty-cover", [] {
         constexpr int kSize = 256;
         const glm::vec3 from{0.58f, 0.44f, 0.96f};
         const glm::vec3 to{0.25f, 0.6f, 1.0f};
@@ -446,7 +432,6 @@ std::shared_ptr<ui::Sprite> IconPainter::emptyCover() {
                 rgba[i + 2] = byte(c.b);
             }
         }
-        painted = ui::Sprite::fromPixels("empty cover", kSize, kSize, std::move(rgba));
-    }
-    return painted;
+        return ui::Sprite::fromPixels("empty cover", kSize, kSize, std::move(rgba));
+    });
 }

@@ -8,7 +8,7 @@ class Sprite;
 }
 
 // The interface's icons, painted in code from signed distances (white, anti-aliased, on a
-// clear background, so an image's colour tints them). Each is painted once per run.
+// clear background, so an image's colour tints them). Shipped painted, through ArtShelf.
 class IconPainter {
 public:
     enum class Icon {
@@ -67,6 +67,8 @@ public:
         // A loudspeaker seen from the front: rim, cone and dust cap.
         SpeakerCone,
     };
+    // Every icon above, for the tool that paints them all.
+    static constexpr int kIconCount = static_cast<int>(Icon::SpeakerCone) + 1;
 
     static std::shared_ptr<ui::Sprite> get(Icon icon);
     // A square frame: a rounded ring whose clear middle (a rounded square `inner` of the

@@ -1,7 +1,9 @@
 #include "scenes/MenuArt.h"
 
 #include "platform/ui/Sprite.h"
+#include "scenes/ArtShelf.h"
 #include "scenes/LookTable.h"
+#include "scenes/PixelPainter.h"
 
 #include <glm/gtc/constants.hpp>
 
@@ -9,29 +11,15 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
 // Calls shade with each pixel's centre in pixels (y down); shade returns straight RGBA.
-std::shared_ptr<ui::Sprite> paint(const std::string& name, int w, int h, const std::function<glm::vec4(glm::vec2)>& shade) {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const glm::vec4 c = shade({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
-            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4u;
-            rgba[i] = byte(c.r);
-            rgba[i + 1] = byte(c.g);
-            rgba[i + 2] = byte(c.b);
-            rgba[i + 3] = byte(c.a);
-        }
-    }
-    return ui::Sprite::fromPixels(name, w, h, std::move(rgba));
+template <class Shade>
+std::shared_ptr<ui::Sprite> paint(const std::string& name, int w, int h, const Shade& shade) {
+    return ui::Sprite::fromPixels(name, w, h, PixelPainter::rgba(w, h, shade));
 }
 
 // Coverage of a shape from its signed distance in pixels: a one-pixel soft edge.
@@ -159,19 +147,16 @@ glm::vec3 worldPixel(glm::vec2 p, glm::vec2 size, const Look& look, int index) {
 }  // namespace
 
 std::shared_ptr<ui::Sprite> MenuArt::gradient(glm::vec3 top, glm::vec3 bottom) {
-    static std::map<std::array<float, 6>, std::shared_ptr<ui::Sprite>> painted;
-    auto& sprite = painted[{top.r, top.g, top.b, bottom.r, bottom.g, bottom.b}];
-    if (!sprite)
-        sprite = paint("menu gradient", 4, 1024, [=](glm::vec2 p) { return glm::vec4(glm::mix(top, bottom, p.y / 1024.0f), 1.0f); });
-    return sprite;
+    return ArtShelf::get(ArtShelf::keyOf("gradient", {top.r, top.g, top.b, bottom.r, bottom.g, bottom.b}), [=] {
+        return paint("menu gradient", 4, 1024, [=](glm::vec2 p) { return glm::vec4(glm::mix(top, bottom, p.y / 1024.0f), 1.0f); });
+    });
 }
 
 std::shared_ptr<ui::Sprite> MenuArt::hills(glm::vec3 back, glm::vec3 middle, glm::vec3 front, bool withRoad) {
-    static std::map<std::array<float, 10>, std::shared_ptr<ui::Sprite>> painted;
-    auto& sprite =
-        painted[{back.r, back.g, back.b, middle.r, middle.g, middle.b, front.r, front.g, front.b, withRoad ? 1.0f : 0.0f}];
-    if (!sprite)
-        sprite = paint("menu hills", 1536, 384, [=](glm::vec2 p) {
+    const std::string key =
+        ArtShelf::keyOf("hills", {back.r, back.g, back.b, middle.r, middle.g, middle.b, front.r, front.g, front.b, withRoad ? 1.0f : 0.0f});
+    return ArtShelf::get(key, [=] {
+        return paint("menu hills", 1536, 384, [=](glm::vec2 p) {
             glm::vec4 c{0.0f};
             const auto layer = [&](glm::vec3 colour, float base, float amplitude, float frequency, float phase) {
                 const float a = cover(hillLine(p.x, base, amplitude, frequency, phase) - p.y);
@@ -189,26 +174,22 @@ std::shared_ptr<ui::Sprite> MenuArt::hills(glm::vec3 back, glm::vec3 middle, glm
             if (dash) c = glm::vec4(glm::mix(glm::vec3(c), glm::vec3(1.0f, 0.92f, 0.6f), cover(std::abs(p.y - (crest + 26.0f)) - 1.5f) * c.a), c.a);
             return c;
         });
-    return sprite;
+    });
 }
 
 std::shared_ptr<ui::Sprite> MenuArt::world(int look) {
-    static std::array<std::shared_ptr<ui::Sprite>, LookTable::kCount> painted;
     const int index = std::clamp(look, 0, LookTable::kCount - 1);
-    auto& sprite = painted[static_cast<std::size_t>(index)];
-    if (!sprite) {
-        const Look& l = LookTable::get(index);
+    const Look& l = LookTable::get(index);
+    return ArtShelf::get("world-" + l.environment, [&l, index] {
         const glm::vec2 size{512.0f, 448.0f};
-        sprite = paint("world " + l.environment, 512, 448, [&](glm::vec2 p) { return glm::vec4(worldPixel(p, size, l, index), 1.0f); });
-    }
-    return sprite;
+        return paint("world " + l.environment, 512, 448, [&](glm::vec2 p) { return glm::vec4(worldPixel(p, size, l, index), 1.0f); });
+    });
 }
 
 std::shared_ptr<ui::Sprite> MenuArt::tutorialTrack() {
-    static std::shared_ptr<ui::Sprite> painted;
-    if (!painted) {
+    return ArtShelf::get("tutorial-track", [] {
         const glm::vec2 centre = kTrackSize * 0.5f;
-        painted = paint("tutorial track", static_cast<int>(kTrackSize.x), static_cast<int>(kTrackSize.y), [=](glm::vec2 px) {
+        return paint("tutorial track", static_cast<int>(kTrackSize.x), static_cast<int>(kTrackSize.y), [=](glm::vec2 px) {
             const glm::vec2 p = px - centre;
             const float patch = roundedBox(px, centre, centre - glm::vec2(2.0f), 48.0f);
             glm::vec3 c = glm::mix(glm::vec3(0.42f, 0.78f, 0.45f), glm::vec3(0.34f, 0.68f, 0.4f),
@@ -233,17 +214,15 @@ std::shared_ptr<ui::Sprite> MenuArt::tutorialTrack() {
             for (float x : {-90.0f, 0.0f, 90.0f}) c = over(c, glm::vec3(0.2f, 0.52f, 0.3f), cover(glm::length(p - glm::vec2(x, 0.0f)) - 16.0f));
             return glm::vec4(c, cover(patch));
         });
-    }
-    return painted;
+    });
 }
 
 std::shared_ptr<ui::Sprite> MenuArt::glow() {
-    static std::shared_ptr<ui::Sprite> painted;
-    if (!painted)
-        painted = paint("glow", 128, 128, [](glm::vec2 px) {
+    return ArtShelf::get("glow", [] {
+        return paint("glow", 128, 128, [](glm::vec2 px) {
             const float r = glm::length(px - glm::vec2(64.0f)) / 64.0f;
             return glm::vec4(1.0f, 1.0f, 1.0f, std::pow(std::clamp(1.0f - r, 0.0f, 1.0f), 2.0f));
         });
-    return painted;
+    });
 }
 

@@ -8,7 +8,7 @@ namespace ui {
 class Sprite;
 }
 
-// The menu's painted pictures, made in code once per run: backdrops, the three worlds' cards
+// The menu's painted pictures, made in code and shipped painted through ArtShelf: backdrops, the three worlds' cards
 // and the tutorial's little track. Straight colour, opaque unless said otherwise.
 class MenuArt {
 public:
