@@ -158,9 +158,13 @@ void Program::watchFrames() {
     engine_.addSystem(frameStats_);
 }
 
-bool Program::prepareHeadlessFrames(std::string* error) {
+bool Program::prepareHeadlessFrames() {
     if ((options_.render || options_.benchRenderSeconds) && !drawingOffscreen_) {
-        if (!ensureOffscreenRenderer(error)) return false;
+        std::string error;
+        if (!ensureOffscreenRenderer(&error)) {
+            std::fprintf(stderr, "kestrova: the frames cannot be drawn offscreen: %s\n", error.c_str());
+            return false;
+        }
         offscreenFrames_.setTarget(gl_.get(), renderer_.get());
         engine_.addSystem(offscreenFrames_);
         drawingOffscreen_ = true;
@@ -204,6 +208,7 @@ int Program::runWindowed() {
     o.visible = true;
     o.resizable = true;
     o.vsync = true;
+    o.samples = 0;  // the renderer multisamples the 3D scene itself, by quality
     gl_ = render::GlContext::create(o);
     if (!gl_) {
         std::printf("kestrova: no window could be opened (see the log); running the headless demo instead\n");
@@ -252,15 +257,12 @@ int Program::runWindowed() {
 }
 
 int Program::runHeadless(std::uint64_t frames) {
-    std::string error;
-    if (!prepareHeadlessFrames(&error)) {
-        std::fprintf(stderr, "kestrova: --render: %s\n", error.c_str());
-        return 1;
-    }
+    if (!prepareHeadlessFrames()) return 1;
     startFirstScene();
     loop_.runFrames(frames);
     logSummary();
     if (options_.screenshot) {
+        std::string error;
         if (!screenshot(*options_.screenshot, &error)) {
             core::Log::error("KESTROVA", "screenshot failed: " + error);
             return 1;
@@ -276,10 +278,7 @@ int Program::runScenario() {
         std::fprintf(stderr, "kestrova: scenario %s: %s\n", options_.scenario->string().c_str(), error.c_str());
         return 2;
     }
-    if (!prepareHeadlessFrames(&error)) {
-        std::fprintf(stderr, "kestrova: --render: %s\n", error.c_str());
-        return 1;
-    }
+    if (!prepareHeadlessFrames()) return 1;
     core::LogCapture log(false);
     // The keys a scenario presses are SDL events, read here as a keyboard's would be.
     SdlInput input(engine_, ui_, nullptr);
@@ -306,10 +305,7 @@ int Program::runAutopilot() {
         std::fprintf(stderr, "kestrova: %s\n", error.c_str());
         return 2;
     }
-    if (!prepareHeadlessFrames(&error)) {
-        std::fprintf(stderr, "kestrova: --render: %s\n", error.c_str());
-        return 1;
-    }
+    if (!prepareHeadlessFrames()) return 1;
     startFirstScene();
     AutopilotRun run(engine_, loop_, *prefs_);
     std::vector<AutopilotRun::Outcome> outcomes;
@@ -343,10 +339,7 @@ int Program::runBenchRender(double seconds) {
         std::fprintf(stderr, "kestrova: %s\n", error.c_str());
         return 2;
     }
-    if (!prepareHeadlessFrames(&error)) {
-        std::fprintf(stderr, "kestrova: --bench-render: %s\n", error.c_str());
-        return 1;
-    }
+    if (!prepareHeadlessFrames()) return 1;
     startFirstScene();
     AutopilotRun run(engine_, loop_, *prefs_);
     using Clock = std::chrono::steady_clock;
@@ -383,6 +376,7 @@ bool Program::ensureOffscreenRenderer(std::string* error) {
     o.height = size.y;
     o.visible = false;
     o.vsync = false;
+    o.samples = 0;
     gl_ = render::GlContext::create(o);
     if (!gl_) {
         if (error) *error = "no offscreen GL context could be made (see the log)";

@@ -49,9 +49,9 @@ private:
     int runAutopilot();
     int runBenchRender(double seconds);
     // Sets up what every headless frame needs: the offscreen drawing of --render and the
-    // frame clock of --frame-stats. False, with the reason, when no offscreen GL can be made.
-    bool prepareHeadlessFrames(std::string* error);
-    // The frame clock goes last among the systems, so its render step follows the drawing.
+    // frame clock of --frame-stats. False, having said why, when no offscreen GL can be made.
+    bool prepareHeadlessFrames();
+    // The frame clock goes after the drawing systems, so its render step follows the drawing.
     void watchFrames();
     // Gives a new renderer the run's quality, chosen (and logged) with the first one.
     void applyQuality();

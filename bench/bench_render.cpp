@@ -46,6 +46,7 @@ std::unique_ptr<render::GlContext> offscreenContext() {
     options.height = kHeight;
     options.visible = false;
     options.vsync = false;
+    options.samples = 0;  // as the game makes it: the renderer multisamples by quality
     return render::GlContext::create(options);
 }
 

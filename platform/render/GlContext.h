@@ -20,7 +20,8 @@ public:
         bool visible = true;
         bool resizable = true;
         bool vsync = true;
-        // Multisampling for smooth edges; creation falls back to none when it is refused.
+        // Multisampling of the default framebuffer; creation falls back to none when it is
+        // refused. The game asks for none: its renderer multisamples its own scene target.
         int samples = 4;
     };
 
