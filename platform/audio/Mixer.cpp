@@ -150,7 +150,9 @@ void Mixer::mix(float* out, std::size_t frames) {
         std::uint64_t dry = 0;
         for (std::size_t i = 0; i < liveCount_; ++i) dry += live_[i]->mixInto(out, n, channels_) ? 1 : 0;
         if (dry > 0) underruns_.fetch_add(dry, std::memory_order_relaxed);
-        for (std::size_t i = 0; i < samples; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+        // Silence (no voice) needs no clamping.
+        if (liveCount_ > 0)
+            for (std::size_t i = 0; i < samples; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
         tap_.push(out, samples);
         out += samples;
         frames -= n;

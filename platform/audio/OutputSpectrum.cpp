@@ -6,6 +6,7 @@
 #include <kiss_fftr.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -66,6 +67,16 @@ void roots(float* __restrict out, const float* __restrict in, std::size_t n) {
         for (std::size_t j = 0; j < kBlock; ++j) out[k + j] = std::sqrt(in[k + j]);
 }
 
+// Whether every sample is zero, of either sign; in blocks, so it runs as vector code.
+bool allZero(const float* in, std::size_t n) {
+    std::uint32_t bits = 0;
+    std::size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock)
+        for (std::size_t j = 0; j < kBlock; ++j) bits |= std::bit_cast<std::uint32_t>(in[i + j]) & 0x7fffffffu;
+    for (; i < n; ++i) bits |= std::bit_cast<std::uint32_t>(in[i]) & 0x7fffffffu;
+    return bits == 0;
+}
+
 }  // namespace
 
 OutputSpectrum::OutputSpectrum(Mixer& mixer, int channel, Drain drain)
@@ -86,10 +97,12 @@ void OutputSpectrum::drain() {
     for (;;) {
         const std::size_t got = mixer_.tap().pop(drainBuffer_.data(), chunk);
         const std::size_t frames = got / ch;
+        const bool quiet = allZero(drainBuffer_.data(), frames * ch);
         for (std::size_t c = 0; c < ch; ++c) {
+            // Zeros over a ring of zeros change nothing: steady silence costs only the check.
+            if (quiet && silent(c, kHistory)) continue;
             float* history = history_.data() + c * 2 * kHistory;
             const float* in = drainBuffer_.data() + c;
-            std::size_t last = lastSound_[c];
             // In runs up to the ring's end, so the inner loop has no wrap to test.
             for (std::size_t f = 0; f < frames;) {
                 const std::size_t at = (written_ + f) % kHistory;
@@ -98,11 +111,17 @@ void OutputSpectrum::drain() {
                     const float sample = in[(f + j) * ch];
                     history[at + j] = sample;
                     history[at + j + kHistory] = sample;
-                    if (sample != 0.0f) last = written_ + f + j + 1;
                 }
                 f += run;
             }
-            lastSound_[c] = last;
+            if (quiet) continue;
+            // From the end: music stops this at once.
+            for (std::size_t f = frames; f > 0; --f) {
+                if (in[(f - 1) * ch] != 0.0f) {
+                    lastSound_[c] = written_ + f;
+                    break;
+                }
+            }
         }
         written_ += frames;
         if (got < chunk) break;

@@ -31,7 +31,11 @@ public:
         const std::size_t head = head_.load(std::memory_order_relaxed);
         const std::size_t tail = tail_.load(std::memory_order_acquire);
         const std::size_t n = std::min(count, buffer_.size() - (head - tail));
-        for (std::size_t i = 0; i < n; ++i) buffer_[(head + i) & mask_] = items[i];
+        // In at most two pieces: up to the end of the storage, then from its start.
+        const std::size_t at = head & mask_;
+        const std::size_t first = std::min(n, buffer_.size() - at);
+        std::copy(items, items + first, buffer_.data() + at);
+        if (first < n) std::copy(items + first, items + n, buffer_.data());
         head_.store(head + n, std::memory_order_release);
         return n;
     }
@@ -41,7 +45,10 @@ public:
         const std::size_t tail = tail_.load(std::memory_order_relaxed);
         const std::size_t head = head_.load(std::memory_order_acquire);
         const std::size_t n = std::min(count, head - tail);
-        for (std::size_t i = 0; i < n; ++i) items[i] = buffer_[(tail + i) & mask_];
+        const std::size_t at = tail & mask_;
+        const std::size_t first = std::min(n, buffer_.size() - at);
+        std::copy(buffer_.data() + at, buffer_.data() + at + first, items);
+        if (first < n) std::copy(buffer_.data(), buffer_.data() + (n - first), items + first);
         tail_.store(tail + n, std::memory_order_release);
         return n;
     }

@@ -205,6 +205,17 @@ TEST_F(OutputSpectrumTest, SilenceReadsZerosWithoutATransform) {
     EXPECT_GT(*std::max_element(wide.begin(), wide.end()), 0.0f);
 }
 
+TEST_F(OutputSpectrumTest, ZerosAfterSoundReplaceTheOldSamples) {
+    // A full ring of sound taken in, then a drain of nothing but zeros: the widest window then
+    // holds part of each, and must not see the sound the zeros wrote over.
+    push(kKept + 100);
+    std::vector<float> bins(8192);
+    ASSERT_TRUE(spectrum.getSpectrum(bins.data(), 64, Window::Hann, 0));
+    push(3000, true);
+    ASSERT_TRUE(spectrum.getSpectrum(bins.data(), 8192, Window::Rectangular, 0));
+    for (std::size_t k : {0u, 1u, 7u, 843u, 2000u, 8191u}) EXPECT_NEAR(bins[k], reference(8192, Window::Rectangular, 0, k), 2e-4) << k;
+}
+
 TEST_F(OutputSpectrumTest, EachChannelIsSilentOnItsOwn) {
     // Sound on the left only.
     std::vector<float> block;

@@ -2,6 +2,7 @@
 #include "visual/Speakers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace visual_test {
 namespace {
@@ -63,6 +64,33 @@ TEST_F(VisualToneTest, EveryReaderInAFrameGetsTheSameSpectrum) {
     ASSERT_TRUE(spectrum.getSpectrum(b.data(), 4096, audio::Window::Hann, 0));
     EXPECT_EQ(a, b);
     EXPECT_EQ(audio::Mixer::find(engine), &mixer);
+}
+
+// Two rows (one on the root readout) and the speakers read one transform a frame while music
+// plays, and none once it has stopped and left the window: the bars then rest at their minimum.
+TEST_F(VisualToneTest, ReadersShareOneTransformAFrameAndSilenceTakesNone) {
+    auto& second = make("Second").addComponent<SpectrumsManager>();
+    second.audioSource = *music;
+    second.window = audio::Window::Hann;
+    second.magnitude = audio::Magnitude::Root;
+    play(12 * kBinHz);
+    stepFrames(5);
+    const auto& spectrum = mixer.outputSpectrum();
+    const auto playing = spectrum.computations();
+    stepFrames(10);
+    EXPECT_EQ(spectrum.computations() - playing, 10u);
+    EXPECT_GT(manager->samples.at(12), 0.4f);
+    EXPECT_FLOAT_EQ(second.samples.at(12), std::sqrt(manager->samples.at(12)));
+
+    music->stop();
+    // The 8192-sample window empties in a little over ten frames of 800.
+    stepFrames(12);
+    const auto quiet = spectrum.computations();
+    stepFrames(10);
+    EXPECT_EQ(spectrum.computations(), quiet);
+    EXPECT_EQ(manager->samples, std::vector<float>(manager->samples.size(), 0.0f));
+    for (int i = 0; i < 65; ++i) EXPECT_EQ(barHeight(i), manager->spectrumMinHeight) << i;
+    EXPECT_EQ(box->transform().localScale().x, 0.0f);
 }
 
 }  // namespace
