@@ -81,15 +81,18 @@ struct Game {
         storage::PrefsStore::setCurrent(nullptr);
     }
     bool playing() const { return MusicPlayer::instance && MusicPlayer::instance->IsPlaying(); }
-    // Steps until done (or 20 s); returns the longest frame in milliseconds.
+    // Steps until done (or 20 s); returns the longest frame in milliseconds, and adds every
+    // frame's to `frames` when given.
     template <class F>
-    double stepUntil(F done) {
+    double stepUntil(F done, std::vector<double>* frames = nullptr) {
         double longest = 0;
         const auto deadline = Clock::now() + std::chrono::seconds(20);
         while (!done() && Clock::now() < deadline) {
             const auto t0 = Clock::now();
             loop.runFrames(1);
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            longest = std::max(longest, ms);
+            if (frames) frames->push_back(ms);
         }
         return longest;
     }
@@ -139,6 +142,7 @@ void BM_ImportAFolderOf100Mp3s(benchmark::State& state) {
         if (!fs::exists(p)) fs::create_hard_link(mp3, p);
     }
     double longest = 0;
+    std::vector<double> frames;
     for (auto _ : state) {
         state.PauseTiming();
         const fs::path data = benchFolder("import-data-" + std::to_string(state.iterations()));
@@ -152,13 +156,17 @@ void BM_ImportAFolderOf100Mp3s(benchmark::State& state) {
         std::string error;
         error = dialogs::FileBrowser::of(game.engine).pick(folder.string());
         if (!error.empty()) state.SkipWithError(error.c_str());
-        longest = std::max(longest, game.stepUntil([&] { return MusicPlayer::instance->musicClips.size() == 100; }));
+        longest = std::max(longest, game.stepUntil([&] { return MusicPlayer::instance->musicClips.size() == 100; }, &frames));
         if (MusicPlayer::instance->musicClips.size() != 100) state.SkipWithError("not every track was imported");
         state.PauseTiming();
         fs::remove_all(data);
         state.ResumeTiming();
     }
+    std::sort(frames.begin(), frames.end());
+    const double p99 = frames.empty() ? 0.0 : frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
     state.counters["longest_frame_ms"] = longest;
+    state.counters["p99_frame_ms"] = p99;
+    std::printf("import of 100 MP3s: %zu frames, longest %.2f ms, p99 %.2f ms\n", frames.size(), longest, p99);
 }
 BENCHMARK(BM_ImportAFolderOf100Mp3s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
