@@ -249,6 +249,49 @@ TEST_F(ChangedLayout, AFittedPanelFollowsItsContentAndTheWindow) {
     EXPECT_EQ(ui.lastLayoutCount(), 0u);
 }
 
+TEST_F(ChangedLayout, CanvasesAreFoundWhereverTheySitAndOnlyThisEnginesAreLaidOut) {
+    // Deep under world objects that hold no UI, and under a hidden one.
+    core::GameObject& world = make("World");
+    core::GameObject& prop = make("Prop", &make("Group", &world));
+    core::GameObject& deep = make("Deep", &prop);
+    deep.addComponent<ui::Canvas>();
+    core::GameObject& sign = panel("Sign", deep, {0, 0}, {0, 0}, {30, 30});
+    core::GameObject& shed = make("Shed", &world);
+    shed.setActive(false);
+    core::GameObject& hidden = make("Hidden", &shed);
+    hidden.addComponent<ui::Canvas>();
+    core::GameObject& note = panel("Note", hidden, {0, 0}, {0, 0}, {30, 30});
+    // Another engine's canvas is its own UI's business.
+    core::Engine other;
+    core::GameObject& elsewhere = other.createObject("Elsewhere");
+    elsewhere.addComponent<ui::Canvas>();
+    elsewhere.addComponent<ui::RectTransform>().stretch();
+    stepFrames(1);
+    expectRect(ui.rectOf(sign), {0, 0, 20, 20}, "the sign");
+    EXPECT_FALSE(note.getComponent<ui::RectTransform>()->laidOut());
+    EXPECT_FALSE(elsewhere.getComponent<ui::RectTransform>()->laidOut());
+    shed.setActive(true);
+    stepFrames(1);
+    expectRect(ui.rectOf(note), {0, 0, 20, 20}, "the note once shown");
+}
+
+TEST_F(ChangedLayout, CanvasesOfTheSameOrderAreDrawnInSceneOrder) {
+    core::GameObject& second = canvas("Second");
+    core::GameObject& holder = make("Holder");
+    core::GameObject& third = make("Third", &holder);
+    third.addComponent<ui::Canvas>();
+    stepFrames(1);
+    const auto canvasOf = [](core::GameObject& o) { return o.getComponent<ui::Canvas>(); };
+    EXPECT_EQ(ui.canvasesInDrawOrder(), (std::vector<ui::Canvas*>{canvasOf(*root), canvasOf(second), canvasOf(third)}));
+    // Made last, but now first among the roots; then the holder moves before the first canvas.
+    second.setSiblingIndex(0);
+    stepFrames(1);
+    EXPECT_EQ(ui.canvasesInDrawOrder(), (std::vector<ui::Canvas*>{canvasOf(second), canvasOf(*root), canvasOf(third)}));
+    holder.setSiblingIndex(0);
+    stepFrames(1);
+    EXPECT_EQ(ui.canvasesInDrawOrder(), (std::vector<ui::Canvas*>{canvasOf(third), canvasOf(second), canvasOf(*root)}));
+}
+
 // A list of a thousand rows in a 400 x 300 view at scale 1.
 class ChangedList : public testing_support::UiTest {
 protected:
