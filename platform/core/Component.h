@@ -20,7 +20,7 @@ public:
     Transform& transform() const;
 
     bool enabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    void setEnabled(bool enabled);
 
     // True from the moment this component or its object is destroyed.
     bool isDestroyed() const;

@@ -129,6 +129,7 @@ void Engine::destroy(GameObject& object) {
 void Engine::destroy(Component& component) {
     if (component.isDestroyed()) return;
     component.destroyed_ = true;
+    if (component.owner_) component.owner_->tellWatcher();
     componentDestroyQueue_.push_back(component.shared_from_this());
 }
 

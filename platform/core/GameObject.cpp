@@ -12,7 +12,31 @@ namespace core {
 GameObject::GameObject(Key, Engine& engine, std::string name)
     : engine_(&engine), name_(std::move(name)), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { tellWatcher(); }
+
+void GameObject::setWatcher(ObjectWatcher* watcher) {
+    carryWatched(false);
+    watcher_ = watcher;
+    carryWatched(true);
+}
+
+void GameObject::carryWatched(bool arriving) {
+    const std::size_t count = watchedBelow_ + (watcher_ ? 1 : 0);
+    if (count == 0) return;
+    for (GameObject* o = parent_; o; o = o->parent_) {
+        if (arriving) {
+            o->watchedBelow_ += count;
+        } else {
+            o->watchedBelow_ -= count;
+        }
+    }
+}
+
+void GameObject::placeChanged() {
+    tellWatcher();
+    if (watchedBelow_ == 0) return;
+    for (const auto& child : children_) child->placeChanged();
+}
 
 Bindings& GameObject::bindings() const { return engine_->bindings(); }
 
@@ -33,7 +57,9 @@ void GameObject::setActive(bool active) {
 
 void GameObject::refreshActiveInHierarchy() {
     const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+    const bool was = activeInHierarchy_;
     activeInHierarchy_ = parentActive && activeSelf_;
+    if (activeInHierarchy_ != was) tellWatcher();
     for (const auto& child : children_) child->refreshActiveInHierarchy();
 }
 
@@ -111,11 +137,13 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
         transform_.setPosition(worldPosition);
         transform_.setRotation(worldRotation);
     }
+    placeChanged();
 }
 
 void GameObject::adoptChild(std::shared_ptr<GameObject> child, std::size_t index) {
     GameObject& c = *child;
     c.parent_ = this;
+    c.carryWatched(true);
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())), std::move(child));
     c.setSceneRecursive(scene_);
     c.refreshActiveInHierarchy();
@@ -126,6 +154,7 @@ std::shared_ptr<GameObject> GameObject::detach() {
     std::shared_ptr<GameObject> self = shared_from_this();
     if (parent_) {
         std::erase_if(parent_->children_, [this](const auto& p) { return p.get() == this; });
+        carryWatched(false);
         parent_ = nullptr;
     } else if (scene_) {
         scene_->removeRoot(*this);
@@ -140,6 +169,7 @@ void GameObject::setSceneRecursive(Scene* scene) {
 
 void GameObject::markDestroyedRecursive() {
     destroyed_ = true;
+    tellWatcher();
     for (const auto& child : children_) child->markDestroyedRecursive();
 }
 
@@ -147,6 +177,7 @@ void GameObject::attachComponent(std::shared_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
     components_.push_back(std::move(component));
+    tellWatcher();
     if (Script* s = c.asScript(); s && activeInHierarchy_ && isLive() && !destroyed_) engine_->scripts().create(*s);
 }
 

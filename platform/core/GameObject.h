@@ -2,6 +2,7 @@
 
 #include "platform/core/Bindings.h"
 #include "platform/core/Component.h"
+#include "platform/core/ObjectWatcher.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 
@@ -116,15 +117,21 @@ public:
     }
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
+    // One watcher per object, not owned; nullptr clears it. Clear it before the watcher dies.
+    void setWatcher(ObjectWatcher* watcher);
+    ObjectWatcher* watcher() const { return watcher_; }
+
     Engine& engine() const { return *engine_; }
     Scene* scene() const { return scene_; }
     // In a scene whose objects have been created.
     bool isLive() const;
 
 private:
+    friend class Component;
     friend class Engine;
     friend class Scene;
     friend class ScriptRunner;
+    friend class Transform;
 
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -141,6 +148,14 @@ private:
     void setSceneRecursive(Scene* scene);
     void markDestroyedRecursive();
     bool isAncestorOf(const GameObject& other) const;
+    void tellWatcher() {
+        if (watcher_) watcher_->objectChanged(*this);
+    }
+    // The place of this object and of its descendants may have changed: tells their watchers.
+    void placeChanged();
+    // This object's watched count (its own watcher and those below it) arrives at or leaves
+    // its parents.
+    void carryWatched(bool arriving);
 
     Engine* engine_;
     Scene* scene_ = nullptr;
@@ -154,6 +169,9 @@ private:
     Transform transform_;
     std::vector<std::shared_ptr<GameObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;
+    ObjectWatcher* watcher_ = nullptr;
+    // Watched objects below this one, so a move tells only the subtrees that have any.
+    std::size_t watchedBelow_ = 0;
 };
 
 }  // namespace core

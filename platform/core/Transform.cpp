@@ -10,10 +10,14 @@ void Transform::copyLocalFrom(const Transform& other) {
     localPosition_ = other.localPosition_;
     localRotation_ = other.localRotation_;
     localScale_ = other.localScale_;
+    changed();
 }
+
+void Transform::changed() { owner_->placeChanged(); }
 
 void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
     localRotation_ = glm::normalize(glm::quat(glm::radians(degrees)));
+    changed();
 }
 
 glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
@@ -37,6 +41,7 @@ glm::vec3 Transform::position() const {
 void Transform::setPosition(const glm::vec3& world) {
     const GameObject* parent = owner_->parent();
     localPosition_ = parent ? parent->transform().inverseTransformPoint(world) : world;
+    changed();
 }
 
 glm::quat Transform::rotation() const {
@@ -48,6 +53,7 @@ void Transform::setRotation(const glm::quat& world) {
     const GameObject* parent = owner_->parent();
     const glm::quat r = parent ? glm::inverse(parent->transform().rotation()) * world : world;
     localRotation_ = glm::normalize(r);
+    changed();
 }
 
 glm::vec3 Transform::lossyScale() const {
@@ -59,10 +65,14 @@ glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0.0f, 0.0f,
 glm::vec3 Transform::right() const { return rotation() * glm::vec3(1.0f, 0.0f, 0.0f); }
 glm::vec3 Transform::up() const { return rotation() * glm::vec3(0.0f, 1.0f, 0.0f); }
 
-void Transform::translate(const glm::vec3& localDelta) { localPosition_ += localRotation_ * localDelta; }
+void Transform::translate(const glm::vec3& localDelta) {
+    localPosition_ += localRotation_ * localDelta;
+    changed();
+}
 
 void Transform::rotate(const glm::vec3& degrees) {
     localRotation_ = glm::normalize(localRotation_ * glm::quat(glm::radians(degrees)));
+    changed();
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {

@@ -64,9 +64,31 @@ void aabbOf(const btCollisionObject& o, btVector3& lo, btVector3& hi) {
 
 }  // namespace
 
-BodyEntry::BodyEntry(core::GameObject& object) : key_(&object), object_(object.shared_from_this()) {}
+BodyEntry::BodyEntry(core::GameObject& object, std::vector<BodyEntry*>& changed)
+    : key_(&object), object_(object.shared_from_this()), live_(&object), changed_(&changed) {
+    object.setWatcher(this);
+}
 
-BodyEntry::~BodyEntry() = default;
+BodyEntry::~BodyEntry() {
+    if (live_ && live_->watcher() == this) live_->setWatcher(nullptr);
+    if (listed_) std::erase(*changed_, this);
+}
+
+void BodyEntry::objectChanged(core::GameObject&) {
+    // Told while the object is freed: nothing may read it from now on, queries included.
+    if (live_ && object_.expired()) {
+        live_ = nullptr;
+        bodyTag_.object = nullptr;
+        ghostTag_.object = nullptr;
+    }
+    if (!pulling_) markChanged();
+}
+
+void BodyEntry::markChanged() {
+    if (listed_) return;
+    listed_ = true;
+    changed_->push_back(this);
+}
 
 void BodyEntry::setComponents(const std::vector<Collider*>& colliders, RigidBody* rigidBody) {
     std::vector<std::weak_ptr<core::Component>> found;
@@ -127,6 +149,7 @@ btTransform BodyEntry::bodyTransform(const glm::vec3& position, const glm::quat&
 void BodyEntry::build(btDiscreteDynamicsWorld& world, core::GameObject& object, std::uint64_t& nextId) {
     rebuildRequested_ = false;
     built_ = true;
+    awakeAtLastPull_ = true;
     const std::vector<Collider*> colliders = enabledColliders();
     builtColliders_.assign(colliders.begin(), colliders.end());
     std::shared_ptr<core::Component> rb = rigidBody_.lock();
@@ -186,7 +209,7 @@ void BodyEntry::buildBody(btDiscreteDynamicsWorld& world, core::GameObject& obje
     info.m_linearDamping = rb && finite(rb->linearDamping) ? std::clamp(rb->linearDamping, 0.0f, 1.0f) : 0.0f;
     info.m_angularDamping = rb && finite(rb->angularDamping) ? std::clamp(rb->angularDamping, 0.0f, 1.0f) : 0.0f;
     body_ = std::make_unique<btRigidBody>(info);
-    bodyTag_ = BodyTag{this, ++nextId, false};
+    bodyTag_ = BodyTag{this, live_, ++nextId, false};
     body_->setUserPointer(&bodyTag_);
 
     int group = kStaticGroup;
@@ -226,7 +249,7 @@ void BodyEntry::buildGhost(btDiscreteDynamicsWorld& world, core::GameObject& obj
     ghost_->setWorldTransform(toBt(lastPosition_, lastRotation_));
     ghost_->setCollisionFlags(ghost_->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     ghost_->setActivationState(DISABLE_DEACTIVATION);
-    ghostTag_ = BodyTag{this, ++nextId, true};
+    ghostTag_ = BodyTag{this, live_, ++nextId, true};
     ghost_->setUserPointer(&ghostTag_);
     world.addCollisionObject(ghost_.get(), kTriggerGroup, kAll ^ kStaticGroup ^ kTriggerGroup);
 }
@@ -310,11 +333,17 @@ void BodyEntry::pushFromObject(btDiscreteDynamicsWorld& world, core::GameObject&
 
 void BodyEntry::pullToObject(core::GameObject& object) {
     if (!body_ || motion_ != Motion::Dynamic) return;
+    // The step that puts a body to sleep still moved it: that one is pulled too.
+    const bool awake = body_->isActive();
+    if (!awake && !awakeAtLastPull_) return;
+    awakeAtLastPull_ = awake;
     const btTransform& t = body_->getWorldTransform();
     const glm::quat rotation = toGlm(t.getRotation());
     const glm::vec3 position = toGlm(t.getOrigin()) - rotation * origin_;
+    pulling_ = true;
     object.transform().setPosition(position);
     object.transform().setRotation(rotation);
+    pulling_ = false;
     // Read back, so that rounding through a parent does not look like a script's move.
     lastPosition_ = object.transform().position();
     lastRotation_ = object.transform().rotation();

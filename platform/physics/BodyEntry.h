@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ObjectWatcher.h"
 #include "platform/physics/BodyShape.h"
 
 #include <LinearMath/btTransform.h>
@@ -26,11 +27,12 @@ class BodyEntry;
 class Collider;
 class RigidBody;
 
-// What a Bullet object's user pointer points at: its entry, an id that is new for every
-// build (so a body that comes back counts as a new partner for contacts), and whether it is a
-// trigger volume.
+// What a Bullet object's user pointer points at: its entry, its object while that lives (so
+// queries read it without taking a reference), an id that is new for every build (so a body
+// that comes back counts as a new partner for contacts), and whether it is a trigger volume.
 struct BodyTag {
     BodyEntry* entry = nullptr;
+    core::GameObject* object = nullptr;
     std::uint64_t id = 0;
     bool trigger = false;
 };
@@ -39,11 +41,16 @@ struct BodyTag {
 // and, while the object is shown, its Bullet body (for the solid colliders) and its ghost
 // volume (for the trigger colliders). Holds the object and its components weakly, so an
 // object that is gone is noticed and never touched.
-class BodyEntry {
+//
+// It watches its object: whatever may change the body (a move of the object or a parent, a
+// new parent, being shown, hidden or destroyed, components enabled, added or destroyed)
+// puts the entry once on its world's list of changed entries, and only those are looked at
+// by the next sync. The entry's own pull of a dynamic body's place does not count.
+class BodyEntry : public core::ObjectWatcher {
 public:
     enum class Motion { Static, Kinematic, Dynamic };
 
-    explicit BodyEntry(core::GameObject& object);
+    BodyEntry(core::GameObject& object, std::vector<BodyEntry*>& changed);
     ~BodyEntry();
     BodyEntry(const BodyEntry&) = delete;
     BodyEntry& operator=(const BodyEntry&) = delete;
@@ -51,11 +58,22 @@ public:
     // For lookups only; the object may be gone.
     const core::GameObject* key() const { return key_; }
     std::shared_ptr<core::GameObject> lock() const { return object_.lock(); }
+    // The object until it is freed, then nullptr.
+    core::GameObject* liveObject() const { return live_; }
+
+    void objectChanged(core::GameObject& object) override;
+    // Puts the entry on the changed list unless it is there.
+    void markChanged();
+    // The sync took it off the list.
+    void takenOffList() { listed_ = false; }
 
     // The object's colliders and first rigid body as the scene walk found them. A change
     // makes the next sync rebuild the body.
     void setComponents(const std::vector<Collider*>& colliders, RigidBody* rigidBody);
-    void requestRebuild() { rebuildRequested_ = true; }
+    void requestRebuild() {
+        rebuildRequested_ = true;
+        markChanged();
+    }
 
     // The object is shown and has at least one enabled collider.
     bool wanted(const core::GameObject& object) const;
@@ -77,7 +95,8 @@ public:
     // Before a step, when the place changed: static, kinematic and trigger parts follow the
     // object; a dynamic body whose object was moved by a script jumps there.
     void pushFromObject(btDiscreteDynamicsWorld& world, core::GameObject& object);
-    // After a step: the object follows its dynamic body.
+    // After a step: the object follows its dynamic body, unless the body has slept since
+    // the last pull and so has not moved.
     void pullToObject(core::GameObject& object);
 
     btRigidBody* body() const { return body_.get(); }
@@ -94,6 +113,11 @@ private:
 
     const core::GameObject* key_;
     std::weak_ptr<core::GameObject> object_;
+    core::GameObject* live_;
+    std::vector<BodyEntry*>* changed_;
+    bool listed_ = false;
+    bool pulling_ = false;
+    bool awakeAtLastPull_ = true;
     std::vector<std::weak_ptr<core::Component>> colliders_;
     // The same components, read only while their weak pointers have not expired.
     std::vector<Collider*> rawColliders_;

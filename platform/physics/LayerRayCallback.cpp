@@ -30,7 +30,7 @@ bool acceptsObject(const btCollisionObject& object, std::uint32_t layerMask, con
     if (!object.hasContactResponse()) return false;
     const auto* tag = static_cast<const BodyTag*>(object.getUserPointer());
     if (!tag || tag->trigger) return false;
-    std::shared_ptr<core::GameObject> owner = tag->entry->lock();
+    const core::GameObject* owner = tag->object;
     if (!owner || owner->isDestroyed() || !owner->activeInHierarchy()) return false;
     if (!inMask(owner->layer(), layerMask)) return false;
     return !(ignore && inside(*owner, ignore));
@@ -86,9 +86,7 @@ void LayerRayCallback::testBox(const btCollisionObject& object, const btTransfor
 core::GameObject* LayerRayCallback::hitObject() const {
     if (!hasHit() || !m_collisionObject) return nullptr;
     const auto* tag = static_cast<const BodyTag*>(m_collisionObject->getUserPointer());
-    if (!tag) return nullptr;
-    std::shared_ptr<core::GameObject> owner = tag->entry->lock();
-    return owner.get();
+    return tag ? tag->object : nullptr;
 }
 
 }  // namespace physics

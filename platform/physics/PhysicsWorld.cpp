@@ -93,7 +93,10 @@ PhysicsWorld::~PhysicsWorld() {
     listeners_.clear();
     for (const Listener& l : closing)
         if (!l.alive.expired()) l.listener->worldClosing(*this);
+    moving_.clear();
+    gone_.clear();
     entries_.clear();
+    changed_.clear();
     byObject_.clear();
     world_.reset();
     solver_.reset();
@@ -128,7 +131,7 @@ bool PhysicsWorld::changesPending() const { return !syncing_ && (dirty_ || Colli
 
 BodyEntry* PhysicsWorld::entryFor(const core::GameObject& object) const {
     auto it = byObject_.find(&object);
-    if (it == byObject_.end() || it->second->lock().get() != &object) return nullptr;
+    if (it == byObject_.end() || it->second->liveObject() != &object) return nullptr;
     return it->second;
 }
 
@@ -145,7 +148,7 @@ void PhysicsWorld::discover() {
         if (colliders.empty()) return true;
         std::unique_ptr<BodyEntry> entry;
         if (BodyEntry* known = entryFor(o)) entry = std::move(entries_[slot[known]]);
-        if (!entry) entry = std::make_unique<BodyEntry>(o);
+        if (!entry) entry = std::make_unique<BodyEntry>(o, changed_);
         entry->setComponents(colliders, o.getComponent<RigidBody>());
         index[&o] = entry.get();
         next.push_back(std::move(entry));
@@ -156,6 +159,11 @@ void PhysicsWorld::discover() {
         if (gone) removeBodies(*gone);
     entries_ = std::move(next);
     byObject_ = std::move(index);
+    // Everything is looked at once, in scene order, so bodies enter Bullet alike on every run.
+    for (BodyEntry* e : changed_) e->takenOffList();
+    changed_.clear();
+    for (auto& e : entries_) e->markChanged();
+    movingStale_ = true;
 }
 
 std::vector<PhysicsWorld::Listener> PhysicsWorld::listenersOf(const core::GameObject* object) const {
@@ -171,6 +179,7 @@ bool PhysicsWorld::listening(const BodyListener* listener) const {
 
 void PhysicsWorld::build(BodyEntry& entry, core::GameObject& object) {
     entry.build(*world_, object, nextId_);
+    movingStale_ = true;
     if (btRigidBody* body = entry.body())
         for (const Listener& l : listenersOf(&object))
             if (listening(l.listener)) l.listener->bodyAdded(*this, *body);
@@ -181,38 +190,61 @@ void PhysicsWorld::removeBodies(BodyEntry& entry, bool keepMotion) {
         for (const Listener& l : listenersOf(entry.key()))
             if (listening(l.listener)) l.listener->bodyRemoving(*this, *body);
     entry.remove(*world_, keepMotion);
+    movingStale_ = true;
 }
 
 void PhysicsWorld::sync() {
     if (syncing_) return;
     if (changesPending()) discover();
+    if (changed_.empty()) return;
     syncing_ = true;
-    bool dead = false;
-    for (auto& e : entries_) {
-        std::shared_ptr<core::GameObject> object = e->lock();
-        if (!object) {
-            removeBodies(*e);
-            if (auto it = byObject_.find(e->key()); it != byObject_.end() && it->second == e.get()) byObject_.erase(it);
-            e.reset();
-            dead = true;
-            continue;
-        }
-        const bool wanted = e->wanted(*object);
-        if (!wanted && !e->built()) continue;
-        const bool placeChanged = e->placeChanged(*object);
-        if (e->built() && !wanted) {
-            removeBodies(*e);
-        } else if (e->built() && e->needsRebuild(*object, placeChanged)) {
-            removeBodies(*e, true);
-        }
-        if (wanted && !e->built()) {
-            build(*e, *object);
-        } else if (e->built() && placeChanged) {
-            e->pushFromObject(*world_, *object);
+    // What a listener's call changes meanwhile lands on the fresh list, for the next sync.
+    std::vector<BodyEntry*> batch;
+    batch.swap(changed_);
+    bool dropped = false;
+    for (BodyEntry* e : batch) {
+        e->takenOffList();
+        if (!update(*e)) {
+            dropped = true;
+            gone_.push_back(e);
         }
     }
     syncing_ = false;
-    if (dead) std::erase(entries_, nullptr);
+    if (dropped) dropGone();
+}
+
+bool PhysicsWorld::update(BodyEntry& e) {
+    std::shared_ptr<core::GameObject> object = e.lock();
+    // A destroyed object never comes back: its entry goes with its bodies.
+    if (!object || object->isDestroyed()) {
+        removeBodies(e);
+        return false;
+    }
+    const bool wanted = e.wanted(*object);
+    if (!wanted && !e.built()) return true;
+    const bool placeChanged = e.placeChanged(*object);
+    if (e.built() && !wanted) {
+        removeBodies(e);
+    } else if (e.built() && e.needsRebuild(*object, placeChanged)) {
+        removeBodies(e, true);
+    }
+    if (wanted && !e.built()) {
+        build(e, *object);
+    } else if (e.built() && placeChanged) {
+        e.pushFromObject(*world_, *object);
+    }
+    return true;
+}
+
+void PhysicsWorld::dropGone() {
+    std::vector<BodyEntry*> gone;
+    gone.swap(gone_);
+    for (BodyEntry* e : gone)
+        if (auto it = byObject_.find(e->key()); it != byObject_.end() && it->second == e) byObject_.erase(it);
+    std::erase_if(entries_, [&](const std::unique_ptr<BodyEntry>& e) {
+        return std::find(gone.begin(), gone.end(), e.get()) != gone.end();
+    });
+    std::erase_if(moving_, [&](BodyEntry* e) { return std::find(gone.begin(), gone.end(), e) != gone.end(); });
 }
 
 btRigidBody* PhysicsWorld::bodyOf(core::GameObject& object) {
@@ -247,10 +279,14 @@ void PhysicsWorld::fixedStep(core::Engine&, double stepSeconds) {
         if (entry && entry->body()) l.listener->beforeStep(*this, *entry->body(), stepSeconds);
     }
     world_->stepSimulation(static_cast<btScalar>(stepSeconds), 0, static_cast<btScalar>(stepSeconds));
-    for (auto& e : entries_) {
-        if (e->motion() != BodyEntry::Motion::Dynamic || !e->body()) continue;
-        if (std::shared_ptr<core::GameObject> object = e->lock()) e->pullToObject(*object);
+    if (movingStale_) {
+        moving_.clear();
+        for (auto& e : entries_)
+            if (e->motion() == BodyEntry::Motion::Dynamic && e->body()) moving_.push_back(e.get());
+        movingStale_ = false;
     }
+    for (BodyEntry* e : moving_)
+        if (core::GameObject* object = e->liveObject()) e->pullToObject(*object);
     deliver(contacts_.update(*dispatcher_));
 }
 
@@ -318,7 +354,7 @@ bool PhysicsWorld::sphereCast(glm::vec3 from, glm::vec3 to, float radius, Raycas
     world_->convexSweepTest(&ball, start, end, callback);
     if (!callback.hasHit() || !callback.m_hitCollisionObject) return false;
     const auto* tag = static_cast<const BodyTag*>(callback.m_hitCollisionObject->getUserPointer());
-    std::shared_ptr<core::GameObject> owner = tag ? tag->entry->lock() : nullptr;
+    core::GameObject* owner = tag ? tag->object : nullptr;
     if (!owner) return false;
     if (hit) {
         const float f = callback.m_closestHitFraction;
@@ -327,7 +363,7 @@ bool PhysicsWorld::sphereCast(glm::vec3 from, glm::vec3 to, float radius, Raycas
         hit->normal = glm::length(n) > 1e-6f ? glm::normalize(n) : glm::vec3(0.0f);
         hit->fraction = f;
         hit->distance = f * length;
-        hit->object = owner.get();
+        hit->object = owner;
     }
     return true;
 }

@@ -83,7 +83,9 @@ public:
     glm::vec3 gravity() const;
     void setGravity(glm::vec3 gravity);
 
-    // Brings the world in line with the scene now; fixedStep starts with it.
+    // Brings the world in line with the scene now; fixedStep starts with it. Only objects
+    // that changed since the last sync are looked at (see BodyEntry), so still and sleeping
+    // bodies cost nothing.
     void sync();
     // The object's solid body, building it first if the object just got colliders or was just
     // shown; nullptr when it has none.
@@ -108,6 +110,9 @@ private:
 
     bool changesPending() const;
     void discover();
+    // Brings one changed entry in line; false when its object is gone for good.
+    bool update(BodyEntry& entry);
+    void dropGone();
     BodyEntry* entryFor(const core::GameObject& object) const;
     void build(BodyEntry& entry, core::GameObject& object);
     void removeBodies(BodyEntry& entry, bool keepMotion = false);
@@ -126,6 +131,12 @@ private:
     // In scene order, so that bodies enter Bullet in the same order on every run.
     std::vector<std::unique_ptr<BodyEntry>> entries_;
     std::unordered_map<const core::GameObject*, BodyEntry*> byObject_;
+    // Entries whose objects changed since the last sync (each once); the rest cost nothing.
+    std::vector<BodyEntry*> changed_;
+    std::vector<BodyEntry*> gone_;
+    // The entries with dynamic bodies, which the step moves; made again after builds.
+    std::vector<BodyEntry*> moving_;
+    bool movingStale_ = true;
     std::uint64_t seenChanges_ = 0;
     bool dirty_ = true;
     bool syncing_ = false;
