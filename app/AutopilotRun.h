@@ -33,6 +33,10 @@ public:
         int coinsBefore = 0;
         int coinsAfter = 0;
         bool completed() const { return outcome == "complete"; }
+        // False when the level could not be started at all (no scene, no car for the bot).
+        bool played() const {
+            return completed() || outcome == "failed" || outcome == "timeout" || outcome == "stopped";
+        }
         std::string json() const;
     };
 

@@ -349,8 +349,7 @@ int Program::runBenchRender(double seconds) {
     // A level that ends before the time is up starts again (the next one, for several).
     for (std::size_t next = 0; !timeUp() && !engine_.quitRequested(); ++next) {
         const AutopilotRun::Outcome outcome = run.play((*choices)[next % choices->size()], 900.0, timeUp);
-        if (outcome.outcome != "complete" && outcome.outcome != "failed" && outcome.outcome != "stopped" &&
-            outcome.outcome != "timeout") {
+        if (!outcome.played()) {
             std::fprintf(stderr, "kestrova: --bench-render: %s\n", outcome.outcome.c_str());
             return 1;
         }

@@ -115,7 +115,7 @@ void BM_GameplayRenderedFrame(benchmark::State& state, render::RenderQuality::Le
         const auto stop = [&] { return done = done || !state.KeepRunning(); };
         while (!done) {
             const AutopilotRun::Outcome outcome = run.play({"desert", 10, 0}, 900.0, stop);
-            if (!done && !outcome.completed() && outcome.outcome != "failed" && outcome.outcome != "timeout") {
+            if (!outcome.played()) {
                 state.SkipWithError(("the level could not be driven: " + outcome.outcome).c_str());
                 break;
             }
