@@ -209,7 +209,7 @@ void BodyEntry::buildBody(btDiscreteDynamicsWorld& world, core::GameObject& obje
     info.m_linearDamping = rb && finite(rb->linearDamping) ? std::clamp(rb->linearDamping, 0.0f, 1.0f) : 0.0f;
     info.m_angularDamping = rb && finite(rb->angularDamping) ? std::clamp(rb->angularDamping, 0.0f, 1.0f) : 0.0f;
     body_ = std::make_unique<btRigidBody>(info);
-    bodyTag_ = BodyTag{this, live_, ++nextId, false};
+    bodyTag_ = BodyTag{this, live_, ++nextId, false, solidShape_.boxesOnly()};
     body_->setUserPointer(&bodyTag_);
 
     int group = kStaticGroup;
@@ -249,7 +249,7 @@ void BodyEntry::buildGhost(btDiscreteDynamicsWorld& world, core::GameObject& obj
     ghost_->setWorldTransform(toBt(lastPosition_, lastRotation_));
     ghost_->setCollisionFlags(ghost_->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     ghost_->setActivationState(DISABLE_DEACTIVATION);
-    ghostTag_ = BodyTag{this, live_, ++nextId, true};
+    ghostTag_ = BodyTag{this, live_, ++nextId, true, triggerShape_.boxesOnly()};
     ghost_->setUserPointer(&ghostTag_);
     world.addCollisionObject(ghost_.get(), kTriggerGroup, kAll ^ kStaticGroup ^ kTriggerGroup);
 }

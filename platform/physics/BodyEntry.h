@@ -29,12 +29,14 @@ class RigidBody;
 
 // What a Bullet object's user pointer points at: its entry, its object while that lives (so
 // queries read it without taking a reference), an id that is new for every build (so a body
-// that comes back counts as a new partner for contacts), and whether it is a trigger volume.
+// that comes back counts as a new partner for contacts), whether it is a trigger volume and
+// whether its shape is boxes only.
 struct BodyTag {
     BodyEntry* entry = nullptr;
     core::GameObject* object = nullptr;
     std::uint64_t id = 0;
     bool trigger = false;
+    bool boxes = false;
 };
 
 // The physics world's record of one object with colliders: the components it was built from

@@ -52,6 +52,7 @@ BodyShape::~BodyShape() { clear(); }
 void BodyShape::clear() {
     root_ = nullptr;
     hasMesh_ = false;
+    boxesOnly_ = false;
     // Wrappers and compounds come after their children; free them first.
     while (!shapes_.empty()) shapes_.pop_back();
     arrays_.clear();
@@ -138,6 +139,8 @@ bool BodyShape::build(const std::vector<Collider*>& colliders, glm::vec3 scale, 
         }
     }
     if (parts.empty()) return false;
+    boxesOnly_ = std::all_of(parts.begin(), parts.end(),
+                             [](const Part& p) { return p.shape->getShapeType() == BOX_SHAPE_PROXYTYPE; });
     const auto turned = [](const Part& p) { return std::abs(std::abs(p.rotation.w) - 1.0f) > 1e-6f; };
     if (parts.size() == 1 && glm::length(parts[0].offset - origin) < 1e-6f && !turned(parts[0])) {
         root_ = parts[0].shape;

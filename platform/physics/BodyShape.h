@@ -32,6 +32,8 @@ public:
 
     btCollisionShape* shape() const { return root_; }
     bool hasMesh() const { return hasMesh_; }
+    // Made of boxes only (one, or the children of a compound), which rays test exactly.
+    bool boxesOnly() const { return boxesOnly_; }
 
 private:
     btCollisionShape* keep(std::unique_ptr<btCollisionShape> shape);
@@ -42,6 +44,7 @@ private:
     std::vector<std::shared_ptr<const TriangleMesh>> meshes_;
     btCollisionShape* root_ = nullptr;
     bool hasMesh_ = false;
+    bool boxesOnly_ = false;
 };
 
 }  // namespace physics

@@ -4,6 +4,7 @@
 #include "platform/physics/BodyEntry.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btAabbUtil2.h>
@@ -47,25 +48,43 @@ bool LayerRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
     if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!object || !acceptsObject(*object, layerMask_, ignore_)) return false;
+    if (!static_cast<const BodyTag*>(object->getUserPointer())->boxes) return true;
     // Bullet only asks, but the callback is ours and not const: record box hits right here.
-    return !const_cast<LayerRayCallback*>(this)->testBoxes(*object);
+    const_cast<LayerRayCallback*>(this)->testBoxes(*object);
+    return false;
 }
 
-bool LayerRayCallback::testBoxes(const btCollisionObject& object) {
+void LayerRayCallback::testBoxes(const btCollisionObject& object) {
     const btCollisionShape* shape = object.getCollisionShape();
     const btTransform& world = object.getWorldTransform();
     if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
         testBox(object, world, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
-        return true;
+        return;
     }
-    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
-    const auto* compound = static_cast<const btCompoundShape*>(shape);
-    for (int i = 0; i < compound->getNumChildShapes(); ++i)
-        if (compound->getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
-    for (int i = 0; i < compound->getNumChildShapes(); ++i)
-        testBox(object, world * compound->getChildTransform(i),
-                static_cast<const btBoxShape*>(compound->getChildShape(i))->getHalfExtentsWithMargin());
-    return true;
+    // A compound of many boxes (a row of kerbs, a field of rocks): only the children whose
+    // boxes the ray crosses, found through the compound's own tree.
+    const auto& compound = *static_cast<const btCompoundShape*>(shape);
+    struct Crossed : btDbvt::ICollide {
+        LayerRayCallback& ray;
+        const btCollisionObject& object;
+        const btCompoundShape& compound;
+        const btTransform& world;
+        Crossed(LayerRayCallback& r, const btCollisionObject& o, const btCompoundShape& c, const btTransform& w)
+            : ray(r), object(o), compound(c), world(w) {}
+        void Process(const btDbvtNode* leaf) override { ray.testChild(object, compound, world, leaf->dataAsInt); }
+    } crossed(*this, object, compound, world);
+    if (const btDbvt* tree = compound.getDynamicAabbTree(); tree && tree->m_root) {
+        btDbvt::rayTest(tree->m_root, world.invXform(m_rayFromWorld), world.invXform(m_rayToWorld), crossed);
+        return;
+    }
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) testChild(object, compound, world, i);
+}
+
+void LayerRayCallback::testChild(const btCollisionObject& object, const btCompoundShape& compound,
+                                 const btTransform& world, int index) {
+    if (index < 0 || index >= compound.getNumChildShapes()) return;
+    const auto* box = static_cast<const btBoxShape*>(compound.getChildShape(index));
+    testBox(object, world * compound.getChildTransform(index), box->getHalfExtentsWithMargin());
 }
 
 void LayerRayCallback::testBox(const btCollisionObject& object, const btTransform& world, const btVector3& half) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class btCompoundShape;
+
 namespace core {
 class GameObject;
 }  // namespace core
@@ -32,8 +34,10 @@ public:
     core::GameObject* hitObject() const;
 
 private:
-    // True when the object's shape is made of boxes and was tested here.
-    bool testBoxes(const btCollisionObject& object);
+    // For a shape of boxes only: tests the boxes the ray may cross.
+    void testBoxes(const btCollisionObject& object);
+    void testChild(const btCollisionObject& object, const btCompoundShape& compound, const btTransform& world,
+                   int index);
     void testBox(const btCollisionObject& object, const btTransform& world, const btVector3& half);
 
     std::uint32_t layerMask_;

@@ -322,7 +322,7 @@ bool PhysicsWorld::raycast(glm::vec3 from, glm::vec3 to, RaycastHit* hit, std::u
     }
     const float length = glm::length(to - from);
     if (length < 1e-6f) return false;
-    if (changesPending()) sync();
+    if (changesPending() || !changed_.empty()) sync();
     LayerRayCallback callback(toBt(from), toBt(to), layerMask, ignore);
     world_->rayTest(toBt(from), toBt(to), callback);
     core::GameObject* object = callback.hitObject();
@@ -346,7 +346,7 @@ bool PhysicsWorld::sphereCast(glm::vec3 from, glm::vec3 to, float radius, Raycas
     }
     const float length = glm::length(to - from);
     if (length < 1e-6f) return false;
-    if (changesPending()) sync();
+    if (changesPending() || !changed_.empty()) sync();
     btSphereShape ball(std::max(0.01f, radius));
     const btTransform start(btQuaternion::getIdentity(), toBt(from));
     const btTransform end(btQuaternion::getIdentity(), toBt(to));

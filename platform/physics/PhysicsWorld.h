@@ -69,7 +69,8 @@ public:
 
     // The closest solid body along the segment whose object's layer is in layerMask (bit per
     // layer 0..31) and that is neither `ignore` nor inside it. Trigger volumes are not hit.
-    // `hit` may be null.
+    // Bodies stand where their objects stand now, moved since the last step or not. `hit` may
+    // be null.
     bool raycast(glm::vec3 from, glm::vec3 to, RaycastHit* hit, std::uint32_t layerMask = kAllLayers,
                  const core::GameObject* ignore = nullptr);
 

@@ -71,3 +71,49 @@ TEST_F(ShapeQueries, ASweptBallStopsWhereItWouldTouchAndPassesTriggersAndWhatItI
 }
 
 }  // namespace
+
+namespace {
+
+// A long row of kerb blocks of rising height on an object that is placed and turned: a ray
+// down at each block meets that block's top, and one between blocks meets the ground, before
+// and after the row is moved.
+TEST_F(ShapeQueries, ARowOfManyBoxesIsHitOnTheBoxTheRayCrosses) {
+    world.setGravity({0, 0, 0});
+    box("Ground", {0, -0.5f, 0}, {2000, 1, 2000});
+    core::GameObject& row = make("Row");
+    auto& kerbs = row.addComponent<physics::CompoundCollider>();
+    constexpr int kBlocks = 300;
+    // Along local x every 2 m, 1 m wide, block i standing 0.5 + i / 100 m tall.
+    for (int i = 0; i < kBlocks; ++i) {
+        const float height = 0.5f + static_cast<float>(i) / 100.0f;
+        kerbs.addBox({2.0f * static_cast<float>(i), height * 0.5f, 0}, {1, height, 1});
+    }
+    // Turned a quarter about y: local +x runs along world -z.
+    const glm::quat turn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    for (const glm::vec3 place : {glm::vec3(-100, 0, 20), glm::vec3(50, 0, 200)}) {
+        SCOPED_TRACE(place.x);
+        row.transform().setLocalPosition(place);
+        row.transform().setLocalRotation(turn);
+        for (int i : {0, 1, 150, 298, 299}) {
+            SCOPED_TRACE(i);
+            const glm::vec3 top = place + turn * glm::vec3(2.0f * static_cast<float>(i), 0, 0);
+            physics::RaycastHit hit;
+            ASSERT_TRUE(world.raycast(top + glm::vec3(0, 10, 0), top - glm::vec3(0, 1, 0), &hit));
+            EXPECT_EQ(hit.object, &row);
+            EXPECT_NEAR(hit.point.y, 0.5f + static_cast<float>(i) / 100.0f, 1e-3f);
+            EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+            const glm::vec3 gap = top + turn * glm::vec3(1.0f, 0, 0);
+            ASSERT_TRUE(world.raycast(gap + glm::vec3(0, 10, 0), gap - glm::vec3(0, 1, 0), &hit));
+            EXPECT_NE(hit.object, &row);
+            EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+        }
+        // Along the row, low: the first block's side.
+        physics::RaycastHit hit;
+        const glm::vec3 before = place + turn * glm::vec3(-5, 0.25f, 0);
+        ASSERT_TRUE(world.raycast(before, place + turn * glm::vec3(700, 0.25f, 0), &hit));
+        EXPECT_EQ(hit.object, &row);
+        EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    }
+}
+
+}  // namespace
