@@ -2,26 +2,31 @@
 
 #include "platform/ui/UiSerial.h"
 
-#include <algorithm>
 #include <mutex>
+#include <thread>
 
 namespace ui {
 namespace {
 
-// Engines of other threads (tests side by side) make canvases too.
+struct Enrolled {
+    Canvas* canvas;
+    // An engine and its objects live on one thread; layout there never reads another's canvases.
+    std::thread::id thread;
+};
+
 std::mutex& liveMutex() {
     static std::mutex m;
     return m;
 }
 
-std::vector<Canvas*>& live() {
-    static std::vector<Canvas*> all;
+std::vector<Enrolled>& live() {
+    static std::vector<Enrolled> all;
     return all;
 }
 
 void enrol(Canvas* c) {
     const std::lock_guard lock(liveMutex());
-    live().push_back(c);
+    live().push_back({c, std::this_thread::get_id()});
 }
 
 }  // namespace
@@ -38,12 +43,14 @@ Canvas::Canvas(const Canvas& other)
 
 Canvas::~Canvas() {
     const std::lock_guard lock(liveMutex());
-    std::erase(live(), this);
+    std::erase_if(live(), [this](const Enrolled& e) { return e.canvas == this; });
 }
 
 void Canvas::collectLive(std::vector<Canvas*>& out) {
+    const std::thread::id here = std::this_thread::get_id();
     const std::lock_guard lock(liveMutex());
-    out.insert(out.end(), live().begin(), live().end());
+    for (const Enrolled& e : live())
+        if (e.thread == here) out.push_back(e.canvas);
 }
 
 }  // namespace ui

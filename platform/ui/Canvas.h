@@ -25,8 +25,8 @@ public:
     Canvas(const Canvas& other);
     ~Canvas() override;
 
-    // Appends every canvas of the process that is alive, so that layout finds them without
-    // walking the world's objects each frame.
+    // Appends every live canvas made on this thread, so that layout finds them without walking
+    // the world's objects each frame.
     static void collectLive(std::vector<Canvas*>& out);
 
     // Overlay: drawn over everything, in sortingOrder. Camera: drawn right after the 3D pass of
