@@ -33,10 +33,7 @@ protected:
         fs::create_directories(dir);
         return dir;
     }
-    bool logged(const std::string& words) const {
-        return std::any_of(log.lines().begin(), log.lines().end(),
-                           [&](const auto& line) { return line.message.find(words) != std::string::npos; });
-    }
+    bool logged(const std::string& words) const { return log.contains(words); }
 };
 
 // The largest difference of one channel between two pictures of the same size, else 256.
