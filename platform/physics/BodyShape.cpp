@@ -8,6 +8,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/SphereCollider.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
@@ -149,6 +150,9 @@ bool BodyShape::build(const std::vector<Collider*>& colliders, glm::vec3 scale, 
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(parts.size()));
     for (const Part& p : parts)
         compound->addChildShape(btTransform(toBt(p.rotation), toBt(p.offset - origin)), p.shape);
+    // Children go into the compound's tree one by one, which leaves a long row (a kerb, a wall
+    // of rocks) deep and lopsided; contacts and rays walk it, so it is balanced once here.
+    if (btDbvt* tree = compound->getDynamicAabbTree()) tree->optimizeTopDown();
     root_ = keep(std::move(compound));
     return true;
 }
