@@ -7,10 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -35,10 +36,18 @@ int countOf(const std::string& text, const std::string& part) {
 
 // The renderer and the quality from the start-up line; empty when there is none.
 std::pair<std::string, std::string> rendererAndQuality(const std::string& output) {
-    std::smatch m;
-    static const std::regex line("renderer: (.*), quality (low|medium|high)\n");
-    if (!std::regex_search(output, m, line)) return {};
-    return {m[1], m[2]};
+    // The renderer's name may hold commas ("llvmpipe (LLVM 15.0.6, 256 bits)"): the quality is
+    // the last ", quality " on the line.
+    const std::size_t start = output.find("renderer: ");
+    if (start == std::string::npos) return {};
+    const std::size_t end = output.find('\n', start);
+    if (end == std::string::npos) return {};
+    const std::string lineText = output.substr(start + 10, end - start - 10);
+    const std::size_t at = lineText.rfind(", quality ");
+    if (at == std::string::npos) return {};
+    const std::string quality = lineText.substr(at + 10);
+    if (quality != "low" && quality != "medium" && quality != "high") return {};
+    return {lineText.substr(0, at), quality};
 }
 
 TEST(RenderQualityOption, TakesLowMediumOrHighAndRefusesAnythingElse) {
@@ -104,7 +113,6 @@ TEST(RenderQualityOption, TheStoredChoiceHoldsUnlessTheCommandLineSaysOtherwiseA
 
 TEST(FrameStatsOption, CountsTheFramesRunAndOrdersTheTimes) {
     const fs::path dir = scratch("frame-stats");
-    static const std::regex line(R"(frames (\d+), p50 ([0-9.]+) ms, p99 ([0-9.]+) ms, max ([0-9.]+) ms)");
     const fs::path script = writeScript(dir, "frames 12\nexpect scene 0\n");
     struct Case {
         std::string args;
@@ -118,13 +126,18 @@ TEST(FrameStatsOption, CountsTheFramesRunAndOrdersTheTimes) {
     for (const Case& c : cases) {
         const ProgramRun r = runProgram(dir, c.args + " --frame-stats");
         EXPECT_EQ(r.exitCode, 0) << c.args << r.output;
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(r.output, m, line)) << c.args << r.output;
-        EXPECT_EQ(std::stoi(m[1]), c.frames) << c.args;
-        const double p50 = std::stod(m[2]), p99 = std::stod(m[3]), max = std::stod(m[4]);
-        EXPECT_LE(p50, p99) << m[0];
-        EXPECT_LE(p99, max) << m[0];
-        EXPECT_GT(max, 0.0) << m[0];
+        const std::size_t at = r.output.find("frames ");
+        ASSERT_NE(at, std::string::npos) << c.args << r.output;
+        int frames = -1;
+        double p50 = -1, p99 = -1, max = -1;
+        ASSERT_EQ(std::sscanf(r.output.c_str() + at, "frames %d, p50 %lf ms, p99 %lf ms, max %lf ms", &frames, &p50, &p99,
+                              &max),
+                  4)
+            << c.args << r.output;
+        EXPECT_EQ(frames, c.frames) << c.args;
+        EXPECT_LE(p50, p99) << r.output;
+        EXPECT_LE(p99, max) << r.output;
+        EXPECT_GT(max, 0.0) << r.output;
     }
     // Without the option nothing is said.
     const ProgramRun quiet = runProgram(dir, "--headless --frames 5");
@@ -135,13 +148,24 @@ TEST(BenchRenderOption, DrivesALevelForTheTimeGivenAndPrintsTheFramesPerSecond) 
     const fs::path dir = scratch("bench-render");
     const ProgramRun r = runProgram(dir, "--bench-render 1 --size 320x180 --quality low --autopilot snow:1");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    static const std::regex line(
-        R"(bench-render: 320x180, quality low, renderer .+, (\d+) frames in ([0-9.]+) s, ([0-9.]+) fps; p50 [0-9.]+ ms, p99 [0-9.]+ ms, max [0-9.]+ ms)");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.output, m, line)) << r.output;
-    EXPECT_GT(std::stoi(m[1]), 0);
-    EXPECT_GE(std::stod(m[2]), 1.0);
-    EXPECT_GT(std::stod(m[3]), 0.0);
+    // "bench-render: 320x180, quality low, renderer NAME, N frames in T s, F fps; p50 .. ms, p99 .. ms, max .. ms",
+    // where NAME may hold commas: read the figures from " frames in " on.
+    const std::size_t start = r.output.find("bench-render: 320x180, quality low, renderer ");
+    ASSERT_NE(start, std::string::npos) << r.output;
+    const std::size_t in = r.output.find(" frames in ", start);
+    ASSERT_NE(in, std::string::npos) << r.output;
+    std::size_t digits = in;
+    while (digits > start && std::isdigit(static_cast<unsigned char>(r.output[digits - 1]))) --digits;
+    ASSERT_LT(digits, in) << r.output;
+    const int frames = std::stoi(r.output.substr(digits, in - digits));
+    double seconds = -1, fps = -1, p50 = -1, p99 = -1, max = -1;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + in, " frames in %lf s, %lf fps; p50 %lf ms, p99 %lf ms, max %lf ms", &seconds,
+                          &fps, &p50, &p99, &max),
+              5)
+        << r.output;
+    EXPECT_GT(frames, 0);
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_GT(fps, 0.0);
     // The level was driven, not the start-up scene left standing.
     EXPECT_NE(r.output.find("scene 2 '"), std::string::npos) << r.output;
 }
