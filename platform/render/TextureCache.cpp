@@ -2,48 +2,75 @@
 
 #include "platform/ui/Sprite.h"
 
-#include <vector>
+#include <cstddef>
 
 namespace render {
 
+namespace {
+
+bool allOpaque(const std::vector<std::uint8_t>& rgba, std::size_t bytes) {
+    for (std::size_t i = 3; i < bytes; i += 4)
+        if (rgba[i] != 255) return false;
+    return true;
+}
+
+}  // namespace
+
 TextureCache::TextureCache() {
-    glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
+    glGenTextures(1, &white_.id);
+    glBindTexture(GL_TEXTURE_2D, white_.id);
     const unsigned char pixel[4] = {255, 255, 255, 255};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // One level is all the levels a 1x1 picture has.
+    white_.mipmapped = true;
 }
 
 TextureCache::~TextureCache() {
-    for (auto& [id, e] : entries_) glDeleteTextures(1, &e.texture);
-    glDeleteTextures(1, &white_);
+    for (auto& [id, e] : entries_) glDeleteTextures(1, &e.texture.id);
+    glDeleteTextures(1, &white_.id);
 }
 
-GLuint TextureCache::get(const std::shared_ptr<ui::Sprite>& sprite, std::uint64_t frame) {
+const TextureCache::Texture& TextureCache::get(const std::shared_ptr<ui::Sprite>& sprite, std::uint64_t frame,
+                                               Filter filter) {
     if (!sprite || sprite->width() <= 0 || sprite->height() <= 0) return white_;
     const std::size_t bytes = static_cast<std::size_t>(sprite->width()) * static_cast<std::size_t>(sprite->height()) * 4;
     if (sprite->pixels().size() < bytes) return white_;
     Entry& e = entries_[sprite->id()];
-    if (e.texture == 0 || e.version != sprite->version()) {
-        if (e.texture == 0) glGenTextures(1, &e.texture);
-        glBindTexture(GL_TEXTURE_2D, e.texture);
+    Texture& t = e.texture;
+    if (t.id == 0 || e.version != sprite->version()) {
+        if (t.id == 0) glGenTextures(1, &t.id);
+        glBindTexture(GL_TEXTURE_2D, t.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         // Rows go up top to bottom, so uv (0, 0) is the image's top-left.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width(), sprite->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      sprite->pixels().data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // Complete with its one level until mipmaps are asked for.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        t.width = sprite->width();
+        t.height = sprite->height();
+        t.opaque = allOpaque(sprite->pixels(), bytes);
+        t.mipmapped = false;
         e.version = sprite->version();
         e.sprite = sprite;
     }
+    if (filter == Filter::Mipmapped && !t.mipmapped) {
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        t.mipmapped = true;
+    }
     e.lastUsed = frame;
-    return e.texture;
+    return t;
 }
 
 void TextureCache::collect(std::uint64_t frame, std::uint64_t maxIdleFrames) {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.sprite.expired() || frame - it->second.lastUsed > maxIdleFrames) {
-            glDeleteTextures(1, &it->second.texture);
+            glDeleteTextures(1, &it->second.texture.id);
             it = entries_.erase(it);
         } else {
             ++it;

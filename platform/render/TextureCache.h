@@ -12,20 +12,32 @@ class Sprite;
 
 namespace render {
 
-// GL textures of sprites, by sprite id, re-uploaded when the sprite's version changes; with
-// mipmaps, so tiled textures stay calm in the distance. Freed once the sprite is gone or has
-// not been drawn for a while, and all at destruction. Also owns a 1x1 white texture for
-// untextured draws.
+// GL textures of sprites, by sprite id, re-uploaded when the sprite's version changes. Mipmaps
+// are made only for draws that ask for them (tiled 3D textures, and sprites drawn smaller than
+// their size), since a software rasteriser spends a long while making them. Freed once the
+// sprite is gone or has not been drawn for a while, and all at destruction. Also owns a 1x1
+// white texture for untextured draws.
 class TextureCache {
 public:
+    enum class Filter { Linear, Mipmapped };
+    struct Texture {
+        GLuint id = 0;
+        int width = 1, height = 1;
+        bool opaque = true;      // every pixel's alpha is 255
+        bool mipmapped = false;
+    };
+
     TextureCache();
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
     // The sprite's texture; the white texture for a null or empty sprite.
-    GLuint get(const std::shared_ptr<ui::Sprite>& sprite, std::uint64_t frame);
-    GLuint white() const { return white_; }
+    const Texture& get(const std::shared_ptr<ui::Sprite>& sprite, std::uint64_t frame, Filter filter);
+    GLuint get(const std::shared_ptr<ui::Sprite>& sprite, std::uint64_t frame) {
+        return get(sprite, frame, Filter::Mipmapped).id;
+    }
+    GLuint white() const { return white_.id; }
     void collect(std::uint64_t frame, std::uint64_t maxIdleFrames);
 
 private:
@@ -33,10 +45,10 @@ private:
         std::weak_ptr<ui::Sprite> sprite;
         std::uint64_t version = 0;
         std::uint64_t lastUsed = 0;
-        GLuint texture = 0;
+        Texture texture;
     };
 
-    GLuint white_ = 0;
+    Texture white_;
     std::unordered_map<std::uint64_t, Entry> entries_;
 };
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 namespace render {
 
@@ -43,8 +44,9 @@ void main() {
 }
 )";
 
-// vShape: half size, corner radius (pixels), mode (0 colour x texture, 1 alpha from the
-// atlas's red channel). vFill: method (1 radial), amount, start angle clockwise from the top.
+// vShape: half size, corner radius (pixels). vFill: method (1 radial), amount, start angle
+// clockwise from the top. One body, built per pass with only the work that pass needs: a
+// software rasteriser pays for every line of it on every pixel, taken branch or not.
 constexpr const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -55,8 +57,12 @@ out vec4 fragColor;
 uniform sampler2D uTexture;
 const float kTwoPi = 6.28318531;
 void main() {
-    vec4 t = texture(uTexture, vUv);
-    vec4 c = vShape.w > 0.5 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+#ifdef GLYPH
+    vec4 c = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+#else
+    vec4 c = vColor * texture(uTexture, vUv);
+#endif
+#ifdef SHAPED
     float r = vShape.z;
     if (r > 0.0) {
         vec2 q = abs(vLocal) - (vShape.xy - vec2(r));
@@ -67,10 +73,15 @@ void main() {
         float angle = mod(atan(vLocal.x, -vLocal.y) - vFill.z + 2.0 * kTwoPi, kTwoPi);
         if (angle > vFill.y * kTwoPi) discard;
     }
+#endif
+#ifndef OPAQUE
     if (c.a <= 0.0) discard;
+#endif
     fragColor = c;
 }
 )";
+
+std::string fragmentFor(const char* defines) { return std::string(defines) + kFragment; }
 
 text::TextLayout::HAlign horizontalOf(ui::Text::Align a) {
     switch (a) {
@@ -103,7 +114,15 @@ bool finiteRect(const ui::Rect& r) {
 
 }  // namespace
 
-UiRenderer::UiRenderer(TextureCache& textures) : textures_(textures), program_("ui", kVertex, kFragment) {
+UiRenderer::UiRenderer(TextureCache& textures) : textures_(textures) {
+    // Made here, so the first frame that shows a canvas links nothing.
+    const auto make = [&](Pass pass, const char* name, const char* defines) {
+        programs_[static_cast<std::size_t>(pass)] = std::make_unique<ShaderProgram>(name, kVertex, fragmentFor(defines));
+    };
+    make(Pass::Plain, "ui", "");
+    make(Pass::Opaque, "ui opaque", "#define OPAQUE\n");
+    make(Pass::Shaped, "ui shaped", "#define SHAPED\n");
+    make(Pass::Glyph, "ui glyphs", "#define GLYPH\n");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -125,15 +144,33 @@ UiRenderer::UiRenderer(TextureCache& textures) : textures_(textures), program_("
     }
     glBindVertexArray(0);
 
-    glGenSamplers(1, &spriteSampler_);
-    glSamplerParameteri(spriteSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glSamplerParameteri(spriteSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(spriteSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(spriteSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    for (GLuint* sampler : {&mipmapSampler_, &linearSampler_}) {
+        glGenSamplers(1, sampler);
+        glSamplerParameteri(*sampler, GL_TEXTURE_MIN_FILTER,
+                            sampler == &mipmapSampler_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        glSamplerParameteri(*sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(*sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(*sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+}
+
+bool UiRenderer::valid() const {
+    return std::all_of(programs_.begin(), programs_.end(), [](const auto& p) { return p && p->valid(); });
+}
+
+void UiRenderer::usePass(Pass pass, glm::ivec2 framebuffer) const {
+    const ShaderProgram& program = *programs_[static_cast<std::size_t>(pass)];
+    program.use();
+    program.set("uScreen", glm::vec2(framebuffer));
+    program.set("uTexture", 0);
+    // An opaque picture covers what is under it whether blended or not.
+    if (pass == Pass::Opaque) glDisable(GL_BLEND);
+    else glEnable(GL_BLEND);
 }
 
 UiRenderer::~UiRenderer() {
-    glDeleteSamplers(1, &spriteSampler_);
+    glDeleteSamplers(1, &linearSampler_);
+    glDeleteSamplers(1, &mipmapSampler_);
     glDeleteBuffers(1, &ibo_);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
@@ -145,7 +182,7 @@ void UiRenderer::collect(std::uint64_t frame, std::uint64_t maxIdleFrames) {
 }
 
 void UiRenderer::drawCanvas(const ui::Canvas& canvas, glm::ivec2 framebuffer, glm::vec2 uiScale, std::uint64_t frame) {
-    if (!program_.valid() || framebuffer.x <= 0 || framebuffer.y <= 0) return;
+    if (!valid() || framebuffer.x <= 0 || framebuffer.y <= 0) return;
     uiScale_ = uiScale;
     vertices_.clear();
     indices_.clear();
@@ -166,13 +203,11 @@ void UiRenderer::drawCanvas(const ui::Canvas& canvas, glm::ivec2 framebuffer, gl
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
-    program_.set("uScreen", glm::vec2(framebuffer));
-    program_.set("uTexture", 0);
     glActiveTexture(GL_TEXTURE0);
+    Pass current = Pass::Count;
     for (const Batch& b : batches_) {
+        if (b.pass != current) usePass(current = b.pass, framebuffer);
         if (b.clip.w >= 0.0f) {
             // Scissor boxes count from the framebuffer's lower-left corner.
             const float x0 = std::floor(b.clip.x * uiScale_.x);
@@ -185,7 +220,7 @@ void UiRenderer::drawCanvas(const ui::Canvas& canvas, glm::ivec2 framebuffer, gl
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindSampler(0, b.atlas ? 0 : spriteSampler_);
+        glBindSampler(0, b.sampler);
         glBindTexture(GL_TEXTURE_2D, b.texture);
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<std::size_t>(b.first) * sizeof(std::uint32_t)));
@@ -323,7 +358,17 @@ void UiRenderer::addImage(const ui::Image& image, float scale, std::uint64_t fra
                 break;
         }
     }
-    push(q, textures_.get(image.sprite, frame), false);
+    // Mipmaps only where the picture is drawn smaller than it is: drawn at its size or larger
+    // no mipmap level is ever read.
+    const glm::vec2 drawn = glm::max(q.max - q.min, glm::vec2(1e-6f));
+    const glm::vec2 texels = glm::abs(q.uvMax - q.uvMin) *
+                             (image.sprite ? glm::vec2(image.sprite->width(), image.sprite->height()) : glm::vec2(1.0f));
+    const bool minified = texels.x > drawn.x || texels.y > drawn.y;
+    const TextureCache::Texture& texture = textures_.get(
+        image.sprite, frame, minified ? TextureCache::Filter::Mipmapped : TextureCache::Filter::Linear);
+    const bool shaped = q.radius > 0.0f || q.fillMethod != 0.0f;
+    Pass pass = shaped ? Pass::Shaped : (texture.opaque && color.a >= 1.0f ? Pass::Opaque : Pass::Plain);
+    push(q, texture.id, pass, minified && texture.mipmapped ? mipmapSampler_ : linearSampler_);
 }
 
 void UiRenderer::addText(const ui::Text& label, float scale, std::uint64_t frame) {
@@ -409,11 +454,11 @@ void UiRenderer::addText(const ui::Text& label, float scale, std::uint64_t frame
         q.mode = 1.0f;
         q.pivot = pivot;
         q.rotation = rotation;
-        push(q, glyph.texture, true);
+        push(q, glyph.texture, Pass::Glyph, 0);
     }
 }
 
-void UiRenderer::push(const Quad& q, GLuint texture, bool atlas) {
+void UiRenderer::push(const Quad& q, GLuint texture, Pass pass, GLuint sampler) {
     const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
     const float c = std::cos(q.rotation);
     const float s = std::sin(q.rotation);
@@ -435,11 +480,11 @@ void UiRenderer::push(const Quad& q, GLuint texture, bool atlas) {
     const auto sameClip = [this](const ui::Rect& r) {
         return r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h;
     };
-    if (!batches_.empty() && batches_.back().texture == texture && batches_.back().atlas == atlas &&
-        sameClip(batches_.back().clip)) {
+    if (!batches_.empty() && batches_.back().texture == texture && batches_.back().pass == pass &&
+        batches_.back().sampler == sampler && sameClip(batches_.back().clip)) {
         batches_.back().count += 6;
     } else {
-        batches_.push_back({texture, atlas, first, 6, clip_});
+        batches_.push_back({texture, pass, sampler, first, 6, clip_});
     }
 }
 

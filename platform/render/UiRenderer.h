@@ -8,7 +8,9 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,6 +34,8 @@ class TextureCache;
 // children, later siblings over earlier ones), as textured quads in window pixels batched by
 // texture. Rounded corners and radial fills are shaped per pixel in the shader, anti-aliased;
 // rects turn about their pivot by their screen rotation (positive turns counter-clockwise).
+// Each quad goes through the cheapest pass that draws it the same: opaque pictures unblended,
+// plain rects without the shaping, glyphs from the atlas.
 class UiRenderer {
 public:
     explicit UiRenderer(TextureCache& textures);
@@ -39,7 +43,7 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    bool valid() const { return program_.valid(); }
+    bool valid() const;
     // uiScale maps layout pixels to framebuffer pixels (1 unless the UI was laid out at
     // another size). Expects the full-window viewport.
     void drawCanvas(const ui::Canvas& canvas, glm::ivec2 framebuffer, glm::vec2 uiScale, std::uint64_t frame);
@@ -53,9 +57,11 @@ private:
         float halfW, halfH, radius, mode;
         float fillMethod, fillAmount, fillStart, pad;
     };
+    enum class Pass { Plain, Opaque, Shaped, Glyph, Count };
     struct Batch {
         GLuint texture;
-        bool atlas;
+        Pass pass;
+        GLuint sampler;   // 0: the texture's own filtering
         GLsizei first;
         GLsizei count;
         // Layout pixels its quads are cut to (a scroll view's rect); w < 0 for none.
@@ -97,15 +103,17 @@ private:
     void clipTo(const core::GameObject& mask);
     void addImage(const ui::Image& image, float scale, std::uint64_t frame);
     void addText(const ui::Text& text, float scale, std::uint64_t frame);
-    void push(const Quad& q, GLuint texture, bool atlas);
+    void push(const Quad& q, GLuint texture, Pass pass, GLuint sampler);
+    void usePass(Pass pass, glm::ivec2 framebuffer) const;
 
     TextureCache& textures_;
     FontCache fonts_;
-    ShaderProgram program_;
+    std::array<std::unique_ptr<ShaderProgram>, static_cast<std::size_t>(Pass::Count)> programs_;
     GLuint vao_ = 0;
     GLuint vbo_ = 0;
     GLuint ibo_ = 0;
-    GLuint spriteSampler_ = 0;
+    GLuint mipmapSampler_ = 0;  // sprites drawn smaller than their size
+    GLuint linearSampler_ = 0;
     glm::vec2 uiScale_{1.0f};
     std::vector<Vertex> vertices_;
     std::vector<std::uint32_t> indices_;
