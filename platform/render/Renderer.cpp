@@ -286,10 +286,8 @@ void Renderer::render(core::Engine& engine, glm::ivec2 size) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-    for (std::size_t i = 0; i < frame.cameras.size(); ++i) drawCamera(frame, i, size);
-
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, size.x, size.y);
+    // The overlays are gathered first: one that paints the whole window opaquely hides the
+    // cameras and every canvas under it, which then cost nothing to draw.
     const glm::vec2 uiScale = (uiScreenSize_.x > 0 && uiScreenSize_.y > 0)
                                   ? glm::vec2(size) / glm::vec2(uiScreenSize_)
                                   : glm::vec2(1.0f);
@@ -298,7 +296,24 @@ void Renderer::render(core::Engine& engine, glm::ivec2 size) {
         if (c->renderMode == ui::Canvas::RenderMode::Overlay) overlays.push_back(c);
     std::stable_sort(overlays.begin(), overlays.end(),
                      [](const ui::Canvas* a, const ui::Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (const ui::Canvas* c : overlays) ui_->drawCanvas(*c, size, uiScale, frame_);
+    ui_->beginFrame();
+    std::vector<std::size_t> prepared;
+    std::size_t firstShown = 0;
+    bool covered = false;
+    for (const ui::Canvas* c : overlays) {
+        prepared.push_back(ui_->prepare(*c, size, uiScale, frame_));
+        if (ui_->coversFramebuffer(prepared.back())) {
+            firstShown = prepared.size() - 1;
+            covered = true;
+        }
+    }
+
+    if (!covered)
+        for (std::size_t i = 0; i < frame.cameras.size(); ++i) drawCamera(frame, i, size);
+
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, size.x, size.y);
+    for (std::size_t i = firstShown; i < prepared.size(); ++i) ui_->draw(prepared[i]);
 
     if (frame_ % 60 == 0) {
         meshes_->collect(frame_, kIdleFrames);

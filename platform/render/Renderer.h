@@ -27,7 +27,8 @@ class UiRenderer;
 // soft highlight, exp2 fog, texture x colour), the sky where they left the far plane,
 // transparent meshes back to front, particles, then the canvases in Camera mode bound to it;
 // then the Overlay canvases by sortingOrder. Meshes and particles outside the camera's view
-// are skipped. Objects hidden in the hierarchy and disabled components are not drawn.
+// are skipped, and so is everything under an overlay that paints the whole window opaquely.
+// Objects hidden in the hierarchy and disabled components are not drawn.
 //
 // The quality level decides where the 3D goes: with more samples than the window has, or a
 // render scale below one, into an offscreen target that is resolved or scaled onto the window

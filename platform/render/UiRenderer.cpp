@@ -182,38 +182,65 @@ void UiRenderer::collect(std::uint64_t frame, std::uint64_t maxIdleFrames) {
 }
 
 void UiRenderer::drawCanvas(const ui::Canvas& canvas, glm::ivec2 framebuffer, glm::vec2 uiScale, std::uint64_t frame) {
-    if (!valid() || framebuffer.x <= 0 || framebuffer.y <= 0) return;
+    draw(prepare(canvas, framebuffer, uiScale, frame));
+}
+
+std::size_t UiRenderer::prepare(const ui::Canvas& canvas, glm::ivec2 framebuffer, glm::vec2 uiScale,
+                                std::uint64_t frame) {
+    if (used_ == lists_.size()) lists_.emplace_back();
+    const std::size_t handle = used_++;
+    DrawList& list = lists_[handle];
+    list.vertices.clear();
+    list.indices.clear();
+    list.batches.clear();
+    list.framebuffer = framebuffer;
+    list.uiScale = uiScale;
+    list.coverFrom = -1;
+    if (!valid() || framebuffer.x <= 0 || framebuffer.y <= 0) return handle;
     uiScale_ = uiScale;
-    vertices_.clear();
-    indices_.clear();
-    batches_.clear();
+    list_ = &list;
     const float scale = std::isfinite(canvas.scaleFactor()) && canvas.scaleFactor() > 0.0f ? canvas.scaleFactor() : 1.0f;
     walk(canvas.gameObject(), scale, frame);
-    if (batches_.empty()) return;
+    list_ = nullptr;
+    return handle;
+}
+
+bool UiRenderer::coversFramebuffer(std::size_t prepared) const {
+    return prepared < used_ && lists_[prepared].coverFrom >= 0;
+}
+
+void UiRenderer::draw(std::size_t prepared) {
+    if (prepared >= used_) return;
+    const DrawList& list = lists_[prepared];
+    if (list.batches.empty()) return;
     fonts_.upload();
 
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(Vertex)), list.vertices.data(),
                  GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)),
-                 indices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)),
+                 list.indices.data(), GL_STREAM_DRAW);
 
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
+    const glm::ivec2 framebuffer = list.framebuffer;
+    const GLsizei from = std::max<GLsizei>(0, list.coverFrom);
     Pass current = Pass::Count;
-    for (const Batch& b : batches_) {
+    for (const Batch& b : list.batches) {
+        if (b.first + b.count <= from) continue;
+        const GLsizei first = std::max(b.first, from);
         if (b.pass != current) usePass(current = b.pass, framebuffer);
         if (b.clip.w >= 0.0f) {
             // Scissor boxes count from the framebuffer's lower-left corner.
-            const float x0 = std::floor(b.clip.x * uiScale_.x);
-            const float x1 = std::ceil((b.clip.x + b.clip.w) * uiScale_.x);
-            const float y1 = std::ceil((b.clip.y + b.clip.h) * uiScale_.y);
-            const float y0 = std::floor(b.clip.y * uiScale_.y);
+            const float x0 = std::floor(b.clip.x * list.uiScale.x);
+            const float x1 = std::ceil((b.clip.x + b.clip.w) * list.uiScale.x);
+            const float y1 = std::ceil((b.clip.y + b.clip.h) * list.uiScale.y);
+            const float y0 = std::floor(b.clip.y * list.uiScale.y);
             glEnable(GL_SCISSOR_TEST);
             glScissor(static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(framebuffer.y) - y1),
                       static_cast<GLsizei>(std::max(0.0f, x1 - x0)), static_cast<GLsizei>(std::max(0.0f, y1 - y0)));
@@ -222,8 +249,8 @@ void UiRenderer::drawCanvas(const ui::Canvas& canvas, glm::ivec2 framebuffer, gl
         }
         glBindSampler(0, b.sampler);
         glBindTexture(GL_TEXTURE_2D, b.texture);
-        glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<std::size_t>(b.first) * sizeof(std::uint32_t)));
+        glDrawElements(GL_TRIANGLES, b.first + b.count - first, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t)));
     }
     glDisable(GL_SCISSOR_TEST);
     glBindSampler(0, 0);
@@ -459,7 +486,8 @@ void UiRenderer::addText(const ui::Text& label, float scale, std::uint64_t frame
 }
 
 void UiRenderer::push(const Quad& q, GLuint texture, Pass pass, GLuint sampler) {
-    const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
+    DrawList& list = *list_;
+    const std::uint32_t base = static_cast<std::uint32_t>(list.vertices.size());
     const float c = std::cos(q.rotation);
     const float s = std::sin(q.rotation);
     const glm::vec2 corners[4] = {{q.min.x, q.min.y}, {q.max.x, q.min.y}, {q.max.x, q.max.y}, {q.min.x, q.max.y}};
@@ -472,20 +500,30 @@ void UiRenderer::push(const Quad& q, GLuint texture, Pass pass, GLuint sampler) 
             p = q.pivot + glm::vec2(d.x * c + d.y * s, -d.x * s + d.y * c);
         }
         const glm::vec2 local = corners[i] - q.center;
-        vertices_.push_back({p.x, p.y, uvs[i].x, uvs[i].y, q.color.r, q.color.g, q.color.b, q.color.a, local.x, local.y,
+        list.vertices.push_back({p.x, p.y, uvs[i].x, uvs[i].y, q.color.r, q.color.g, q.color.b, q.color.a, local.x, local.y,
                              q.half.x, q.half.y, q.radius, q.mode, q.fillMethod, q.fillAmount, q.fillStart, 0.0f});
     }
-    const GLsizei first = static_cast<GLsizei>(indices_.size());
-    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    const GLsizei first = static_cast<GLsizei>(list.indices.size());
+    list.indices.insert(list.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     const auto sameClip = [this](const ui::Rect& r) {
         return r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h;
     };
-    if (!batches_.empty() && batches_.back().texture == texture && batches_.back().pass == pass &&
-        batches_.back().sampler == sampler && sameClip(batches_.back().clip)) {
-        batches_.back().count += 6;
+    std::vector<Batch>& batches = list.batches;
+    if (!batches.empty() && batches.back().texture == texture && batches.back().pass == pass &&
+        batches.back().sampler == sampler && sameClip(batches.back().clip)) {
+        batches.back().count += 6;
     } else {
-        batches_.push_back({texture, pass, sampler, first, 6, clip_});
+        batches.push_back({texture, pass, sampler, first, 6, clip_});
     }
+    // An opaque quad over every pixel (pixel centres are what rasterising covers) hides all
+    // quads before it.
+    const glm::vec2 size(list.framebuffer);
+    const bool unclipped = clip_.w < 0.0f || (clip_.x * uiScale_.x <= 0.0f && clip_.y * uiScale_.y <= 0.0f &&
+                                              (clip_.x + clip_.w) * uiScale_.x >= size.x &&
+                                              (clip_.y + clip_.h) * uiScale_.y >= size.y);
+    if (pass == Pass::Opaque && q.rotation == 0.0f && unclipped && q.min.x <= 0.0f && q.min.y <= 0.0f &&
+        q.max.x >= size.x && q.max.y >= size.y)
+        list.coverFrom = first;
 }
 
 }  // namespace render

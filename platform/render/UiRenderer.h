@@ -47,6 +47,17 @@ public:
     // uiScale maps layout pixels to framebuffer pixels (1 unless the UI was laid out at
     // another size). Expects the full-window viewport.
     void drawCanvas(const ui::Canvas& canvas, glm::ivec2 framebuffer, glm::vec2 uiScale, std::uint64_t frame);
+
+    // The same in two steps, so the caller can learn before drawing anything whether a canvas
+    // hides all that would be drawn under it. prepare() gathers the canvas's quads and returns
+    // a handle for the frame; handles last until beginFrame().
+    void beginFrame() { used_ = 0; }
+    std::size_t prepare(const ui::Canvas& canvas, glm::ivec2 framebuffer, glm::vec2 uiScale, std::uint64_t frame);
+    // True when the canvas paints every pixel of the framebuffer opaquely (an unturned, unclipped
+    // opaque picture or colour over all of it).
+    bool coversFramebuffer(std::size_t prepared) const;
+    // Draws from the last quad that covers the framebuffer on; what is under it never shows.
+    void draw(std::size_t prepared);
     void collect(std::uint64_t frame, std::uint64_t maxIdleFrames);
 
 private:
@@ -103,6 +114,16 @@ private:
     void clipTo(const core::GameObject& mask);
     void addImage(const ui::Image& image, float scale, std::uint64_t frame);
     void addText(const ui::Text& text, float scale, std::uint64_t frame);
+    // One canvas's quads as drawn, in window pixels.
+    struct DrawList {
+        std::vector<Vertex> vertices;
+        std::vector<std::uint32_t> indices;
+        std::vector<Batch> batches;
+        glm::ivec2 framebuffer{0};
+        glm::vec2 uiScale{1.0f};
+        GLsizei coverFrom = -1;  // the first index of the last quad covering the framebuffer
+    };
+
     void push(const Quad& q, GLuint texture, Pass pass, GLuint sampler);
     void usePass(Pass pass, glm::ivec2 framebuffer) const;
 
@@ -115,9 +136,10 @@ private:
     GLuint mipmapSampler_ = 0;  // sprites drawn smaller than their size
     GLuint linearSampler_ = 0;
     glm::vec2 uiScale_{1.0f};
-    std::vector<Vertex> vertices_;
-    std::vector<std::uint32_t> indices_;
-    std::vector<Batch> batches_;
+    // Kept from frame to frame so their buffers are reused; the first used_ are this frame's.
+    std::vector<DrawList> lists_;
+    std::size_t used_ = 0;
+    DrawList* list_ = nullptr;  // the one being prepared
     ui::Rect clip_{0, 0, -1, -1};
     std::unordered_map<const ui::Text*, CachedText> texts_;
 };
