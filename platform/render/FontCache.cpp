@@ -6,21 +6,24 @@ FontCache::~FontCache() {
     if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
 }
 
+GLuint FontCache::makePageTexture(int side) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, side, side, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+}
+
 FontCache::Quad FontCache::glyph(const text::Font& font, int pixelSize, std::uint32_t id) {
     Quad q;
     const text::GlyphAtlas::Slot& s = atlas_.glyph(font, pixelSize, id);
     if (s.page < 0) return q;
     while (textures_.size() <= static_cast<std::size_t>(s.page)) {
-        GLuint t = 0;
-        glGenTextures(1, &t);
-        glBindTexture(GL_TEXTURE_2D, t);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, text::GlyphAtlas::kPageSize, text::GlyphAtlas::kPageSize, 0, GL_RED,
-                     GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        textures_.push_back(t);
+        textures_.push_back(makePageTexture(text::GlyphAtlas::kPageSize));
     }
     const float inv = 1.0f / static_cast<float>(text::GlyphAtlas::kPageSize);
     q.texture = textures_[static_cast<std::size_t>(s.page)];

@@ -39,6 +39,9 @@ public:
 
     const text::GlyphAtlas& atlas() const { return atlas_; }
 
+    // An empty single-channel texture filtered as the pages are.
+    static GLuint makePageTexture(int side);
+
 private:
     text::GlyphAtlas atlas_;
     std::vector<GLuint> textures_;

@@ -25,11 +25,27 @@ TextureCache::TextureCache() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     // One level is all the levels a 1x1 picture has.
     white_.mipmapped = true;
+
+    const std::vector<std::uint8_t> grey(4 * 4 * 4, 128);
+    for (int side : {4, 3}) {
+        for (bool mipmapped : {false, true}) {
+            GLuint t = 0;
+            glGenTextures(1, &t);
+            glBindTexture(GL_TEXTURE_2D, t);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, grey.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+            else glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            samples_.push_back(t);
+        }
+    }
 }
 
 TextureCache::~TextureCache() {
     for (auto& [id, e] : entries_) glDeleteTextures(1, &e.texture.id);
     glDeleteTextures(1, &white_.id);
+    glDeleteTextures(static_cast<GLsizei>(samples_.size()), samples_.data());
 }
 
 const TextureCache::Texture& TextureCache::get(const std::shared_ptr<ui::Sprite>& sprite, std::uint64_t frame,

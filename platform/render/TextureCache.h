@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace ui {
 class Sprite;
@@ -40,6 +41,11 @@ public:
     GLuint white() const { return white_.id; }
     void collect(std::uint64_t frame, std::uint64_t maxIdleFrames);
 
+    // Small textures of each kind the UI draws (sides a power of two or not, with and without
+    // mipmaps), made once so that a software rasteriser builds its mipmap and sampling code
+    // here rather than in the first frame that shows pictures. Freed at destruction.
+    const std::vector<GLuint>& samples() const { return samples_; }
+
 private:
     struct Entry {
         std::weak_ptr<ui::Sprite> sprite;
@@ -49,6 +55,7 @@ private:
     };
 
     Texture white_;
+    std::vector<GLuint> samples_;
     std::unordered_map<std::uint64_t, Entry> entries_;
 };
 

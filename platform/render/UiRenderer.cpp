@@ -152,6 +152,45 @@ UiRenderer::UiRenderer(TextureCache& textures) : textures_(textures) {
         glSamplerParameteri(*sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glSamplerParameteri(*sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
+    warmUp();
+}
+
+void UiRenderer::warmUp() {
+    if (!valid()) return;
+    const Vertex nothing[3] = {};
+    const std::uint32_t indices[3] = {0, 1, 2};
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(nothing), nothing, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_STREAM_DRAW);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    const auto drawWith = [&](GLuint texture, GLuint sampler) {
+        glBindSampler(0, sampler);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    };
+    const std::vector<GLuint>& samples = textures_.samples();
+    for (Pass pass : {Pass::Plain, Pass::Opaque, Pass::Shaped}) {
+        usePass(pass, {1, 1});
+        drawWith(textures_.white(), linearSampler_);
+        // Samples alternate: one level only, then with mipmaps.
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            drawWith(samples[i], i % 2 == 1 ? mipmapSampler_ : linearSampler_);
+    }
+    usePass(Pass::Glyph, {1, 1});
+    const GLuint page = FontCache::makePageTexture(4);
+    drawWith(page, 0);
+    glDeleteTextures(1, &page);
+    glBindSampler(0, 0);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
 }
 
 bool UiRenderer::valid() const {

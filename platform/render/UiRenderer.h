@@ -126,6 +126,9 @@ private:
 
     void push(const Quad& q, GLuint texture, Pass pass, GLuint sampler);
     void usePass(Pass pass, glm::ivec2 framebuffer) const;
+    // A draw of nothing (one point-sized triangle) in every pass with every kind of texture, so
+    // a software rasteriser builds each pass's code now and not in the first frame with a menu.
+    void warmUp();
 
     TextureCache& textures_;
     FontCache fonts_;
