@@ -8,8 +8,10 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
+#include "scenes/MeshBatch.h"
 #include "scenes/TrackEdges.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
@@ -44,7 +46,8 @@ void visual(core::Engine& e, core::GameObject& parent, const char* name, std::sh
     o.addComponent<render::MeshRenderer>(std::move(mesh), std::move(material));
 }
 
-// A gate across the road: a trigger the width of the road, with two posts and a banner.
+// A gate across the road: a trigger the width of the road, with two posts and a banner,
+// drawn as one mesh (child 0).
 core::GameObject& gate(core::Engine& e, const char* name, const char* tag, core::GameObject& parent, const Track& t,
                        float distance, glm::vec4 colour) {
     core::GameObject& g = place(e, name, parent, t, distance);
@@ -53,12 +56,14 @@ core::GameObject& gate(core::Engine& e, const char* name, const char* tag, core:
     trigger.isTrigger = true;
     trigger.size = {t.width + 2.0f, kGateHeight, 2.0f};
     trigger.center = {0.0f, kGateHeight * 0.5f, 0.0f};
-    auto material = render::Material::create(colour);
     const float half = t.width * 0.5f + 0.6f;
-    auto post = render::Mesh::cylinder(0.18f, kGateHeight, 10);
-    visual(e, g, "PostL", post, material, {half, kGateHeight * 0.5f, 0.0f});
-    visual(e, g, "PostR", post, material, {-half, kGateHeight * 0.5f, 0.0f});
-    visual(e, g, "Banner", render::Mesh::box({2.0f * half, 0.7f, 0.12f}), material, {0.0f, kGateHeight - 0.35f, 0.0f});
+    static const auto post = render::Mesh::cylinder(0.18f, kGateHeight, 10);
+    MeshBatch batch;
+    for (float side : {1.0f, -1.0f})
+        batch.add(*post, glm::translate(glm::mat4(1.0f), {side * half, kGateHeight * 0.5f, 0.0f}), glm::vec4(1.0f));
+    batch.add(*render::Mesh::box({2.0f * half, 0.7f, 0.12f}),
+              glm::translate(glm::mat4(1.0f), {0.0f, kGateHeight - 0.35f, 0.0f}), glm::vec4(1.0f));
+    visual(e, g, "Gate", batch.take("gate"), render::Material::create(colour), glm::vec3(0.0f));
     return g;
 }
 
@@ -110,8 +115,9 @@ core::GameObject& buildTrack(core::Engine& e, const Track& t, const TrackLook& l
     surface.addComponent<render::MeshRenderer>(roadMesh(t, t.width * 0.5f, kRoadHeight + 0.01f, "road"),
                                                render::Material::create(look.road));
 
-    auto wallMesh = render::Mesh::box({5.0f, 1.1f, 0.9f});
-    auto wallMaterial = render::Material::create(look.wall);
+    // Each wall is its own body; all of them are drawn as one mesh.
+    const auto wallMesh = render::Mesh::box({5.0f, 1.1f, 0.9f});
+    MeshBatch walls;
     for (const Track::Wall& w : t.walls) {
         core::GameObject& wall = place(e, "Wall", track, t, w.at, static_cast<float>(w.side) * (t.width * 0.5f + 1.2f));
         wall.setTag("wall");
@@ -119,8 +125,9 @@ core::GameObject& buildTrack(core::Engine& e, const Track& t, const TrackLook& l
         wall.transform().rotate({0.0f, 90.0f, 0.0f});
         wall.transform().translate({0.0f, 0.55f, 0.0f});
         wall.addComponent<physics::BoxCollider>().size = {5.0f, 1.1f, 0.9f};
-        wall.addComponent<render::MeshRenderer>(wallMesh, wallMaterial);
+        walls.add(*wallMesh, wall.transform().localMatrix(), glm::vec4(1.0f));
     }
+    if (!walls.empty()) visual(e, track, "Walls", walls.take("walls"), render::Material::create(look.wall), glm::vec3(0.0f));
 
     for (float d : t.flags) gate(e, "Flag", "flag", track, t, d, look.flag);
     for (float d : t.checkpoints) gate(e, "Checkpoint", "checkpoint", track, t, d, look.checkpoint);
@@ -149,10 +156,10 @@ core::GameObject& buildTrack(core::Engine& e, const Track& t, const TrackLook& l
     edges.look = look;
 
     core::GameObject& finish = gate(e, "Finish", "finish", track, t, std::min(t.finish, t.length()) - 1.0f, look.finish);
-    // Child 0's child 0 is the success marker: confetti over the line.
+    // Child 0's child 0 is the success marker: confetti from the top of the left post.
     core::GameObject& banner = finish.child(0);
     core::GameObject& confetti = e.createObject("Success", &banner);
-    confetti.transform().setLocalPosition({0.0f, kGateHeight * 0.5f, 0.0f});
+    confetti.transform().setLocalPosition({t.width * 0.5f + 0.6f, kGateHeight, 0.0f});
     auto& burst = confetti.addComponent<render::ParticleEmitter>();
     burst.startColor = {1.0f, 0.85f, 0.2f, 1.0f};
     burst.rate = 120;

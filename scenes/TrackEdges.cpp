@@ -16,8 +16,10 @@
 
 namespace {
 
-// Blocks per barrier object: each object is one compound body and one mesh.
+// Blocks per barrier object: each object is one compound body.
 constexpr int kBlocksPerPiece = 30;
+// Pieces drawn as one mesh (by the first of them): fewer draws, still culled in stretches.
+constexpr int kPiecesPerMesh = 2;
 // The road collider sits where the drawn road does.
 constexpr float kRoadTop = 0.03f;
 
@@ -73,16 +75,22 @@ void TrackEdges::build() {
     };
     int piece = 0;
     for (float side : {-1.0f, 1.0f}) {
+        MeshBatch batch(MeshBatch::Detail::Coarse);
+        core::GameObject* drawnBy = nullptr;
         for (int first = 0; first < steps; first += kBlocksPerPiece) {
             core::GameObject& part = e.createObject("Piece " + std::to_string(piece++), &barrier);
             auto& solid = part.addComponent<physics::CompoundCollider>();
-            MeshBatch batch(MeshBatch::Detail::Coarse);
+            if (!drawnBy) drawnBy = &part;
             for (int i = first; i < std::min(steps, first + kBlocksPerPiece); ++i) {
                 const float d0 = track.length() * static_cast<float>(i) / static_cast<float>(steps);
                 const float d1 = track.length() * static_cast<float>(i + 1) / static_cast<float>(steps);
                 block(solid, batch, edgePoint(d0, side), edgePoint(d1, side), i % 2 ? dark : light);
             }
-            if (!batch.empty()) part.addComponent<render::MeshRenderer>(batch.take("barrier"), material);
+            const bool last = first + kBlocksPerPiece >= steps;
+            if (last || (first / kBlocksPerPiece + 1) % kPiecesPerMesh == 0) {
+                if (!batch.empty()) drawnBy->addComponent<render::MeshRenderer>(batch.take("barrier"), material);
+                drawnBy = nullptr;
+            }
         }
     }
     // Across the road just behind the start, so the car cannot back off the track's end.

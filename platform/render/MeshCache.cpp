@@ -76,6 +76,7 @@ void MeshCache::upload(const Mesh& mesh, GpuMesh& gpu) {
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, offset(8));
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(mesh.indices().size());
+    gpu.vertexCount = static_cast<GLsizei>(mesh.vertexCount());
 }
 
 void MeshCache::release(GpuMesh& gpu) {

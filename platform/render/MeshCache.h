@@ -19,6 +19,7 @@ public:
         GLuint vbo = 0;
         GLuint ibo = 0;
         GLsizei indexCount = 0;
+        GLsizei vertexCount = 0;
     };
 
     MeshCache() = default;

@@ -20,6 +20,9 @@ public:
 
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Material> material;
+    // Drawn instead of `mesh` where the fog hides every point of it (a few triangles that only
+    // hold the fog's colour in front of the sky); without one nothing is drawn there.
+    std::shared_ptr<Mesh> farMesh;
 };
 
 }  // namespace render

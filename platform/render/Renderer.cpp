@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace render {
 
@@ -174,6 +175,14 @@ float distanceToBox(const glm::vec3& eye, const glm::vec3& lo, const glm::vec3& 
     return glm::distance(eye, glm::clamp(eye, lo, hi));
 }
 
+// How far the fog lets anything show: with exp2 fog a point at distance d keeps
+// exp(-(d * density)^2) of its colour, below 1/255 from here on. Infinite without fog.
+float fogReach(const Environment& env) {
+    const float density = std::isfinite(env.fogDensity) ? env.fogDensity : 0.0f;
+    if (!env.fog || density <= 0.0f) return std::numeric_limits<float>::infinity();
+    return std::sqrt(std::log(255.0f)) / density;
+}
+
 const SkyMaterial& defaultSky() {
     static const std::shared_ptr<SkyMaterial> sky =
         SkyMaterial::gradient({0.25f, 0.5f, 0.9f}, {0.8f, 0.9f, 1.0f}, {0.8f, 0.85f, 0.9f}, 0.6f);
@@ -243,6 +252,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::render(core::Engine& engine, glm::ivec2 size) {
+    stats_ = RenderStats{};
     if (!ready_ || size.x <= 0 || size.y <= 0) return;
     ++frame_;
 
@@ -383,9 +393,15 @@ void Renderer::drawCamera(const Frame& frame, std::size_t index, glm::ivec2 size
             break;
     }
 
-    drawMeshes(frame, index, view, projection, false);
-    if (skyAfterOpaque) sky_->draw(sky, projection * view);
-    drawMeshes(frame, index, view, projection, true);
+    RenderStats::Pass& pass = stats_.cameras.emplace_back();
+    pass.camera = &camera;
+    pass.name = camera.gameObject().name();
+    drawMeshes(frame, index, view, projection, false, pass.meshes);
+    if (skyAfterOpaque) {
+        sky_->draw(sky, projection * view);
+        pass.sky.add(1, 3, 1);
+    }
+    drawMeshes(frame, index, view, projection, true, pass.meshes);
 
     if (particles_->valid() && !frame.emitters.empty()) {
         const ParticleRenderer::Fog fog{env.fog, env.fogColor, std::isfinite(env.fogDensity) ? std::max(0.0f, env.fogDensity) : 0.0f};
@@ -395,7 +411,9 @@ void Renderer::drawCamera(const Frame& frame, std::size_t index, glm::ivec2 size
         for (const Frame::Emitter& e : frame.emitters) {
             if (!camera.seesLayer(e.layer)) continue;
             glm::vec3 lo, hi;
-            if (Frustum::particleBox(*e.emitter, lo, hi) && !frustum.boxVisible(lo, hi)) continue;
+            if (Frustum::particleBox(*e.emitter, lo, hi) &&
+                (!frustum.boxVisible(lo, hi) || distanceToBox(eye, lo, hi) > fogReach(env)))
+                continue;
             order.push_back(&e);
         }
         // Far emitters first, so nearer ones blend over them.
@@ -403,7 +421,11 @@ void Renderer::drawCamera(const Frame& frame, std::size_t index, glm::ivec2 size
             return glm::distance(eye, a->emitter->gameObject().transform().position()) >
                    glm::distance(eye, b->emitter->gameObject().transform().position());
         });
-        for (const Frame::Emitter* e : order) particles_->draw(*e->emitter, view, projection, fog);
+        for (const Frame::Emitter* e : order) {
+            particles_->draw(*e->emitter, view, projection, fog);
+            const auto count = static_cast<std::uint64_t>(e->emitter->particles().size());
+            pass.particles.add(1, 6 * count, 2 * count);
+        }
     }
     if (frame.offscreen) {
         glDisable(GL_SCISSOR_TEST);
@@ -429,7 +451,7 @@ void Renderer::drawCamera(const Frame& frame, std::size_t index, glm::ivec2 size
 }
 
 void Renderer::drawMeshes(const Frame& frame, std::size_t index, const glm::mat4& view, const glm::mat4& projection,
-                          bool transparent) {
+                          bool transparent, RenderStats::Work& work) {
     if (!frame.lit || !frame.lit->valid()) return;
     const ShaderProgram& lit = *frame.lit;
     const Camera& camera = *frame.cameras[index];
@@ -437,8 +459,13 @@ void Renderer::drawMeshes(const Frame& frame, std::size_t index, const glm::mat4
     const Frustum frustum(viewProjection);
     const glm::vec3 eye = glm::vec3(glm::inverse(view)[3]);
 
+    const Environment defaults;
+    const Environment& env = frame.environment ? *frame.environment : defaults;
+    const float reach = fogReach(env);
+
     struct Item {
         const Frame::Drawable* d;
+        const std::shared_ptr<Mesh>* mesh;
         float distance;
     };
     std::vector<Item> items;
@@ -448,7 +475,14 @@ void Renderer::drawMeshes(const Frame& frame, std::size_t index, const glm::mat4
         glm::vec3 lo, hi;
         Frustum::worldBox(d.model, b.min, b.max, lo, hi);
         if (!frustum.boxVisible(lo, hi)) continue;
-        items.push_back({&d, transparent ? glm::distance(eye, (lo + hi) * 0.5f) : distanceToBox(eye, lo, hi)});
+        const float nearest = distanceToBox(eye, lo, hi);
+        const std::shared_ptr<Mesh>* mesh = &d.renderer->mesh;
+        if (nearest > reach) {
+            // All of it is the fog's colour: a stand-in of few triangles, or nothing.
+            if (!d.renderer->farMesh) continue;
+            mesh = &d.renderer->farMesh;
+        }
+        items.push_back({&d, mesh, transparent ? glm::distance(eye, (lo + hi) * 0.5f) : nearest});
     }
     if (items.empty()) return;
     if (transparent) {
@@ -458,8 +492,6 @@ void Renderer::drawMeshes(const Frame& frame, std::size_t index, const glm::mat4
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
     }
 
-    const Environment defaults;
-    const Environment& env = frame.environment ? *frame.environment : defaults;
     lit.use();
     lit.set("uViewProjection", viewProjection);
     lit.set("uCameraPosition", eye);
@@ -493,7 +525,7 @@ void Renderer::drawMeshes(const Frame& frame, std::size_t index, const glm::mat4
 
     for (const Item& item : items) {
         const MeshRenderer& mr = *item.d->renderer;
-        const MeshCache::GpuMesh* gpu = meshes_->get(mr.mesh, frame_);
+        const MeshCache::GpuMesh* gpu = meshes_->get(*item.mesh, frame_);
         if (!gpu) continue;
         const Material& m = *mr.material;
         const glm::mat4& model = item.d->model;
@@ -509,6 +541,7 @@ void Renderer::drawMeshes(const Frame& frame, std::size_t index, const glm::mat4
         glBindTexture(GL_TEXTURE_2D, textures_->get(m.texture, frame_));
         glBindVertexArray(gpu->vao);
         glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+        work.add(1, static_cast<std::uint64_t>(gpu->vertexCount), static_cast<std::uint64_t>(gpu->indexCount / 3));
     }
     glBindVertexArray(0);
     glBindSampler(0, 0);

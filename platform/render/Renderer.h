@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/render/RenderQuality.h"
+#include "platform/render/RenderStats.h"
 
 #include <glm/glm.hpp>
 
@@ -60,6 +61,9 @@ public:
     void setQuality(RenderQuality::Level level) { quality_ = level; }
     RenderQuality::Level quality() const { return quality_; }
 
+    // What the last frame drew, per camera.
+    const RenderStats& lastFrameStats() const { return stats_; }
+
     // Frames a cached GPU copy survives without being drawn.
     static constexpr std::uint64_t kIdleFrames = 300;
 
@@ -68,12 +72,13 @@ private:
     void chooseSceneTarget(Frame& frame, glm::ivec2 drawableSize);
     void drawCamera(const Frame& frame, std::size_t cameraIndex, glm::ivec2 drawableSize);
     void drawMeshes(const Frame& frame, std::size_t cameraIndex, const glm::mat4& view, const glm::mat4& projection,
-                    bool transparent);
+                    bool transparent, RenderStats::Work& work);
 
     bool ready_ = false;
     RenderQuality::Level quality_ = RenderQuality::Level::High;
     std::uint64_t frame_ = 0;
     glm::ivec2 uiScreenSize_{0, 0};
+    RenderStats stats_;
     unsigned int repeatSampler_ = 0;
     std::unique_ptr<MeshCache> meshes_;
     std::unique_ptr<TextureCache> textures_;

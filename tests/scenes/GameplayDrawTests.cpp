@@ -1,0 +1,120 @@
+#include "tests/render/GlFixture.h"
+
+#include "game/GUIManager.h"
+#include "game/GameManager.h"
+#include "game/SharedState.h"
+#include "platform/core/Random.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderQuality.h"
+#include "platform/storage/PrefsStore.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleSettings.h"
+#include "scenes/GameplayScene.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+namespace {
+
+using Level = render::RenderQuality::Level;
+
+struct Drive {
+    const char* environment;
+    int level;
+    Level quality;
+    int width = 1280;
+    int height = 720;
+};
+
+void PrintTo(const Drive& d, std::ostream* os) {
+    *os << d.environment << " " << d.level << " " << render::RenderQuality::name(d.quality) << " " << d.width << "x"
+        << d.height;
+}
+
+std::filesystem::path artifactDir() {
+    if (const char* tmp = std::getenv("KESTROVA_TEST_TMP"); tmp && *tmp)
+        return std::filesystem::path(tmp).parent_path() / "test-artifacts";
+    return std::filesystem::path(KESTROVA_BUILD_DIR) / "test-artifacts";
+}
+
+std::string nameOf(const Drive& d) {
+    return std::string(d.environment) + "-" + std::string(render::RenderQuality::name(d.quality)) + "-" +
+           std::to_string(d.width) + "x" + std::to_string(d.height);
+}
+
+// A level a moment after the start, drawn offscreen at 1280 x 720, counting what was drawn.
+class GameplayDraws : public GlFixture, public ::testing::WithParamInterface<Drive> {
+protected:
+    physics::PhysicsWorld world{engine};
+    std::unique_ptr<storage::PrefsStore> prefs = storage::PrefsStore::openInMemory();
+
+    void SetUp() override {
+        SharedState::resetForTests();
+        storage::PrefsStore::setCurrent(prefs.get());
+        vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
+        ASSERT_NO_FATAL_FAILURE(openWindow(GetParam().width, GetParam().height));
+        engine.addSystem(world);
+        engine.scenes().registerScene(2, "Gameplay", buildGameplayScene);
+    }
+    void TearDown() override {
+        engine.removeSystem(world);
+        GlFixture::TearDown();
+        storage::PrefsStore::setCurrent(nullptr);
+        SharedState::resetForTests();
+    }
+
+    void enterAndDrive(const Drive& d) {
+        const std::string env = d.environment;
+        core::Random::shared().seed(3);
+        GUIManager::carindex = 0;
+        GUIManager::enviro_snow = env == "snow";
+        GUIManager::enviro_jungle = env == "jungle";
+        GUIManager::enviro_desert = env == "desert";
+        GUIManager::lvl_num_snow = env == "snow" ? d.level : 0;
+        GUIManager::lvl_num_jungle = env == "jungle" ? d.level : 0;
+        GUIManager::lvl_num_desert = env == "desert" ? d.level : 0;
+        ASSERT_TRUE(engine.scenes().loadNow(2));
+        stepFrames(1);
+        GameManager& gm = *engine.findObjectOfType<GameManager>(true);
+        auto& controller = *gm.Cars[0]->getComponent<vehicle::VehicleController>();
+        stepSeconds(0.5);
+        controller.setInput(0.1f, 1.0f, 0.0f, false);
+        stepSeconds(1.5);
+        renderer->setQuality(d.quality);
+        ASSERT_NO_FATAL_FAILURE(draw());
+    }
+};
+
+TEST_P(GameplayDraws, CountsWhatEachCameraDraws) {
+    ASSERT_NO_FATAL_FAILURE(enterAndDrive(GetParam()));
+    const render::RenderStats& stats = renderer->lastFrameStats();
+    std::cout << render::RenderQuality::name(GetParam().quality) << " " << GetParam().environment << ":\n"
+              << stats.describe();
+    const render::RenderStats::Pass* main = stats.find("CarCamera1");
+    const render::RenderStats::Pass* map = stats.find("MinimapCam");
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(map);
+    EXPECT_GT(main->meshes.draws, 0);
+    std::string error;
+    ASSERT_TRUE(render::Screenshot::save(artifactDir() / ("draws-" + nameOf(GetParam()) + ".png"), size, &error)) << error;
+}
+
+std::vector<Drive> everyLook() {
+    std::vector<Drive> out;
+    for (Level q : {Level::Low, Level::Medium, Level::High})
+        for (const Drive& d : {Drive{"snow", 1, q}, Drive{"jungle", 5, q}, Drive{"desert", 10, q}})
+            for (glm::ivec2 s : {glm::ivec2(1280, 720), glm::ivec2(720, 1560)}) out.push_back({d.environment, d.level, q, s.x, s.y});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, GameplayDraws, ::testing::ValuesIn(everyLook()),
+                         [](const ::testing::TestParamInfo<Drive>& info) {
+                             std::string name = nameOf(info.param);
+                             for (char& c : name)
+                                 if (c == '-') c = '_';
+                             return name;
+                         });
+
+}  // namespace
