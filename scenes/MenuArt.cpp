@@ -148,7 +148,10 @@ glm::vec3 worldPixel(glm::vec2 p, glm::vec2 size, const Look& look, int index) {
 
 std::shared_ptr<ui::Sprite> MenuArt::gradient(glm::vec3 top, glm::vec3 bottom) {
     return ArtShelf::get(ArtShelf::keyOf("gradient", {top.r, top.g, top.b, bottom.r, bottom.g, bottom.b}), [=] {
-        return paint("menu gradient", 4, 1024, [=](glm::vec2 p) { return glm::vec4(glm::mix(top, bottom, p.y / 1024.0f), 1.0f); });
+        // Short: it is always stretched, so it is drawn magnified with no mipmaps to make, and a
+        // linear ramp reads the same from 256 rows as from more.
+        constexpr int kRows = 256;
+        return paint("menu gradient", 4, kRows, [=](glm::vec2 p) { return glm::vec4(glm::mix(top, bottom, p.y / float(kRows)), 1.0f); });
     });
 }
 

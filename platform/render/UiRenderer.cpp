@@ -59,6 +59,8 @@ const float kTwoPi = 6.28318531;
 void main() {
 #ifdef GLYPH
     vec4 c = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+#elif defined(FLAT)
+    vec4 c = vColor;
 #else
     vec4 c = vColor * texture(uTexture, vUv);
 #endif
@@ -123,6 +125,8 @@ UiRenderer::UiRenderer(TextureCache& textures) : textures_(textures) {
     make(Pass::Opaque, "ui opaque", "#define OPAQUE\n");
     make(Pass::Shaped, "ui shaped", "#define SHAPED\n");
     make(Pass::Glyph, "ui glyphs", "#define GLYPH\n");
+    make(Pass::Flat, "ui flat", "#define FLAT\n");
+    make(Pass::FlatShaped, "ui flat shaped", "#define FLAT\n#define SHAPED\n");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -182,6 +186,10 @@ void UiRenderer::warmUp() {
         // Samples alternate: one level only, then with mipmaps.
         for (std::size_t i = 0; i < samples.size(); ++i)
             drawWith(samples[i], i % 2 == 1 ? mipmapSampler_ : linearSampler_);
+    }
+    for (Pass pass : {Pass::Flat, Pass::FlatShaped}) {
+        usePass(pass, {1, 1});
+        drawWith(textures_.white(), linearSampler_);
     }
     usePass(Pass::Glyph, {1, 1});
     const GLuint page = FontCache::makePageTexture(4);
@@ -433,7 +441,10 @@ void UiRenderer::addImage(const ui::Image& image, float scale, std::uint64_t fra
     const TextureCache::Texture& texture = textures_.get(
         image.sprite, frame, minified ? TextureCache::Filter::Mipmapped : TextureCache::Filter::Linear);
     const bool shaped = q.radius > 0.0f || q.fillMethod != 0.0f;
-    Pass pass = shaped ? Pass::Shaped : (texture.opaque && color.a >= 1.0f ? Pass::Opaque : Pass::Plain);
+    // Untextured rects skip the texture read; a software rasteriser pays for it on every pixel.
+    const bool flat = texture.id == textures_.white();
+    Pass pass = shaped ? (flat ? Pass::FlatShaped : Pass::Shaped)
+                       : (texture.opaque && color.a >= 1.0f ? Pass::Opaque : (flat ? Pass::Flat : Pass::Plain));
     push(q, texture.id, pass, minified && texture.mipmapped ? mipmapSampler_ : linearSampler_);
 }
 

@@ -35,7 +35,8 @@ class TextureCache;
 // texture. Rounded corners and radial fills are shaped per pixel in the shader, anti-aliased;
 // rects turn about their pivot by their screen rotation (positive turns counter-clockwise).
 // Each quad goes through the cheapest pass that draws it the same: opaque pictures unblended,
-// plain rects without the shaping, glyphs from the atlas.
+// plain rects without the shaping, untextured rects without the texture read, glyphs from
+// the atlas.
 class UiRenderer {
 public:
     explicit UiRenderer(TextureCache& textures);
@@ -68,7 +69,7 @@ private:
         float halfW, halfH, radius, mode;
         float fillMethod, fillAmount, fillStart, pad;
     };
-    enum class Pass { Plain, Opaque, Shaped, Glyph, Count };
+    enum class Pass { Plain, Opaque, Shaped, Glyph, Flat, FlatShaped, Count };
     struct Batch {
         GLuint texture;
         Pass pass;
