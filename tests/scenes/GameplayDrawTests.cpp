@@ -96,7 +96,14 @@ TEST_P(GameplayDraws, CountsWhatEachCameraDraws) {
     const render::RenderStats::Pass* map = stats.find("MinimapCam");
     ASSERT_TRUE(main);
     ASSERT_TRUE(map);
-    EXPECT_GT(main->meshes.draws, 0);
+    // The ground, the props near the road, the track and the car; what the fog hides and
+    // the other environments' tracks are left out (this was 127 draws, 128k triangles).
+    EXPECT_GT(main->meshes.draws, 10);
+    EXPECT_LT(main->meshes.draws, 75);
+    EXPECT_LT(main->total().triangles, 80000u);
+    // The minimap: only the road and its markers.
+    EXPECT_LE(map->meshes.draws, 8);
+    EXPECT_LT(map->total().triangles, 10000u);
     std::string error;
     ASSERT_TRUE(render::Screenshot::save(artifactDir() / ("draws-" + nameOf(GetParam()) + ".png"), size, &error)) << error;
 }
