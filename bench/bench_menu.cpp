@@ -62,7 +62,7 @@ struct Game {
 
 // The frame that builds the menu and draws it for the first time (its pictures uploaded),
 // offscreen with glFinish inside the timing. Arg 1: the start-up scene runs its course at 60
-// frames a second, as in a window, and hands over to the menu itself (that frame and the
+// frames a second, each drawn, as in a window, and hands over to the menu itself (that frame and the
 // next one are timed); arg 0: the menu is
 // loaded two frames after start-up, before anything could be got ready meanwhile. Only the
 // first build in a process meets the pictures for the first time, as a fresh start does: run
@@ -100,7 +100,10 @@ void BM_MenuBuildFrame(benchmark::State& state) {
                 const auto start = Clock::now();
                 game->engine.frame(core::FrameLoop::kFrameSeconds);
                 handOverMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-                if (scenes.activeIndex() != 1) std::this_thread::sleep_until(start + frame);
+                if (scenes.activeIndex() == 1) break;
+                renderer.render(game->engine, size);
+                glFinish();
+                std::this_thread::sleep_until(start + frame);
             }
         } else {
             const auto start = Clock::now();

@@ -4,7 +4,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/WorkerPool.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/SpritePrefetch.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -16,6 +18,7 @@
 namespace {
 
 constexpr const char* kTag = "ART";
+constexpr int kMipmappedSide = 256;
 
 // A shipped file on its way: waiting for the worker, being decoded by it, decoded, or taken
 // by the main thread before the worker came to it.
@@ -61,6 +64,9 @@ void decodeAhead(Shelf& s) {
         const std::filesystem::path file = s.aheadFolder / (key + ".png");
         lock.unlock();
         auto sprite = ui::Sprite::load(file);
+        // Small ones are icons, drawn smaller than they are in places; the large ones are
+        // backdrops, stretched.
+        if (sprite) ui::SpritePrefetch::shared().want(sprite, std::max(sprite->width(), sprite->height()) <= kMipmappedSide);
         lock.lock();
         entry.sprite = std::move(sprite);
         entry.state = Ahead::State::Decoded;

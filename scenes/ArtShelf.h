@@ -15,7 +15,8 @@ class Sprite;
 // The painted pictures as the game ships them: tools/paint-art.sh paints each into
 // assets/art/<key>.png, so a run only decodes them. The first picture asked for starts a
 // worker that decodes the rest of the folder meanwhile (the start-up scene gives it time), so
-// the menu finds its pictures decoded; one asked for before the worker reached it is decoded
+// the menu finds its pictures decoded, and each decoded picture goes to ui::SpritePrefetch for
+// the renderer to upload a few a frame meanwhile; one asked for before the worker reached it is decoded
 // on the spot. A picture that is not shipped (or whose file is damaged) is painted there and
 // then, with a line in the log. Each is made once per run. Main thread only.
 class ArtShelf {

@@ -1,6 +1,10 @@
 #include "platform/render/TextureCache.h"
 
 #include "platform/ui/Sprite.h"
+#include "platform/ui/SpritePrefetch.h"
+
+#include <algorithm>
+#include <chrono>
 
 #include <cstddef>
 
@@ -53,6 +57,13 @@ const TextureCache::Texture& TextureCache::get(const std::shared_ptr<ui::Sprite>
     if (!sprite || sprite->width() <= 0 || sprite->height() <= 0) return white_;
     const std::size_t bytes = static_cast<std::size_t>(sprite->width()) * static_cast<std::size_t>(sprite->height()) * 4;
     if (sprite->pixels().size() < bytes) return white_;
+    lastFrame_ = std::max(lastFrame_, frame);
+    return textureOf(sprite, frame, filter);
+}
+
+TextureCache::Texture& TextureCache::textureOf(const std::shared_ptr<const ui::Sprite>& sprite, std::uint64_t frame,
+                                               Filter filter) {
+    const std::size_t bytes = static_cast<std::size_t>(sprite->width()) * static_cast<std::size_t>(sprite->height()) * 4;
     Entry& e = entries_[sprite->id()];
     Texture& t = e.texture;
     if (t.id == 0 || e.version != sprite->version()) {
@@ -71,6 +82,7 @@ const TextureCache::Texture& TextureCache::get(const std::shared_ptr<ui::Sprite>
         t.mipmapped = false;
         e.version = sprite->version();
         e.sprite = sprite;
+        ++uploads_;
     }
     if (filter == Filter::Mipmapped && !t.mipmapped) {
         glBindTexture(GL_TEXTURE_2D, t.id);
@@ -79,8 +91,26 @@ const TextureCache::Texture& TextureCache::get(const std::shared_ptr<ui::Sprite>
         glGenerateMipmap(GL_TEXTURE_2D);
         t.mipmapped = true;
     }
-    e.lastUsed = frame;
+    e.lastUsed = std::max(e.lastUsed, frame);
     return t;
+}
+
+int TextureCache::prefetch(double budgetMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    int uploaded = 0;
+    ui::SpritePrefetch& wanted = ui::SpritePrefetch::shared();
+    while (uploaded == 0 || std::chrono::duration<double, std::milli>(Clock::now() - start).count() < budgetMs) {
+        const ui::SpritePrefetch::Wanted next = wanted.next();
+        const std::shared_ptr<const ui::Sprite> sprite = next.sprite.lock();
+        if (!sprite) break;
+        const std::size_t bytes = static_cast<std::size_t>(std::max(sprite->width(), 0)) *
+                                  static_cast<std::size_t>(std::max(sprite->height(), 0)) * 4;
+        if (bytes == 0 || sprite->pixels().size() < bytes) continue;
+        textureOf(sprite, lastFrame_, next.mipmaps ? Filter::Mipmapped : Filter::Linear);
+        ++uploaded;
+    }
+    return uploaded;
 }
 
 void TextureCache::collect(std::uint64_t frame, std::uint64_t maxIdleFrames) {

@@ -41,6 +41,13 @@ public:
     GLuint white() const { return white_.id; }
     void collect(std::uint64_t frame, std::uint64_t maxIdleFrames);
 
+    // Uploads pictures from ui::SpritePrefetch::shared() (with mipmaps where asked) until
+    // about budgetMs have gone, at least one when any is waiting, so the frame that first
+    // draws them finds them ready. Returns how many were uploaded.
+    int prefetch(double budgetMs);
+    // Sprite pictures sent to the GPU so far (first uploads and re-uploads of changed ones).
+    std::uint64_t uploads() const { return uploads_; }
+
     // Small textures of each kind the UI draws (sides a power of two or not, with and without
     // mipmaps), made once so that a software rasteriser builds its mipmap and sampling code
     // here rather than in the first frame that shows pictures. Freed at destruction.
@@ -48,13 +55,18 @@ public:
 
 private:
     struct Entry {
-        std::weak_ptr<ui::Sprite> sprite;
+        std::weak_ptr<const ui::Sprite> sprite;
         std::uint64_t version = 0;
         std::uint64_t lastUsed = 0;
         Texture texture;
     };
 
+    // The texture for a sprite known to have its pixels, uploaded if it is new or changed.
+    Texture& textureOf(const std::shared_ptr<const ui::Sprite>& sprite, std::uint64_t frame, Filter filter);
+
     Texture white_;
+    std::uint64_t uploads_ = 0;
+    std::uint64_t lastFrame_ = 0;  // the latest frame drawn, for pictures uploaded ahead
     std::vector<GLuint> samples_;
     std::unordered_map<std::uint64_t, Entry> entries_;
 };

@@ -223,6 +223,11 @@ UiRenderer::~UiRenderer() {
     glDeleteVertexArrays(1, &vao_);
 }
 
+void UiRenderer::beginFrame() {
+    used_ = 0;
+    textures_.prefetch(kPrefetchMs);
+}
+
 void UiRenderer::collect(std::uint64_t frame, std::uint64_t maxIdleFrames) {
     fonts_.collect();
     std::erase_if(texts_, [&](const auto& kv) { return frame - kv.second.lastUsed > maxIdleFrames; });

@@ -52,7 +52,9 @@ public:
     // The same in two steps, so the caller can learn before drawing anything whether a canvas
     // hides all that would be drawn under it. prepare() gathers the canvas's quads and returns
     // a handle for the frame; handles last until beginFrame().
-    void beginFrame() { used_ = 0; }
+    // Also uploads a few pictures wanted soon (ui::SpritePrefetch), about kPrefetchMs' worth.
+    void beginFrame();
+    static constexpr double kPrefetchMs = 4.0;
     std::size_t prepare(const ui::Canvas& canvas, glm::ivec2 framebuffer, glm::vec2 uiScale, std::uint64_t frame);
     // True when the canvas paints every pixel of the framebuffer opaquely (an unturned, unclipped
     // opaque picture or colour over all of it).

@@ -1,6 +1,7 @@
 #include "platform/core/AssetPaths.h"
 #include "platform/core/LogCapture.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/SpritePrefetch.h"
 #include "scenes/ArtCatalog.h"
 #include "scenes/ArtShelf.h"
 #include "scenes/IconPainter.h"
@@ -12,8 +13,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -80,6 +84,33 @@ TEST_F(ArtShelfTest, TheWorkerDecodesTheFolderAheadOfTheMenu) {
     ArtShelf::setFolder({});
     EXPECT_LE(largestDifference(*snow, *MenuArt::world(0)), 1);
     EXPECT_FALSE(ArtShelf::paintedAtRunTime().empty());
+}
+
+// Each picture the worker decodes is handed on for the renderer to upload ahead: the very
+// sprite the menu is given later, icons with mipmaps (drawn smaller than they are), the large
+// stretched backdrops without.
+TEST_F(ArtShelfTest, DecodedPicturesAreWantedOnTheGpuAhead) {
+    ui::SpritePrefetch& wanted = ui::SpritePrefetch::shared();
+    wanted.clear();
+    ArtShelf::setFolder(shipped);
+    MenuArt::glow();
+    ArtShelf::finishDecodingAhead();
+    std::map<std::uint64_t, bool> mipmapsById;
+    std::vector<std::shared_ptr<const ui::Sprite>> held;  // keeps them alive while read
+    for (auto w = wanted.next(); auto sprite = w.sprite.lock(); w = wanted.next()) {
+        mipmapsById[sprite->id()] = w.mipmaps;
+        held.push_back(sprite);
+    }
+    EXPECT_EQ(mipmapsById.size(), ArtShelf::decodedAhead().size());
+    const auto snow = MenuArt::world(0);
+    const auto hills = MenuArt::hills({0.6f, 0.4f, 0.7f}, {0.4f, 0.3f, 0.6f}, {0.2f, 0.2f, 0.4f});
+    const auto star = IconPainter::get(IconPainter::Icon::Star);
+    ASSERT_TRUE(mipmapsById.count(snow->id()));
+    EXPECT_FALSE(mipmapsById[snow->id()]);
+    ASSERT_TRUE(mipmapsById.count(star->id()));
+    EXPECT_TRUE(mipmapsById[star->id()]);
+    // Not shipped with these colours: painted on the spot, so never in the list.
+    EXPECT_FALSE(mipmapsById.count(hills->id()));
 }
 
 // A damaged or missing file loses nothing: the picture is painted instead, and the log says
