@@ -57,7 +57,7 @@ core::GameObject& gate(core::Engine& e, const char* name, const char* tag, core:
     trigger.size = {t.width + 2.0f, kGateHeight, 2.0f};
     trigger.center = {0.0f, kGateHeight * 0.5f, 0.0f};
     const float half = t.width * 0.5f + 0.6f;
-    static const auto post = render::Mesh::cylinder(0.18f, kGateHeight, 10);
+    const auto post = render::Mesh::cylinder(0.18f, kGateHeight, 10);
     MeshBatch batch;
     for (float side : {1.0f, -1.0f})
         batch.add(*post, glm::translate(glm::mat4(1.0f), {side * half, kGateHeight * 0.5f, 0.0f}), glm::vec4(1.0f));
