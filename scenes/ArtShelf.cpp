@@ -50,7 +50,9 @@ Shelf& shelf() {
 }
 
 // Made after the shelf, so gone (its job stopped and joined) before it.
+// The worker hands its pictures to the prefetch list, so the list is made first and outlives it.
 core::WorkerPool& pool() {
+    ui::SpritePrefetch::shared();
     static core::WorkerPool p(1);
     return p;
 }
