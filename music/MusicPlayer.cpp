@@ -1,6 +1,6 @@
 #include "music/MusicPlayer.h"
 
-#include "game/CommonUtil.h"
+#include "common/CommonUtil.h"
 #include "music/MusicInfoManager.h"
 #include "music/MusicTime.h"
 #include "music/PlayList.h"

@@ -1,6 +1,6 @@
 #include "music/MusicTime.h"
 
-#include "game/CommonUtil.h"
+#include "common/CommonUtil.h"
 #include "platform/core/GameObject.h"
 
 void MusicTime::onStart() {

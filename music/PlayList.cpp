@@ -1,6 +1,6 @@
 #include "music/PlayList.h"
 
-#include "game/CommonUtil.h"
+#include "common/CommonUtil.h"
 #include "music/MusicInfoManager.h"
 #include "music/PlayListItem.h"
 #include "platform/core/Engine.h"

@@ -1,6 +1,6 @@
 #include "music/PlayListItem.h"
 
-#include "game/CommonUtil.h"
+#include "common/CommonUtil.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

@@ -1,7 +1,7 @@
 #include "MusicFixture.h"
 
 #include "AudioTestFiles.h"
-#include "game/CommonUtil.h"
+#include "common/CommonUtil.h"
 #include "music/SoundIconManager.h"
 #include "platform/core/Random.h"
 #include "platform/core/ScriptGuard.h"

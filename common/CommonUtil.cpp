@@ -1,4 +1,4 @@
-#include "game/CommonUtil.h"
+#include "common/CommonUtil.h"
 
 #include <cmath>
 #include <limits>
