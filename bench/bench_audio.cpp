@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/LogCapture.h"
 #include "platform/core/MainThreadQueue.h"
+#include "tests/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <kiss_fftr.h>
@@ -77,14 +78,12 @@ void writeFile(const fs::path& path, int format, int rate, const std::vector<flo
 
 // The input files, written once per run into a temp folder that goes at exit.
 struct BenchFiles {
-    fs::path folder;
+    testing_support::TempFolder temp{"bench_audio"};
+    fs::path folder = temp.path();
     fs::path longMp3;                 // 5 minutes, stereo, 44.1 kHz, VBR with a Xing tag
     std::vector<fs::path> shortClips;  // a few 30-second tracks for the memory figures
 
     BenchFiles() {
-        std::string pattern = (fs::temp_directory_path() / "bench_audio-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temp folder");
-        folder = pattern;
         const int mp3 = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
         longMp3 = folder / "long.mp3";
         writeFile(longMp3, mp3, 44100, musicLike(44100, 300 * 44100, 1));
@@ -94,10 +93,6 @@ struct BenchFiles {
         }
         shortClips.push_back(folder / "clip.wav");
         writeFile(shortClips.back(), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, musicLike(44100, 30 * 44100, 20));
-    }
-    ~BenchFiles() {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
     static BenchFiles& get() {
         static BenchFiles files;

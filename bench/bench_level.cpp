@@ -2,6 +2,7 @@
 #include "app/Program.h"
 
 #include "platform/core/Log.h"
+#include "tests/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -65,13 +66,8 @@ struct Played {
 // player and its spectrum readers, the services, the start-up scene and the menu.
 Played playProgram(const std::string& which) {
     Played played;
-    char pattern[] = "/tmp/kestrova-bench-level-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made) {
-        played.problem = "no scratch folder";
-        return played;
-    }
-    const std::filesystem::path scratch(made);
+    const testing_support::TempFolder temp("kestrova-bench-level");
+    const std::filesystem::path& scratch = temp.path();
     CommandLine options = CommandLine::parse({"--autopilot", which, "--data-dir", (scratch / "data").string()});
     if (!options.error.empty()) {
         played.problem = options.error;
@@ -95,8 +91,6 @@ Played playProgram(const std::string& which) {
         ++played.levels;
     }
     if (played.levels == 0 && played.problem.empty()) played.problem = "the program played no level";
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
     return played;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/storage/PrefsStore.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/SceneTable.h"
+#include "tests/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -83,8 +84,8 @@ void BM_MenuBuildFrame(benchmark::State& state) {
         state.SkipWithError("no offscreen GL context");
         return;
     }
-    const fs::path data = fs::temp_directory_path() / ("kestrova-bench-menu-" + std::to_string(::getpid()));
-    fs::create_directories(data);
+    const testing_support::TempFolder temp("kestrova-bench-menu");
+    const fs::path data = temp.path();
     render::Renderer renderer;
     const glm::ivec2 size = gl->drawableSize();
     for (auto _ : state) {
@@ -127,7 +128,6 @@ void BM_MenuBuildFrame(benchmark::State& state) {
         game.reset();
     }
     state.counters["first_build_ms"] = firstMs;
-    fs::remove_all(data);
 }
 BENCHMARK(BM_MenuBuildFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -12,6 +12,7 @@
 #include "platform/storage/PrefsStore.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/SceneTable.h"
+#include "tests/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
@@ -31,7 +32,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 fs::path benchFolder(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("kestrova-bench-music-" + std::to_string(::getpid())) / name;
+    // One folder per run, removed at exit.
+    static const testing_support::TempFolder run("kestrova-bench-music");
+    fs::path dir = run / name;
     fs::create_directories(dir);
     return dir;
 }

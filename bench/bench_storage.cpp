@@ -1,4 +1,5 @@
 #include "platform/storage/PrefsStore.h"
+#include "tests/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -15,20 +16,12 @@ namespace fs = std::filesystem;
 
 // A store in a fresh temp folder, removed afterwards.
 struct TempStore {
-    fs::path folder;
+    testing_support::TempFolder folder{"bench_storage"};
     std::unique_ptr<storage::PrefsStore> store;
 
     TempStore() {
-        std::string pattern = (fs::temp_directory_path() / "bench_storage-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temp folder");
-        folder = pattern;
-        store = storage::PrefsStore::open(folder);
+        store = storage::PrefsStore::open(folder.path());
         if (!store->persistent()) throw std::runtime_error("the store fell back to memory");
-    }
-    ~TempStore() {
-        store.reset();
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "ProgramRun.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <sys/wait.h>
 
 #include <array>
@@ -19,8 +21,16 @@ fs::path scratch(const std::string& name) {
 }
 
 fs::path scratchBase() {
-    const char* base = std::getenv("KESTROVA_TEST_TMP");
-    return base && *base ? fs::path(base) : fs::path(KESTROVA_BUILD_DIR) / "test-tmp";
+    // One folder per run, removed when the test program exits.
+    static const testing_support::TempFolder run;
+    // mkdtemp makes it private; some runs drop to an unprivileged user that must reach inside.
+    static const bool open = [] {
+        fs::permissions(run.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+        return true;
+    }();
+    (void)open;
+    return run.path();
 }
 
 ProgramRun runProgram(const fs::path& dir, const std::string& args) {

@@ -10,8 +10,8 @@ struct ProgramRun {
     std::string output;
 };
 
-// Where this build's tests keep their scratch files: $KESTROVA_TEST_TMP, else the build folder's
-// test-tmp, so that two builds tested side by side never share a data folder (and its lock).
+// This run's own scratch folder (see TempFolder), so that two runs side by side never share a
+// data folder (and its lock); removed when the test program exits.
 std::filesystem::path scratchBase();
 // A fresh folder under the test scratch folder.
 std::filesystem::path scratch(const std::string& name);

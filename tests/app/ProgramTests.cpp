@@ -1,11 +1,18 @@
 #include "ProgramRun.h"
 
+#include "platform/ui/UiTheme.h"
+
+#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -107,8 +114,41 @@ TEST(ProgramTest, HeadlessRunWritesAScreenshotAndKeepsItsDataFolder) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(fs::exists(dir / "data" / "prefs.sqlite3"));
     ASSERT_TRUE(fs::exists(dir / "shot.png")) << r.output;
-    EXPECT_GT(fs::file_size(dir / "shot.png"), 1000u);
     EXPECT_NE(r.output.find("ran 30 frames"), std::string::npos) << r.output;
+
+    // What it shows: the start-up scene half a second in, at the sizes its canvas scales from.
+    int w = 0, h = 0, channels = 0;
+    const std::unique_ptr<unsigned char, void (*)(void*)> pixels(
+        stbi_load((dir / "shot.png").string().c_str(), &w, &h, &channels, 3), stbi_image_free);
+    ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    auto at = [&](double x, double y) {
+        const unsigned char* p = pixels.get() + (static_cast<std::size_t>(y * (h - 1)) * w + static_cast<std::size_t>(x * (w - 1))) * 3;
+        return glm::ivec3(p[0], p[1], p[2]);
+    };
+    auto show = [](glm::ivec3 c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); };
+    auto near = [](glm::ivec3 a, glm::vec3 b, int tolerance) {
+        const glm::ivec3 d = glm::abs(a - glm::ivec3(glm::round(b * 255.0f)));
+        return d.r <= tolerance && d.g <= tolerance && d.b <= tolerance;
+    };
+    std::set<std::uint32_t> colours;
+    for (int i = 0; i < w * h; ++i) {
+        const unsigned char* p = pixels.get() + static_cast<std::size_t>(i) * 3;
+        colours.insert(static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2]);
+    }
+    EXPECT_GT(colours.size(), 100u) << "a picture of a few flat colours";
+    // The sky starts at the dusk colour the backdrop fades from.
+    EXPECT_TRUE(near(at(0.5, 0.0), ui::UiTheme::kDuskTop, 16)) << show(at(0.5, 0.0));
+    // The name in white across the middle of the upper half.
+    int white = 0;
+    for (double x = 0.3; x <= 0.7; x += 0.01)
+        for (double y = 0.25; y <= 0.35; y += 0.01) white += near(at(x, y), glm::vec3(1.0f), 8);
+    EXPECT_GT(white, 40) << "the name is not on screen in white";
+    // The loading bar has started to fill in gold from its left end.
+    EXPECT_TRUE(near(at(0.36, 0.62), glm::vec3(ui::UiTheme::kGold), 24)) << show(at(0.36, 0.62));
+    // The road runs dark across the bottom, below the bar.
+    EXPECT_LT(at(0.5, 0.88).r + at(0.5, 0.88).g + at(0.5, 0.88).b, 200) << show(at(0.5, 0.88));
 }
 
 TEST(ProgramTest, WithoutADisplayTheWindowedGameSaysSoInOneLineAndRunsTheDemo) {

@@ -1,4 +1,5 @@
 #include "AudioTestFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <sndfile.h>
 
@@ -24,13 +25,10 @@ std::vector<float> AudioTestFiles::sine(int channels, int rate, std::size_t fram
 }
 
 std::string AudioTestFiles::scratchPath(const std::string& fileName) {
-    const char* env = std::getenv("KESTROVA_TEST_TMP");
-    std::filesystem::path dir = env && *env ? std::filesystem::path(env) : std::filesystem::temp_directory_path();
     // One folder per process: ctest runs the cases side by side, and two cases writing the same
     // file name would read each other's half-written files.
-    dir /= "audio-" + std::to_string(::getpid());
-    std::filesystem::create_directories(dir);
-    return (dir / fileName).string();
+    static const testing_support::TempFolder run;
+    return (run / fileName).string();
 }
 
 bool AudioTestFiles::write(const std::string& path, int format, int channels, int rate, const std::vector<float>& samples) {

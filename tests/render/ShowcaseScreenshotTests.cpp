@@ -1,3 +1,4 @@
+#include "tests/support/ArtifactDir.h"
 #include "tests/render/GlFixture.h"
 
 #include "platform/render/Camera.h"
@@ -15,6 +16,8 @@
 
 namespace {
 
+using testing_support::artifactDir;
+
 struct Screen {
     int width;
     int height;
@@ -22,12 +25,6 @@ struct Screen {
 };
 
 void PrintTo(const Screen& s, std::ostream* os) { *os << s.width << "x" << s.height; }
-
-std::filesystem::path artifactDir() {
-    if (const char* tmp = std::getenv("KESTROVA_TEST_TMP"); tmp && *tmp)
-        return std::filesystem::path(tmp).parent_path() / "test-artifacts";
-    return std::filesystem::path(KESTROVA_BUILD_DIR) / "test-artifacts";
-}
 
 class Showcase : public GlFixture, public ::testing::WithParamInterface<Screen> {
 protected:

@@ -1,4 +1,5 @@
 #include "platform/core/AssetPaths.h"
+#include "tests/support/TempFolder.h"
 #include "platform/core/LogCapture.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/SpritePrefetch.h"
@@ -28,12 +29,12 @@ protected:
     core::LogCapture log;
     const fs::path shipped = core::AssetPaths::resolve("art");
 
+    testing_support::TempFolder temp;
+
     void TearDown() override { ArtShelf::setFolder(shipped); }
 
     fs::path scratch(const std::string& name) const {
-        const char* root = std::getenv("KESTROVA_TEST_TMP");
-        const fs::path dir = fs::path(root ? root : fs::temp_directory_path().string()) / ("art-shelf-" + name);
-        fs::remove_all(dir);
+        const fs::path dir = temp / ("art-shelf-" + name);
         fs::create_directories(dir);
         return dir;
     }

@@ -1,3 +1,4 @@
+#include "tests/support/ArtifactDir.h"
 #include "tests/render/GlFixture.h"
 
 #include "game/GUIManager.h"
@@ -18,6 +19,8 @@
 
 namespace {
 
+using testing_support::artifactDir;
+
 using Level = render::RenderQuality::Level;
 
 struct Drive {
@@ -31,12 +34,6 @@ struct Drive {
 void PrintTo(const Drive& d, std::ostream* os) {
     *os << d.environment << " " << d.level << " " << render::RenderQuality::name(d.quality) << " " << d.width << "x"
         << d.height;
-}
-
-std::filesystem::path artifactDir() {
-    if (const char* tmp = std::getenv("KESTROVA_TEST_TMP"); tmp && *tmp)
-        return std::filesystem::path(tmp).parent_path() / "test-artifacts";
-    return std::filesystem::path(KESTROVA_BUILD_DIR) / "test-artifacts";
 }
 
 std::string nameOf(const Drive& d) {

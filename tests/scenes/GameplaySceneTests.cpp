@@ -1,4 +1,5 @@
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include "game/CarBehavior.h"
 #include "game/CarRespawn.h"
@@ -213,8 +214,8 @@ TEST_F(GameplayScene, ASnowLevelStartsOnItsTrackWithItsObjectiveAndPausesFromIts
 }
 
 TEST_F(GameplayScene, AnUnreadableLevelFileLeavesThatEnvironmentWithoutTracksAndTheLevelStillRuns) {
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("kestrova-scenes-" + std::to_string(::getpid()));
+    const testing_support::TempFolder temp;
+    const std::filesystem::path root = temp.path();
     std::filesystem::create_directories(root / "levels");
     for (const char* kept : {"jungle", "desert"})
         std::filesystem::copy_file(core::AssetPaths::resolve(std::string("levels/") + kept + ".json"),

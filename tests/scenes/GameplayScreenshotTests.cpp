@@ -1,3 +1,4 @@
+#include "tests/support/ArtifactDir.h"
 #include "tests/render/GlFixture.h"
 
 #include "game/CarBehavior.h"
@@ -21,6 +22,8 @@
 #include <string>
 
 namespace {
+
+using testing_support::artifactDir;
 
 // What the picture shows, after the car has set off.
 enum class Moment {
@@ -48,12 +51,6 @@ struct Shot {
 };
 
 void PrintTo(const Shot& s, std::ostream* os) { *os << s.file; }
-
-std::filesystem::path artifactDir() {
-    if (const char* tmp = std::getenv("KESTROVA_TEST_TMP"); tmp && *tmp)
-        return std::filesystem::path(tmp).parent_path() / "test-artifacts";
-    return std::filesystem::path(KESTROVA_BUILD_DIR) / "test-artifacts";
-}
 
 // A level a moment after the start, drawn offscreen the way the game draws it.
 class GameplayShot : public GlFixture, public ::testing::WithParamInterface<Shot> {

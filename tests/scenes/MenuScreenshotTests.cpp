@@ -1,3 +1,4 @@
+#include "tests/support/ArtifactDir.h"
 #include "tests/render/GlFixture.h"
 
 #include "game/GUIManager.h"
@@ -22,11 +23,7 @@
 
 namespace {
 
-std::filesystem::path artifactDir() {
-    if (const char* tmp = std::getenv("KESTROVA_TEST_TMP"); tmp && *tmp)
-        return std::filesystem::path(tmp).parent_path() / "test-artifacts";
-    return std::filesystem::path(KESTROVA_BUILD_DIR) / "test-artifacts";
-}
+using testing_support::artifactDir;
 
 enum class View { Startup, FirstRun, Main, Tutorial, MoreGames, Worlds, Levels, Garage, GarageForSale };
 

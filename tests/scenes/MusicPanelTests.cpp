@@ -1,3 +1,4 @@
+#include "tests/support/ArtifactDir.h"
 #include "tests/render/GlFixture.h"
 
 #include "AudioTestFiles.h"
@@ -28,13 +29,9 @@
 
 namespace {
 
-using audio_test::AudioTestFiles;
+using testing_support::artifactDir;
 
-std::filesystem::path artifactDir() {
-    if (const char* tmp = std::getenv("KESTROVA_TEST_TMP"); tmp && *tmp)
-        return std::filesystem::path(tmp).parent_path() / "test-artifacts";
-    return std::filesystem::path(KESTROVA_BUILD_DIR) / "test-artifacts";
-}
+using audio_test::AudioTestFiles;
 
 struct TrackInfo {
     const char* name;

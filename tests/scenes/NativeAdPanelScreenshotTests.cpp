@@ -1,3 +1,4 @@
+#include "tests/support/ArtifactDir.h"
 #include "tests/game/RecordingBrowser.h"
 #include "tests/render/GlFixture.h"
 
@@ -22,11 +23,7 @@
 
 namespace {
 
-std::filesystem::path artifactDir() {
-    if (const char* tmp = std::getenv("KESTROVA_TEST_TMP"); tmp && *tmp)
-        return std::filesystem::path(tmp).parent_path() / "test-artifacts";
-    return std::filesystem::path(KESTROVA_BUILD_DIR) / "test-artifacts";
-}
+using testing_support::artifactDir;
 
 bool overlap(const ui::Rect& a, const ui::Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;

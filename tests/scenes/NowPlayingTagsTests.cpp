@@ -1,3 +1,4 @@
+#include "tests/support/ArtifactDir.h"
 #include "tests/render/GlFixture.h"
 
 #include "AudioTestFiles.h"
@@ -25,15 +26,11 @@
 
 namespace {
 
+using testing_support::artifactDir;
+
 using audio_test::AudioTestFiles;
 
 constexpr glm::ivec3 kCoverColour{230, 120, 20};
-
-std::filesystem::path artifactDir() {
-    if (const char* tmp = std::getenv("KESTROVA_TEST_TMP"); tmp && *tmp)
-        return std::filesystem::path(tmp).parent_path() / "test-artifacts";
-    return std::filesystem::path(KESTROVA_BUILD_DIR) / "test-artifacts";
-}
 
 // A solid picture, PNG-encoded by stb_image_write.
 std::vector<std::uint8_t> png(int side, glm::ivec3 colour) {

@@ -1,5 +1,6 @@
 // The music panel's spectrum: a strip of its own across the now-playing half, moving for a
 // mix at ordinary loudness, and cut to the strip however loud the music is.
+#include "tests/support/ArtifactDir.h"
 #include "tests/render/GlFixture.h"
 
 #include "AudioTestFiles.h"
@@ -26,11 +27,7 @@
 
 namespace {
 
-std::filesystem::path artifactDir() {
-    if (const char* tmp = std::getenv("KESTROVA_TEST_TMP"); tmp && *tmp)
-        return std::filesystem::path(tmp).parent_path() / "test-artifacts";
-    return std::filesystem::path(KESTROVA_BUILD_DIR) / "test-artifacts";
-}
+using testing_support::artifactDir;
 
 constexpr int kRate = 48000;
 constexpr double kTau = 2.0 * std::numbers::pi;

@@ -1,7 +1,7 @@
 #include "platform/storage/DataFolder.h"
 
 #include "tests/storage/ScopedEnv.h"
-#include "tests/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using storage_test::ScopedEnv;
-using storage_test::TempFolder;
+using testing_support::TempFolder;
 
 TEST(DataFolderTest, ResolveTakesOverrideThenEnvThenXdgThenHome) {
     struct Case {

@@ -1,4 +1,4 @@
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/storage/DataFileUrl.h"
 #include "platform/storage/DataFolder.h"
@@ -40,7 +40,7 @@ std::string listing(const fs::path& folder) {
 
 class ImportCopyTest : public ::testing::Test {
 protected:
-    storage_test::TempFolder temp;
+    testing_support::TempFolder temp;
     fs::path data = temp / "data";
     fs::path inbox = temp / "inbox";
     core::MainThreadQueue queue;
@@ -187,7 +187,7 @@ void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
 class DataFileUrls : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(DataFileUrls, AreTakenOnlyForOurOwnCopies) {
-    storage_test::TempFolder temp;
+    testing_support::TempFolder temp;
     const fs::path data = temp / "data";
     const fs::path outside = temp / "outside";
     fs::create_directories(data);

@@ -1,7 +1,7 @@
 #include "platform/storage/InstanceLock.h"
 
 #include "tests/storage/ChildProcess.h"
-#include "tests/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -20,7 +20,7 @@ using State = InstanceLock::State;
 using storage_test::ChildOptions;
 using storage_test::inChild;
 using storage_test::openToEveryone;
-using storage_test::TempFolder;
+using testing_support::TempFolder;
 
 const char* name(State s) {
     switch (s) {

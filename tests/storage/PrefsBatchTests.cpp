@@ -2,7 +2,7 @@
 
 #include "platform/core/LogCapture.h"
 #include "tests/storage/RawDatabase.h"
-#include "tests/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -15,7 +15,7 @@ namespace {
 using core::LogCapture;
 using core::LogLevel;
 using storage_test::RawDatabase;
-using storage_test::TempFolder;
+using testing_support::TempFolder;
 
 TEST(PrefsBatchTest, AllValuesAreStoredAsIntegersAndSurviveReopening) {
     const TempFolder tmp;

@@ -2,7 +2,7 @@
 
 #include "platform/core/LogCapture.h"
 #include "tests/storage/RawDatabase.h"
-#include "tests/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using core::LogCapture;
 using core::LogLevel;
 using storage_test::RawDatabase;
-using storage_test::TempFolder;
+using testing_support::TempFolder;
 
 constexpr size_t kWantedReports = 4000;
 constexpr auto kMaxWait = std::chrono::seconds(1);

@@ -3,7 +3,7 @@
 #include "platform/core/LogCapture.h"
 #include "tests/storage/ChildProcess.h"
 #include "tests/storage/RawDatabase.h"
-#include "tests/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -26,7 +26,7 @@ using storage_test::ChildOptions;
 using storage_test::inChild;
 using storage_test::openToEveryone;
 using storage_test::RawDatabase;
-using storage_test::TempFolder;
+using testing_support::TempFolder;
 
 constexpr const char* kFolderReadOnly = "The data folder is read-only: changes cannot be saved.";
 constexpr const char* kFileReadOnly = "The saved progress file is read-only: changes cannot be saved.";

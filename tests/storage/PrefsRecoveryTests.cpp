@@ -2,7 +2,7 @@
 
 #include "platform/core/LogCapture.h"
 #include "tests/storage/RawDatabase.h"
-#include "tests/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using core::LogCapture;
 using core::LogLevel;
 using storage_test::RawDatabase;
-using storage_test::TempFolder;
+using testing_support::TempFolder;
 
 std::string readBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

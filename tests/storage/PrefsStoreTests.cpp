@@ -2,7 +2,7 @@
 
 #include "platform/core/LogCapture.h"
 #include "tests/storage/RawDatabase.h"
-#include "tests/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using core::LogCapture;
 using core::LogLevel;
 using storage_test::RawDatabase;
-using storage_test::TempFolder;
+using testing_support::TempFolder;
 using namespace std::string_literals;
 
 // NUL bytes, multi-byte UTF-8 and a byte that is not UTF-8 at all.

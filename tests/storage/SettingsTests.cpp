@@ -1,5 +1,5 @@
 #include "tests/storage/ScopedEnv.h"
-#include "tests/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include "platform/core/LogCapture.h"
 #include "platform/storage/Settings.h"
@@ -17,7 +17,7 @@ namespace {
 
 using storage::Settings;
 using storage_test::ScopedEnv;
-using storage_test::TempFolder;
+using testing_support::TempFolder;
 namespace fs = std::filesystem;
 
 std::string read(const fs::path& file) {

@@ -1,4 +1,5 @@
 #include "tests/ui/UiTest.h"
+#include "tests/support/TempFolder.h"
 
 #include "platform/ui/Sprite.h"
 
@@ -101,11 +102,8 @@ TEST_F(AlphaHit, UnreadablePixelsCoverTheWholeRectWithOneWarning) {
 }
 
 std::filesystem::path tempDir() {
-    const char* env = std::getenv("KESTROVA_TEST_TMP");
-    std::filesystem::path dir = env ? env : std::filesystem::temp_directory_path();
-    dir /= "ui_tests";
-    std::filesystem::create_directories(dir);
-    return dir;
+    static const testing_support::TempFolder run;
+    return run.path();
 }
 
 TEST(Sprite, LoadsPicturesAndRefusesBadFiles) {

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
-namespace storage_test {
+namespace testing_support {
 
 // A fresh folder for one test under $KESTROVA_TEST_TMP (or the system temp folder), removed
 // with everything in it when the test ends.
 class TempFolder {
 public:
     TempFolder();
+    // Outside a test (benchmarks): `name` starts the folder's name.
+    explicit TempFolder(const std::string& name);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -20,4 +23,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace storage_test
+}  // namespace testing_support
