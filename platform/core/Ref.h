@@ -2,6 +2,7 @@
 
 #include "platform/core/CloneScope.h"
 #include "platform/core/Component.h"
+#include "platform/core/RefError.h"
 
 #include <cstddef>
 #include <memory>
@@ -52,8 +53,13 @@ public:
         return target.get();
     }
     explicit operator bool() const { return get() != nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Reaching through an empty Ref throws (see RefError); the script guard ends that call.
+    T* operator->() const { return &**this; }
+    T& operator*() const {
+        T* target = get();
+        if (!target) RefError::throwEmpty(typeid(T));
+        return *target;
+    }
     void reset() { weak_.reset(); }
 
     // Same target, even after it died.
