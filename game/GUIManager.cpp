@@ -12,7 +12,6 @@
 #include "platform/storage/PrefsStore.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
-#include "services/AdsManager.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -249,5 +248,5 @@ void GUIManager::Quitgame() { engine().requestQuit(); }
 
 void GUIManager::RewardedVideo() {
     reward = true;
-    if (AdsManager* ads = AdsManager::Instance(engine())) ads->ShowRewardedVideoAd();
+    if (showRewardedVideo) showRewardedVideo();
 }

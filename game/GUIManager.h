@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/SceneRefCheck.h"
+#include "platform/core/SceneRefCheck.h"
 #include "platform/core/Bindings.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,8 +117,10 @@ public:
     void share_more(int i);
     void openads(const std::string& i);
     void Quitgame();
-    // The rewarded-video button: 300 coins once a video has been watched to the end.
+    // The rewarded-video button: 300 coins once a video has been watched to the end. The
+    // menu's builder says how a video is shown (the ad networks live above the game).
     void RewardedVideo();
+    std::function<void()> showRewardedVideo;
 
 protected:
     void onStart() override;

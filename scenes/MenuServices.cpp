@@ -8,6 +8,7 @@
 #include "scenes/MenuPanels.h"
 #include "scenes/NativeAdPanel.h"
 #include "scenes/UiKit.h"
+#include "services/AdsManager.h"
 #include "services/playServicesScript.h"
 
 namespace {
@@ -39,5 +40,6 @@ void buildMenuServices(core::Engine& e, const MenuPanels& panels, GUIManager& gu
         ui::Button& reward =
             MenuKit::wideButton(e, "RewardButton", *spot, {0.0f, 0.0f}, {0, 0}, {290, 84}, MenuKit::kGold, Icon::Play, "+300 COINS");
         reward.onClick.addBinding(gui.gameObject(), "GUIManager.RewardedVideo");
+        gui.showRewardedVideo = [&e] { AdsManager::ShowFor(e); };
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/SceneRefCheck.h"
+#include "platform/core/SceneRefCheck.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/ScriptOf.h"

@@ -1,7 +1,7 @@
 #include "scenes/StartupScene.h"
 
 #include "game/SceneLoader.h"
-#include "game/adInitialize.h"
+#include "services/adInitialize.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"

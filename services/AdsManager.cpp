@@ -1,6 +1,5 @@
 #include "services/AdsManager.h"
 
-#include "game/GUIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -8,19 +7,16 @@
 #include "platform/sdk/DeviceInfo.h"
 #include "platform/sdk/MobileAds.h"
 #include "platform/sdk/RewardedVideoAd.h"
-#include "platform/storage/PrefsStore.h"
 #include "services/KeptInstance.h"
+#include "services/RewardPayment.h"
 #include "services/VideoAds.h"
 
-#include <climits>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <sstream>
 
 namespace {
-
-constexpr const char* kCoins = "totalscore";
 
 // Where the network's events go. The handlers are attached to a network once, so that each
 // event reaches each handler once; they read the manager to call from here. A manager that
@@ -55,6 +51,10 @@ void deliver(std::function<void(AdsManager&)> call) {
 }  // namespace
 
 AdsManager* AdsManager::Instance(core::Engine& engine) { return KeptInstance<AdsManager>::get(engine); }
+
+void AdsManager::ShowFor(core::Engine& engine) {
+    if (AdsManager* ads = Instance(engine)) ads->ShowRewardedVideoAd();
+}
 
 void AdsManager::onCreate() { deviceMem = sdk::DeviceInfo::systemMemoryMB(); }
 
@@ -148,21 +148,12 @@ void AdsManager::HandleRewardBasedVideoRewarded(const std::string& type, double 
     core::Log::info(kClassName, "HandleRewardBasedVideoRewarded event received for " + amountText(amount) + " " + type);
     if (!reward_shown) return;
     reward_shown = false;
-    payReward();
+    RewardPayment::pay();
 }
 
 void AdsManager::HandleRewardBasedVideoClosed() {
     core::Log::info(kClassName, "HandleRewardBasedVideoClosed event received");
     RequestRewardBasedVideo(rewardedVideoID);
-}
-
-void AdsManager::payReward() {
-    if (!GUIManager::reward) return;
-    GUIManager::reward = false;
-    storage::PrefsStore& prefs = storage::PrefsStore::current();
-    const int coins = prefs.getInt(kCoins);
-    // A balance at the top of the range stays there rather than wrapping negative.
-    prefs.setInt(kCoins, coins > INT_MAX - kReward ? INT_MAX : coins + kReward);
 }
 
 std::string AdsManager::amountText(double amount) {

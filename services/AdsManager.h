@@ -32,11 +32,13 @@ public:
     }
 
     static constexpr int kVideoNetworkMemoryMB = 513;
-    static constexpr int kReward = 300;
 
     // The one manager of the process, found among the loaded objects on first use and then
     // kept across scene loads; null (with a warning) when no loaded scene has one.
     static AdsManager* Instance(core::Engine& engine);
+    // What the menu's reward button does after noting the press: the process's manager
+    // shows a video, if there is a manager.
+    static void ShowFor(core::Engine& engine);
 
     sdk::RewardedVideoAd* rewardBasedVideo = nullptr;
     bool reward_shown = false;
@@ -58,8 +60,6 @@ public:
     void HandleRewardBasedVideoRewarded(const std::string& type, double amount);
     void HandleRewardBasedVideoClosed();
 
-    // Adds kReward to "totalscore" when the menu's button asked for a video. Main thread.
-    static void payReward();
     // "10", "2.5": the amount as the log line shows it.
     static std::string amountText(double amount);
 

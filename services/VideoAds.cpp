@@ -5,8 +5,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Ref.h"
-#include "services/AdsManager.h"
 #include "services/KeptInstance.h"
+#include "services/RewardPayment.h"
 
 VideoAds* VideoAds::Instance(core::Engine& engine) { return KeptInstance<VideoAds>::get(engine); }
 
@@ -37,7 +37,7 @@ void VideoAds::OnVideoAdsDidFinish(const std::string& /*placementId*/, sdk::Vide
             core::Log::warning(kClassName, "The ad did not finish due to an error.");
             break;
         case sdk::VideoAds::ShowResult::Finished:
-            AdsManager::payReward();
+            RewardPayment::pay();
             break;
         case sdk::VideoAds::ShowResult::Skipped:
             break;

@@ -1,7 +1,7 @@
 #include "tests/game/RecordingShare.h"
 #include "tests/support/EngineFixture.h"
 
-#include "game/adInitialize.h"
+#include "services/adInitialize.h"
 #include "platform/core/GameTime.h"
 #include "platform/sdk/AdWorker.h"
 #include "platform/sdk/AnalyticsApp.h"

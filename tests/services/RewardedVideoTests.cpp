@@ -49,6 +49,7 @@ protected:
         sdk::RewardedVideoAd::setCurrent(mobile.get());
         sdk::VideoAds::setCurrent(video.get());
         openMenu();
+        menu().showRewardedVideo = [this] { AdsManager::ShowFor(engine); };
         make("AdsManager").addComponent<AdsManager>();
         make("VideoAds").addComponent<VideoAds>();
         VideoAds::Instance(engine)->InitializeVideoAds("game/1");

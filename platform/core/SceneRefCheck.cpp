@@ -1,4 +1,4 @@
-#include "game/SceneRefCheck.h"
+#include "platform/core/SceneRefCheck.h"
 
 #include "platform/core/Log.h"
 

@@ -1,4 +1,4 @@
-#include "game/adInitialize.h"
+#include "services/adInitialize.h"
 
 #include "game/SocialNetworks.h"
 #include "platform/core/Engine.h"
