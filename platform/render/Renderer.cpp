@@ -26,6 +26,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace render {
 
@@ -33,7 +34,8 @@ namespace {
 
 constexpr const char* kTag = "RENDER";
 
-constexpr const char* kLitVertex = R"(
+// The mesh attributes and placement both lit shaders read.
+constexpr const char* kLitInputs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -42,6 +44,9 @@ uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform vec2 uTextureScale;
+)";
+
+constexpr const char* kLitVertex = R"(
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -98,14 +103,6 @@ void main() {
 // The same light and fog worked out per vertex: software rasterisers spend most of a frame
 // in the fragment shader, and low-poly shapes lose little by it.
 constexpr const char* kVertexLitVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-uniform vec2 uTextureScale;
 uniform int uUnlit;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -224,8 +221,9 @@ Renderer::Renderer() {
     ready_ = true;
     meshes_ = std::make_unique<MeshCache>();
     textures_ = std::make_unique<TextureCache>();
-    lit_ = std::make_unique<ShaderProgram>("lit", kLitVertex, kLitFragment);
-    vertexLit_ = std::make_unique<ShaderProgram>("lit per vertex", kVertexLitVertex, kVertexLitFragment);
+    lit_ = std::make_unique<ShaderProgram>("lit", std::string(kLitInputs) + kLitVertex, kLitFragment);
+    vertexLit_ = std::make_unique<ShaderProgram>("lit per vertex", std::string(kLitInputs) + kVertexLitVertex,
+                                                kVertexLitFragment);
     target_ = std::make_unique<RenderTarget>();
     sky_ = std::make_unique<SkyRenderer>();
     particles_ = std::make_unique<ParticleRenderer>();

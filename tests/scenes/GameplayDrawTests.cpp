@@ -1,5 +1,5 @@
 #include "tests/support/ArtifactDir.h"
-#include "tests/render/GlFixture.h"
+#include "tests/scenes/GameplayGlTest.h"
 
 #include "game/GUIManager.h"
 #include "game/GameManager.h"
@@ -42,26 +42,8 @@ std::string nameOf(const Drive& d) {
 }
 
 // A level a moment after the start, drawn offscreen at 1280 x 720, counting what was drawn.
-class GameplayDraws : public GlFixture, public ::testing::WithParamInterface<Drive> {
+class GameplayDraws : public GameplayGlTest<Drive> {
 protected:
-    physics::PhysicsWorld world{engine};
-    std::unique_ptr<storage::PrefsStore> prefs = storage::PrefsStore::openInMemory();
-
-    void SetUp() override {
-        SharedState::resetForTests();
-        storage::PrefsStore::setCurrent(prefs.get());
-        vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
-        ASSERT_NO_FATAL_FAILURE(openWindow(GetParam().width, GetParam().height));
-        engine.addSystem(world);
-        engine.scenes().registerScene(2, "Gameplay", buildGameplayScene);
-    }
-    void TearDown() override {
-        engine.removeSystem(world);
-        GlFixture::TearDown();
-        storage::PrefsStore::setCurrent(nullptr);
-        SharedState::resetForTests();
-    }
-
     void enterAndDrive(const Drive& d) {
         const std::string env = d.environment;
         core::Random::shared().seed(3);

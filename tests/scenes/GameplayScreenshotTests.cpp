@@ -1,5 +1,5 @@
 #include "tests/support/ArtifactDir.h"
-#include "tests/render/GlFixture.h"
+#include "tests/scenes/GameplayGlTest.h"
 
 #include "game/CarBehavior.h"
 #include "game/DriftCounter.h"
@@ -53,26 +53,8 @@ struct Shot {
 void PrintTo(const Shot& s, std::ostream* os) { *os << s.file; }
 
 // A level a moment after the start, drawn offscreen the way the game draws it.
-class GameplayShot : public GlFixture, public ::testing::WithParamInterface<Shot> {
+class GameplayShot : public GameplayGlTest<Shot> {
 protected:
-    physics::PhysicsWorld world{engine};
-    std::unique_ptr<storage::PrefsStore> prefs = storage::PrefsStore::openInMemory();
-
-    void SetUp() override {
-        SharedState::resetForTests();
-        storage::PrefsStore::setCurrent(prefs.get());
-        vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
-        ASSERT_NO_FATAL_FAILURE(openWindow(GetParam().width, GetParam().height));
-        engine.addSystem(world);
-        engine.scenes().registerScene(2, "Gameplay", buildGameplayScene);
-    }
-    void TearDown() override {
-        engine.removeSystem(world);
-        GlFixture::TearDown();
-        storage::PrefsStore::setCurrent(nullptr);
-        SharedState::resetForTests();
-    }
-
     // Share of the picture that changes when the object is hidden.
     float coverage(core::GameObject& object) {
         draw();
