@@ -7,6 +7,7 @@
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/core/ScriptRunner.h"
 #include "platform/core/TaskRunner.h"
 
@@ -45,6 +46,15 @@ public:
     MainThreadQueue& mainThread() { return mainThread_; }
     Input& input() { return input_; }
     const Input& input() const { return input_; }
+
+    // The engine's services by type: engine.provide<PhysicsWorld>(physics), then
+    // engine.service<PhysicsWorld>() anywhere that has the engine (null when none).
+    template <class T>
+    void provide(T& impl) { services_.provide<T>(impl); }
+    template <class T>
+    void withdraw(T& impl) { services_.withdraw<T>(impl); }
+    template <class T>
+    T* service() const { return services_.service<T>(); }
 
     // Systems are not owned; remove one before it dies.
     void addSystem(EngineSystem& system);
@@ -107,6 +117,7 @@ private:
 
     // Declared first so that it outlives everything that may log through scripts.
     Bindings bindings_;
+    ServiceRegistry services_;
     GameTime time_;
     MainThreadQueue mainThread_;
     Input input_;

@@ -85,4 +85,35 @@ TEST(RandomTest, SeededRunsRepeatAndRangesHoldTheirBounds) {
     EXPECT_EQ(r.range(0, 1 << 30), first);
 }
 
+struct Clock {
+    int ticks = 0;
+};
+struct Radio {
+    int channel = 0;
+};
+
+TEST(EngineServices, EachEngineSeesOnlyWhatWasProvidedToIt) {
+    core::Engine a;
+    core::Engine b;
+    Clock clockA{1}, clockB{2}, replacement{3};
+    Radio radio{7};
+    EXPECT_EQ(a.service<Clock>(), nullptr) << "nothing before it is provided";
+    a.provide<Clock>(clockA);
+    b.provide<Clock>(clockB);
+    a.provide<Radio>(radio);
+    EXPECT_EQ(a.service<Clock>(), &clockA);
+    EXPECT_EQ(b.service<Clock>(), &clockB);
+    EXPECT_EQ(b.service<Radio>(), nullptr) << "a service of one engine is not another's";
+    EXPECT_EQ(a.service<Radio>(), &radio);
+
+    a.provide<Clock>(replacement);
+    EXPECT_EQ(a.service<Clock>(), &replacement) << "providing again replaces";
+    a.withdraw<Clock>(clockA);
+    EXPECT_EQ(a.service<Clock>(), &replacement) << "a replaced provider cannot withdraw its successor";
+    a.withdraw<Clock>(replacement);
+    EXPECT_EQ(a.service<Clock>(), nullptr);
+    EXPECT_EQ(a.service<Radio>(), &radio) << "withdrawing one type leaves the others";
+    EXPECT_EQ(b.service<Clock>(), &clockB);
+}
+
 }  // namespace
