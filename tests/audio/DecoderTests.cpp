@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WavCase{"extensible", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 1e-6f},
                       WavCase{"ima_adpcm", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 0.05f, true},
                       WavCase{"ms_adpcm", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 0.05f, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(WavDecoder, ReadsAHandWrittenRiffHeader) {
     const auto want = AudioTestFiles::sine(kChannels, kRate, kFrames, 1000.0, 0.8);
@@ -372,7 +372,7 @@ TEST_P(Mp3Tags, PlaybackDecodesAndSeeksLikeTheScannedDecoder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, Mp3Tags, ::testing::ValuesIn(kTagCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // The tone's frequency in Hz over `frames` frames of channel 0 from `first`, by its rising
 // zero crossings.
@@ -436,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(JoinCase{"stereo_44k_then_mono_22k", {{2, 44100, 1.0, 440.0}, {1, 22050, 1.0, 660.0}}},
                       JoinCase{"mono_22k_then_stereo_44k", {{1, 22050, 1.0, 440.0}, {2, 44100, 1.0, 660.0}}},
                       JoinCase{"48k_then_44k_then_32k", {{2, 48000, 0.6, 440.0}, {2, 44100, 0.6, 660.0}, {2, 32000, 0.6, 550.0}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(AudioClip, DescribesTheTrackAndOpensIndependentDecoders) {
     const auto want = AudioTestFiles::sine(kChannels, kRate, kFrames, 440.0, 0.5);

@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SourceCase{"wav_http", Via::Http, AudioLoadRequest::kWav},
                       SourceCase{"mp3_http", Via::Http, AudioLoadRequest::kMpegAudio},
                       SourceCase{"mp3_http_redirected", Via::Redirect, AudioLoadRequest::kMpegAudio}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(LoadRequests, SlowDownloadReportsRisingProgressBelowOneThenOne) {
     server.serveSlowly("/slow.wav", wavBytes, wavBytes.size() / 16, 10ms);
@@ -231,55 +231,55 @@ TEST_P(LoadFailures, GiveAnErrorTextAndNoClip) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadFailures,
     ::testing::Values(
-        FailureCase{"http_404", [](LoadRequests& t) { return t.server.url("/missing.mp3"); },
+        FailureCase{"http_404", [](LoadRequests& fx) { return fx.server.url("/missing.mp3"); },
                     AudioLoadRequest::kMpegAudio, "HTTP 404"},
         FailureCase{"http_500",
-                    [](LoadRequests& t) {
-                        t.server.fail("/broken.wav", 500);
-                        return t.server.url("/broken.wav");
+                    [](LoadRequests& fx) {
+                        fx.server.fail("/broken.wav", 500);
+                        return fx.server.url("/broken.wav");
                     },
                     AudioLoadRequest::kWav, "HTTP 500"},
         FailureCase{"refused_connection", [](LoadRequests&) { return std::string("http://127.0.0.1:1/a.mp3"); },
                     AudioLoadRequest::kMpegAudio, "Failed to connect"},
         // The text after "file://" is the path, as written: no host part, no escapes decoded.
         FailureCase{"file_address_with_escapes_is_not_decoded",
-                    [](LoadRequests& t) {
-                        const std::string path = t.scratchFile("my track.wav", t.wavBytes);
+                    [](LoadRequests& fx) {
+                        const std::string path = fx.scratchFile("my track.wav", fx.wavBytes);
                         return fileUrl(path.substr(0, path.rfind('/') + 1)) + "my%20track.wav";
                     },
                     AudioLoadRequest::kWav, "no such file"},
         FailureCase{"file_address_with_a_host_part",
-                    [](LoadRequests& t) { return "file://localhost" + t.scratchFile("host.wav", t.wavBytes); },
+                    [](LoadRequests& fx) { return "file://localhost" + fx.scratchFile("host.wav", fx.wavBytes); },
                     AudioLoadRequest::kWav, "a file:// address needs an absolute path", true},
         FailureCase{"random_bytes_as_mp3_file",
-                    [](LoadRequests& t) { return fileUrl(t.scratchFile("noise.mp3", randomBytes(20000))); },
+                    [](LoadRequests& fx) { return fileUrl(fx.scratchFile("noise.mp3", randomBytes(20000))); },
                     AudioLoadRequest::kMpegAudio, "not MP3 audio"},
         FailureCase{"random_bytes_as_mp3_download",
-                    [](LoadRequests& t) {
-                        t.server.serve("/noise.mp3", randomBytes(20000));
-                        return t.server.url("/noise.mp3");
+                    [](LoadRequests& fx) {
+                        fx.server.serve("/noise.mp3", randomBytes(20000));
+                        return fx.server.url("/noise.mp3");
                     },
                     AudioLoadRequest::kMpegAudio, "not MP3 audio"},
         FailureCase{"wav_header_without_data",
-                    [](LoadRequests& t) { return fileUrl(t.scratchFile("empty.wav", t.wavCutAt(0))); },
+                    [](LoadRequests& fx) { return fileUrl(fx.scratchFile("empty.wav", fx.wavCutAt(0))); },
                     AudioLoadRequest::kWav, "not WAV audio"},
         FailureCase{"wav_cut_inside_header",
-                    [](LoadRequests& t) {
-                        auto bytes = t.wavCutAt(0);
+                    [](LoadRequests& fx) {
+                        auto bytes = fx.wavCutAt(0);
                         bytes.resize(30);
-                        t.server.serve("/cut.wav", bytes);
-                        return t.server.url("/cut.wav");
+                        fx.server.serve("/cut.wav", bytes);
+                        return fx.server.url("/cut.wav");
                     },
                     AudioLoadRequest::kWav, "not WAV audio"},
-        FailureCase{"wav_as_mpeg_type", [](LoadRequests& t) { return fileUrl(t.wavPath); },
+        FailureCase{"wav_as_mpeg_type", [](LoadRequests& fx) { return fileUrl(fx.wavPath); },
                     AudioLoadRequest::kMpegAudio, "not MP3 audio"},
         FailureCase{"mp3_as_wav_type",
-                    [](LoadRequests& t) { return fileUrl(t.mp3Path); }, AudioLoadRequest::kWav, "not WAV audio",
+                    [](LoadRequests& fx) { return fileUrl(fx.mp3Path); }, AudioLoadRequest::kWav, "not WAV audio",
                     false, true},
         FailureCase{"missing_file",
                     [](LoadRequests&) { return fileUrl(AudioTestFiles::scratchPath("gone.mp3")); },
                     AudioLoadRequest::kMpegAudio, "no such file"},
-        FailureCase{"empty_file", [](LoadRequests& t) { return fileUrl(t.scratchFile("zero.wav", {})); },
+        FailureCase{"empty_file", [](LoadRequests& fx) { return fileUrl(fx.scratchFile("zero.wav", {})); },
                     AudioLoadRequest::kWav, "file is empty"},
         FailureCase{"folder",
                     [](LoadRequests&) {
@@ -288,17 +288,17 @@ INSTANTIATE_TEST_SUITE_P(
                         return fileUrl(path);
                     },
                     AudioLoadRequest::kWav, "not a file"},
-        FailureCase{"unknown_type", [](LoadRequests& t) { return fileUrl(t.wavPath); }, 7,
+        FailureCase{"unknown_type", [](LoadRequests& fx) { return fileUrl(fx.wavPath); }, 7,
                     "unsupported audio type 7", true},
         FailureCase{"ftp_scheme", [](LoadRequests&) { return std::string("ftp://example.org/a.mp3"); },
                     AudioLoadRequest::kMpegAudio, "unsupported address", true},
-        FailureCase{"no_scheme", [](LoadRequests& t) { return t.wavPath; }, AudioLoadRequest::kWav,
+        FailureCase{"no_scheme", [](LoadRequests& fx) { return fx.wavPath; }, AudioLoadRequest::kWav,
                     "unsupported address", true},
         FailureCase{"empty_address", [](LoadRequests&) { return std::string(); }, AudioLoadRequest::kWav,
                     "no address", true},
         FailureCase{"relative_file_path", [](LoadRequests&) { return std::string("file://music/a.wav"); },
                     AudioLoadRequest::kWav, "a file:// address needs an absolute path", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // The download's guards, with limits small enough to reach in a test.
 TEST_F(LoadRequests, FetchEndsOversizedStalledAndLoopingTransfersWithAnError) {
@@ -352,7 +352,7 @@ TEST_P(StoppedDownloads, EndTheTransferWithoutAClip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, StoppedDownloads, ::testing::Values(StopBy::Cancel, StopBy::DroppingTheHandle),
-                         [](const auto& info) { return info.param == StopBy::Cancel ? "cancel" : "drop"; });
+                         [](const auto& tested) { return tested.param == StopBy::Cancel ? "cancel" : "drop"; });
 
 TEST_F(LoadRequests, OutcomeChangesOnlyWhenTheQueueDrains) {
     auto request = AudioLoadRequest::start(queue, fileUrl(wavPath), AudioLoadRequest::kWav);
@@ -479,7 +479,7 @@ TEST_P(StoppedWhileQueued, FileLoadsEndWithoutTouchingTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, StoppedWhileQueued, ::testing::Values(StopBy::Cancel, StopBy::DroppingTheHandle),
-                         [](const auto& info) { return info.param == StopBy::Cancel ? "cancel" : "drop"; });
+                         [](const auto& tested) { return tested.param == StopBy::Cancel ? "cancel" : "drop"; });
 
 TEST(WorkerPool, AtExitStopTheRunningJobAndDropTheQueuedOnesUnrun) {
     std::atomic<bool> started{false};

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"blackman_harris_4096_root_wrapped", 4096, Window::BlackmanHarris, 0, Magnitude::Root, 3 * kKept + 777},
         ValueCase{"blackman_harris_8192_full_ring", 8192, Window::BlackmanHarris, 0, Magnitude::Linear, 2 * kKept + 5},
         ValueCase{"hann_8192_right_partly_filled", 8192, Window::Hann, 1, Magnitude::Linear, 10000}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(OutputSpectrumTest, ReadsWithNothingNewShareOneTransform) {
     push(5000);

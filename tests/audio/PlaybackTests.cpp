@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SpectrumWindows,
                                            WindowCase{"hann", audio::Window::Hann},
                                            WindowCase{"blackman", audio::Window::Blackman},
                                            WindowCase{"blackman_harris", audio::Window::BlackmanHarris}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(Playback, SpectrumRejectsBadSampleCounts) {
     audio::OutputSpectrum spectrum(mixer);

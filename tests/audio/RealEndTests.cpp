@@ -135,7 +135,7 @@ TEST_P(RealEnds, ASourcePlaysToTheRealEndAndTheClipLearnsItsLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, RealEnds, ::testing::ValuesIn(kEndCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // A source opens the file when it starts playing; the file deleted after that still plays to its
 // end, and again from any position, without an error.

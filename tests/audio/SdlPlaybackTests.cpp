@@ -112,7 +112,7 @@ TEST_P(SdlFormats, AClipPlaysOnTheAudioThreadItsTimeAdvancesAndItEnds) {
 INSTANTIATE_TEST_SUITE_P(Kinds, SdlFormats,
                          ::testing::Values(FileCase{"wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
                                            FileCase{"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(SdlPlayback, AStarvedDecoderPlaysZerosAndCountsUnderrunsThenResumesWithoutLosingASample) {
     std::vector<float> want;

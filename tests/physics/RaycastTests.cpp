@@ -81,12 +81,12 @@ TEST_F(Raycasts, AreExactOnLargeBoxesAndCompoundsAndSkipWhatTheyStartIn) {
     for (float x : {0.0f, 0.76f, -3.3f, 150.0f}) {
         for (float z : {1.51f, -7.0f, 25.0f}) {
             SCOPED_TRACE(testing::Message() << "x " << x << " z " << z);
-            physics::RaycastHit hit;
-            ASSERT_TRUE(world.raycast({x, 0.62f, z}, {x, -0.02f, z}, &hit));
-            EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
-            EXPECT_NEAR(hit.distance, 0.62f, 1e-3f);
-            ASSERT_TRUE(world.raycast({x, 2, z}, {x + 3, 2.5f, 60}, &hit));
-            EXPECT_NEAR(hit.point.z, 39.5f, 1e-3f);
+            physics::RaycastHit onPlank;
+            ASSERT_TRUE(world.raycast({x, 0.62f, z}, {x, -0.02f, z}, &onPlank));
+            EXPECT_NEAR(onPlank.point.y, 0.0f, 1e-3f);
+            EXPECT_NEAR(onPlank.distance, 0.62f, 1e-3f);
+            ASSERT_TRUE(world.raycast({x, 2, z}, {x + 3, 2.5f, 60}, &onPlank));
+            EXPECT_NEAR(onPlank.point.z, 39.5f, 1e-3f);
         }
     }
 }

@@ -74,6 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Reach{"beyondWithThinnerFog", 400.0f, true, 0.005f, false, 1, 12},
                       Reach{"beyondWithStandIn", 400.0f, true, 0.01f, true, 1, 2},
                       Reach{"insideWithStandIn", 200.0f, true, 0.01f, true, 1, 12}),
-    [](const ::testing::TestParamInfo<Reach>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Reach>& tested) { return std::string(tested.param.name); });
 
 }  // namespace

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A fine sphere is close to the true volume, a little under it.
         GeneratorCase{"sphere", [] { return Mesh::sphere(1, 64); }, 33 * 65, 2 * 64 * 31, {-1, -1, -1}, {1, 1, 1},
                       4.0 / 3.0 * kPi, 0.02}),
-    [](const ::testing::TestParamInfo<GeneratorCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GeneratorCase>& tested) { return std::string(tested.param.name); });
 
 TEST(Mesh, BadGeneratorArgumentsAreLoggedAndGiveAUsableMesh) {
     core::LogCapture log;

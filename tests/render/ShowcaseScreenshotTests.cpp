@@ -199,8 +199,8 @@ TEST_P(Showcase, ADisabledButtonIsDrawnWithTheDisabledTint) {
 INSTANTIATE_TEST_SUITE_P(Screens, Showcase,
                          ::testing::Values(Screen{1280, 720, "showcase.png"}, Screen{720, 1280, "showcase-portrait.png"},
                                            Screen{1920, 1080, "showcase-1080p.png"}),
-                         [](const ::testing::TestParamInfo<Screen>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         [](const ::testing::TestParamInfo<Screen>& tested) {
+                             return std::to_string(tested.param.width) + "x" + std::to_string(tested.param.height);
                          });
 
 }  // namespace

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "folder"},
         Refusal{"missing", [](const fs::path& in) { return in / "gone.mp3"; }, "no such file"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(ImportCopyTest, AFileOverTheCapIsRefused) {
     writeFile(inbox / "big.wav", 5000);
@@ -235,6 +235,6 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"outside", [](auto&, auto& o) { return "file://" + (o / "other.wav").string(); }, false, false},
         AddressCase{"no_scheme", [](auto& d, auto&) { return (d / "good.wav").string(); }, false, false},
         AddressCase{"http", [](auto&, auto&) { return std::string("http://example.com/good.wav"); }, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

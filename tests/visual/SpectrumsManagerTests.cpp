@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MissingCase{"audioSource", "AudioSoruce is undefined in <i>Visualizer</i>", 65},
                       MissingCase{"specturmTemplate", "Spectrum template is undefined in <i>Visualizer</i>", 0},
                       MissingCase{"spectrumParent", "Spectrum parent is undefined in <i>Visualizer</i>", 0}),
-    [](const auto& info) { return std::string(info.param.field); });
+    [](const auto& tested) { return std::string(tested.param.field); });
 
 }  // namespace
 }  // namespace visual_test
