@@ -87,9 +87,6 @@ void MusicManager::onCreate() {
     Instance = this;
     engine().keepAcrossLoads(gameObject());
     core::Ref<MusicManager> self(this);
-    PlayList::savePlayList = [self](const MusicPlayer::MusicClips& clips) {
-        if (MusicManager* manager = self.get()) manager->SavePlayList(clips);
-    };
     engine().input().setDropListener([self](const std::string& path) {
         if (MusicManager* manager = self.get()) manager->importFile(path);
     });
@@ -99,7 +96,6 @@ void MusicManager::onStart() { invoke("InitializeMusicPlayer", kStartDelay); }
 
 void MusicManager::onDestroy() {
     if (Instance.get() != this && Instance) return;
-    PlayList::savePlayList = nullptr;
     engine().input().setDropListener(nullptr);
 }
 

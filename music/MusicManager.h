@@ -1,6 +1,7 @@
 #pragma once
 
 #include "music/MusicPlayer.h"
+#include "music/PlayListStore.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Bindings.h"
 #include "platform/core/Ref.h"
@@ -21,7 +22,7 @@ class StoredPlayList;
 // it starts, stores the playlist after every change, and imports the player's own MP3 and WAV
 // files (one file or a whole folder, through the file browser or dropped on the window) by
 // copying them into the data folder and playing them.
-class MusicManager : public core::ScriptOf<MusicManager> {
+class MusicManager : public core::ScriptOf<MusicManager>, public PlayListStore {
 public:
     static constexpr std::string_view kClassName = "MusicManager";
     static void bind(core::Bindings& b);
@@ -48,7 +49,7 @@ public:
     std::shared_ptr<audio::AudioClip> LoadWAVAudioClip(Bytes rawData, std::string name);
     std::shared_ptr<audio::AudioClip> LoadMP3AudioClip(Bytes rawData, std::string name);
 
-    void SavePlayList(const MusicPlayer::MusicClips& playList);
+    void SavePlayList(const MusicPlayer::MusicClips& playList) override;
     // Reads the stored text and starts loading the audio of its tracks.
     StoredPlayList LoadPlayList();
 

@@ -183,7 +183,7 @@ void PlayList::ClearPLayList() {
 }
 
 void PlayList::store(const MusicPlayer::MusicClips& clips) const {
-    if (savePlayList) savePlayList(clips);
+    if (storeOwner_) store_->SavePlayList(clips);
 }
 
 void PlayList::SelectItem(std::int32_t index, bool isPlayable) {

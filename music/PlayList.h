@@ -1,13 +1,14 @@
 #pragma once
 
 #include "music/MusicPlayer.h"
+#include "music/PlayListStore.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Bindings.h"
 #include "platform/core/ScriptOf.h"
 
+#include <concepts>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,6 @@ public:
 
     // The first view created; a later one does not replace it.
     static inline core::Ref<PlayList> instance;
-    // Stores the track list; the music object installs it. Without one nothing is stored.
-    static inline std::function<void(const MusicPlayer::MusicClips&)> savePlayList;
 
     void AddNewItem(std::shared_ptr<MusicPlayer::MusicClip> musicClip, std::int32_t index);
     void RemoveItem(const std::shared_ptr<MusicPlayer::MusicClip>& clip);
@@ -39,6 +38,15 @@ public:
     void SetPauseIcon(std::int32_t index);
     PlayListItem* GetItem(std::int32_t index) const;
 
+    // Where removal and clearing store the changed list: the music object hands itself over
+    // when it builds the view. Without one, or once it is destroyed, nothing is stored.
+    template <class Store>
+        requires std::derived_from<Store, core::Component> && std::derived_from<Store, PlayListStore>
+    void storeChangesIn(Store& store) {
+        storeOwner_ = static_cast<core::Component&>(store);
+        store_ = &store;
+    }
+
 protected:
     void onCreate() override;
 
@@ -46,4 +54,7 @@ private:
     MusicPlayer& player() const;
     void deleteImportedCopy(const std::string& url) const;
     void store(const MusicPlayer::MusicClips& clips) const;
+
+    core::Ref<core::Component> storeOwner_;
+    PlayListStore* store_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "music/MusicManager.h"
 #include "music/MusicPlayerCanvas.h"
+#include "music/PlayList.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
@@ -36,8 +37,10 @@ core::GameObject& MusicObject::ensure(core::Engine& engine) {
     if (auto* manager = engine.findObjectOfType<MusicManager>(true)) return manager->gameObject();
 
     core::GameObject& music = engine.createObject("Music");
-    music.addComponent<MusicManager>();
+    MusicManager& manager = music.addComponent<MusicManager>();
     core::GameObject& panel = MusicPanel::build(engine, music);
+    // The playlist view stores its changes through the manager.
+    if (PlayList* view = music.getComponent<MusicPlayer>()->playList.get()) view->storeChangesIn(manager);
     panel.setActive(false);
 
     // Closing from the panel hides it and lets a paused level run on.

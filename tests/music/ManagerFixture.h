@@ -26,8 +26,8 @@ public:
 
     ManagerFixture() {
         storage::PrefsStore::setCurrent(prefs.get());
-        PlayList::savePlayList = nullptr;  // the manager stores for real
         manager = &musicObject->addComponent<MusicManager>();
+        playList->storeChangesIn(*manager);  // the manager stores for real
         inbox = std::filesystem::path(audio_test::AudioTestFiles::scratchPath("inbox-" + std::string(::testing::UnitTest::GetInstance()
                                                                                               ->current_test_info()
                                                                                               ->name())));

@@ -36,7 +36,6 @@ MusicFixture::MusicFixture() {
     storage::DataFolder::setCurrent(dataDir);
     MusicPlayer::prevURL = -1;
     PlayListItem::www.reset();
-    PlayList::savePlayList = [this](const MusicPlayer::MusicClips& clips) { saved.push_back(clips); };
 
     playIcon = icon("play");
     pauseIcon = icon("pause");
@@ -68,6 +67,9 @@ MusicFixture::MusicFixture() {
 
     auto& list = make("Playlist");
     playList = &list.addComponent<PlayList>();
+    auto& recorder = list.addComponent<SaveRecorder>();
+    recorder.saved = &saved;
+    playList->storeChangesIn(recorder);
     auto& content = make("Content", &list);
     auto& templ = make("Row Template", &list);
     auto& item = templ.addComponent<PlayListItem>();
@@ -111,7 +113,6 @@ MusicFixture::MusicFixture() {
 }
 
 MusicFixture::~MusicFixture() {
-    PlayList::savePlayList = nullptr;
     PlayListItem::www.reset();
     storage::DataFolder::setCurrent({});
     engine.removeSystem(mixer);

@@ -5,9 +5,11 @@
 #include "music/MusicTime.h"
 #include "music/PlayList.h"
 #include "music/PlayListItem.h"
+#include "music/PlayListStore.h"
 #include "music/UIEvents.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/NullAudioDevice.h"
+#include "platform/core/ComponentOf.h"
 #include "tests/support/EngineFixture.h"
 
 #include <filesystem>
@@ -16,6 +18,14 @@
 #include <vector>
 
 namespace music_test {
+
+// Stands in for the music object as the view's store: keeps what it is given.
+class SaveRecorder : public core::ComponentOf<SaveRecorder>, public PlayListStore {
+public:
+    static constexpr std::string_view kTypeName = "SaveRecorder";
+    std::vector<MusicPlayer::MusicClips>* saved = nullptr;
+    void SavePlayList(const MusicPlayer::MusicClips& playList) override { saved->push_back(playList); }
+};
 
 // A music player wired the way the panel wires it, with plain objects: sliders, labels,
 // the now-playing panel with its "Toggle" animation, a playlist with a hidden row template,

@@ -281,6 +281,21 @@ TEST_F(PlayListTest, ClearDeletesOnlyLowerCaseMp3AndWavFilesAndStoresAnEmptyList
     EXPECT_TRUE(saved[0].empty());
 }
 
+// The view stores through the object it was handed, and only while that object lives.
+TEST_F(PlayListTest, ChangesAreStoredThroughTheHandedStoreOnlyWhileItLives) {
+    threeTracks(0, true);
+    saved.clear();
+    row(2).removeBtn->click();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].size(), 2u);
+    engine.destroy(*playList->gameObject().getComponent<music_test::SaveRecorder>());
+    stepFrames(1);
+    row(1).removeBtn->click();
+    playList->ClearPLayList();
+    EXPECT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(player->musicClips.empty());
+}
+
 class StreamTest : public PlayListTest {
 protected:
     audio_test::LocalHttpServer server;
