@@ -289,12 +289,12 @@ std::string ScenarioRunner::call(const ScenarioCommand& c) {
 
 std::string ScenarioRunner::answerDialog(const ScenarioCommand& c) {
     // The game opens its dialog from a deferred task, a frame or so after the press that asks.
-    dialogs::FileBrowser* browser = dialogs::FileBrowser::find(c_.engine);
+    dialogs::FileBrowser* browser = c_.engine.service<dialogs::FileBrowser>();
     for (int frame = 0; !browser || !browser->isOpen(); ++frame) {
         if (frame == kDialogWaitFrames)
             return "no file dialog opened within " + std::to_string(kDialogWaitFrames) + " frames";
         c_.loop.step();
-        browser = dialogs::FileBrowser::find(c_.engine);
+        browser = c_.engine.service<dialogs::FileBrowser>();
     }
     if (c.name == "dialog cancel") {
         browser->cancel();
@@ -318,12 +318,12 @@ std::string ScenarioRunner::answerAd(const ScenarioCommand& c) {
     }
     // A show goes out from a button or a network's answer, a frame or more after the line
     // that asked; the networks' own threads may still be on their way to it.
-    sdk::VideoOverlay* overlay = sdk::VideoOverlay::find(c_.engine);
+    sdk::VideoOverlay* overlay = c_.engine.service<sdk::VideoOverlay>();
     for (int frame = 0; !overlay || !overlay->isShown(); ++frame) {
         if (frame == kAdWaitFrames) return "no video ad was shown within " + std::to_string(kAdWaitFrames) + " frames";
         sdk::AdWorker::flushAll();
         c_.loop.step();
-        overlay = sdk::VideoOverlay::find(c_.engine);
+        overlay = c_.engine.service<sdk::VideoOverlay>();
     }
     const std::string& how = c.args.at(0);
     if (how == "watch")

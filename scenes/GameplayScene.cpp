@@ -204,7 +204,7 @@ ui::Image& buildRespawnFade(core::Engine& e, core::GameObject& canvas) {
 }  // namespace
 
 void buildGameplayScene(core::Engine& e, core::Scene& /*scene*/) {
-    if (!physics::PhysicsWorld::find(e))
+    if (!e.service<physics::PhysicsWorld>())
         core::Log::error(kTag, "the engine has no physics world; the level's cars cannot drive");
 
     const int chosen = shownLook();

@@ -67,7 +67,7 @@ void SpectrumsManager::InitSpectrums() {
 
 void SpectrumsManager::readSpectrum() {
     const int count = static_cast<int>(samples.size());
-    audio::Mixer* mixer = audio::Mixer::find(engine());
+    audio::Mixer* mixer = engine().service<audio::Mixer>();
     // A count the platform refused once is not asked for again (it would warn every frame).
     const bool read = mixer && count > 0 && count != refusedCount_ &&
                       mixer->outputSpectrum(channel).getSpectrum(samples.data(), count, window, channel, magnitude);

@@ -14,16 +14,6 @@
 
 namespace audio {
 
-namespace {
-
-// Main thread; few mixers live at once (one per engine).
-std::vector<Mixer*>& mixers() {
-    static std::vector<Mixer*> all;
-    return all;
-}
-
-}  // namespace
-
 Mixer::Mixer(AudioDevice& device, double aheadSeconds)
     : device_(device), sampleRate_(device.sampleRate()), channels_(device.channels()),
       aheadBlocks_(static_cast<std::size_t>(std::ceil(std::clamp(aheadSeconds, 0.0, 10.0) * sampleRate_ / kBlockFrames))),
@@ -31,20 +21,13 @@ Mixer::Mixer(AudioDevice& device, double aheadSeconds)
       tap_(1u << 17) {
     if (device_.hasAudioThread()) decodeThread_ = std::make_unique<DecodeThread>();
     device_.attach(this);
-    mixers().push_back(this);
 }
 
 Mixer::~Mixer() {
-    std::erase(mixers(), this);
+    if (engine_) engine_->withdraw<Mixer>(*this);
     // From here on the audio thread does not touch the voices, so they can simply go.
     device_.attach(nullptr);
     decodeThread_.reset();
-}
-
-Mixer* Mixer::find(const core::Engine& engine) {
-    for (Mixer* m : mixers())
-        if (m->engine_ == &engine) return m;
-    return nullptr;
 }
 
 OutputSpectrum& Mixer::outputSpectrum(int channel) {
@@ -87,7 +70,11 @@ void Mixer::removeVoice(std::shared_ptr<Voice> voice) {
 }
 
 void Mixer::render(core::Engine& engine) {
-    engine_ = &engine;
+    if (engine_ != &engine) {
+        if (engine_) engine_->withdraw<Mixer>(*this);
+        engine_ = &engine;
+        engine.provide<Mixer>(*this);
+    }
     ++pass_;
     collectReleased();
     sources_.clear();

@@ -34,7 +34,9 @@ class Voice;
 // Decoding happens ahead on a DecodeThread, or, without an audio thread, synchronously in
 // produce() just before each block is mixed, so headless runs are exact and repeatable.
 //
-// One mixer per engine; the device outlives its mixer.
+// One mixer per engine; the device outlives its mixer. From its first render turn the mixer is
+// its engine's service<Mixer>() (null before that or without audio), so that engine must
+// outlive it.
 class Mixer : public core::EngineSystem {
 public:
     static constexpr std::size_t kBlockFrames = 1024;
@@ -60,8 +62,6 @@ public:
 
     // Every mixed sample, interleaved, for one reader (the output spectrum).
     SpscRing<float>& tap() { return tap_; }
-    // The mixer whose render turn last ran for `engine`; null before that or without audio.
-    static Mixer* find(const core::Engine& engine);
     // The spectrum of the whole mix that scripts share: made on first use, it reads the tap
     // once per render turn, so every reader in a frame gets the same numbers. Do not read the
     // tap or make another OutputSpectrum on a mixer once this is in use.
@@ -92,7 +92,7 @@ private:
     void applyCommands();
 
     AudioDevice& device_;
-    const core::Engine* engine_ = nullptr;
+    core::Engine* engine_ = nullptr;
     std::unique_ptr<OutputSpectrum> spectrum_;
     int sampleRate_;
     int channels_;

@@ -62,13 +62,14 @@ FileBrowser::FileBrowser(const FileBrowser& other)
       lastFolders_(other.lastFolders_) {}
 
 FileBrowser& FileBrowser::of(core::Engine& engine) {
-    if (FileBrowser* found = find(engine)) return *found;
+    if (FileBrowser* found = engine.service<FileBrowser>(); found && !found->isDestroyed()) return *found;
     core::GameObject& object = engine.createObject("File Browser");
     engine.keepAcrossLoads(object);
-    return object.addComponent<FileBrowser>();
+    auto& browser = object.addComponent<FileBrowser>();
+    browser.provision_.provide(engine, browser);
+    return browser;
 }
 
-FileBrowser* FileBrowser::find(const core::Engine& engine) { return engine.findObjectOfType<FileBrowser>(true); }
 
 void FileBrowser::setFilters(bool allowAllFiles, std::vector<Filter> filters) {
     allowAllFiles_ = allowAllFiles;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Provision.h"
 #include "platform/core/Ref.h"
 #include "platform/core/ScriptOf.h"
 #include "platform/dialogs/FileBrowserRequest.h"
@@ -72,8 +73,6 @@ public:
     // The engine's browser, made (on an object named "File Browser", kept across loads) the
     // first time it is asked for.
     static FileBrowser& of(core::Engine& engine);
-    // The engine's browser if one was made, else nullptr.
-    static FileBrowser* find(const core::Engine& engine);
 
     // The filter selector offers "All Files (.*)" first when allowAllFiles, then each filter
     // as "Music (.mp3, .wav)". With no filters at all every file is listed.
@@ -214,6 +213,7 @@ private:
     std::array<bool, 4> keys_{};
 
     core::Ref<FileBrowserView> view_;
+    core::Provision<FileBrowser> provision_;
 };
 
 }  // namespace dialogs

@@ -26,11 +26,6 @@ namespace physics {
 
 namespace {
 
-std::vector<std::pair<const core::Engine*, PhysicsWorld*>>& worlds() {
-    static std::vector<std::pair<const core::Engine*, PhysicsWorld*>> all;
-    return all;
-}
-
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The scripts of an object, held so that a call that destroys components cannot free them
@@ -82,12 +77,12 @@ PhysicsWorld::PhysicsWorld(core::Engine& engine)
     // Static bodies only move when their object does, and then we update them ourselves.
     world_->setForceUpdateAllAabbs(false);
     seenChanges_ = Collider::changeCount();
-    worlds().emplace_back(&engine, this);
+    engine_.provide<PhysicsWorld>(*this);
 }
 
 PhysicsWorld::~PhysicsWorld() {
     engine_.removeSystem(*this);
-    std::erase_if(worlds(), [this](const auto& w) { return w.second == this; });
+    engine_.withdraw<PhysicsWorld>(*this);
     for (auto& entry : entries_) removeBodies(*entry);
     const std::vector<Listener> closing = listeners_;
     listeners_.clear();
@@ -103,12 +98,6 @@ PhysicsWorld::~PhysicsWorld() {
     broadphase_.reset();
     dispatcher_.reset();
     configuration_.reset();
-}
-
-PhysicsWorld* PhysicsWorld::find(const core::Engine& engine) {
-    for (const auto& [e, w] : worlds())
-        if (e == &engine) return w;
-    return nullptr;
 }
 
 glm::vec3 PhysicsWorld::gravity() const { return toGlm(world_->getGravity()); }

@@ -51,7 +51,8 @@ struct RaycastHit {
 // at the next sync, never inside Bullet.
 //
 // Not owned by the engine: destroy it before its engine (it takes itself out of the engine's
-// systems).
+// systems). While it lives it is the engine's service<PhysicsWorld>(), for scripts that need
+// the physics.
 class PhysicsWorld : public core::EngineSystem {
 public:
     static constexpr std::uint32_t kAllLayers = 0xffffffffu;
@@ -61,8 +62,6 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // The world made for that engine, or nullptr; for scripts that need the physics.
-    static PhysicsWorld* find(const core::Engine& engine);
 
     void fixedStep(core::Engine& engine, double stepSeconds) override;
     void sceneLoaded(core::Engine& engine) override;

@@ -138,9 +138,10 @@ ui::Text& label(core::GameObject& o, const std::string& s, float size, glm::vec4
 }  // namespace
 
 AchievementsPanel& AchievementsPanel::of(core::Engine& e) {
-    if (AchievementsPanel* found = find(e)) return *found;
+    if (AchievementsPanel* found = e.service<AchievementsPanel>(); found && !found->isDestroyed()) return *found;
     core::GameObject& root = K::overlay(e, "Achievements", kSortingOrder);
     auto& panel = root.addComponent<AchievementsPanel>();
+    panel.provision_.provide(e, panel);
     const core::Ref<AchievementsPanel> owner(panel);
 
     // Modal, like the phone's screen: taps meant for the game behind land on the backdrop.
@@ -162,10 +163,6 @@ AchievementsPanel& AchievementsPanel::of(core::Engine& e) {
         if (AchievementsPanel* p = owner.get()) p->close();
     });
     return panel;
-}
-
-AchievementsPanel* AchievementsPanel::find(const core::Engine& engine) {
-    return engine.findObjectOfType<AchievementsPanel>(true);
 }
 
 core::GameObject& AchievementsPanel::row(std::size_t index) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Provision.h"
 #include "platform/core/ComponentOf.h"
 #include "platform/core/Ref.h"
 
@@ -38,7 +39,6 @@ public:
 
     // The engine's panel, built hidden the first time.
     static AchievementsPanel& of(core::Engine& engine);
-    static AchievementsPanel* find(const core::Engine& engine);
 
     // Shows the rows of `entries`, in order, replacing those shown before.
     void show(const std::string& playerName, const std::vector<Entry>& entries);
@@ -56,6 +56,7 @@ private:
     core::Ref<core::GameObject> rows_;
     core::Ref<ui::Text> player_;
     core::Ref<ui::Text> summary_;
+    core::Provision<AchievementsPanel> provision_;
 };
 
 }  // namespace sdk

@@ -29,9 +29,10 @@ constexpr float kEmPerChar = 0.62f;
 }  // namespace
 
 PopupNotice& PopupNotice::of(core::Engine& e) {
-    if (PopupNotice* found = find(e)) return *found;
+    if (PopupNotice* found = e.service<PopupNotice>(); found && !found->isDestroyed()) return *found;
     core::GameObject& root = K::overlay(e, "Popup Notice", kSortingOrder);
     auto& notice = root.addComponent<PopupNotice>();
+    notice.provision_.provide(e, notice);
     core::GameObject& banner = K::element(e, "Banner", root, {0.5f, 0.0f}, {0, kFromEdge}, {kMinWidth, kHeight});
     // A thin accent rim keeps the banner apart from a dark panel under it.
     K::image(banner, glm::vec4(K::kAccent.r, K::kAccent.g, K::kAccent.b, 0.55f), kHeight * 0.5f);
@@ -44,8 +45,6 @@ PopupNotice& PopupNotice::of(core::Engine& e) {
                             ui::Text::Align::Center, K::kBold);
     return notice;
 }
-
-PopupNotice* PopupNotice::find(const core::Engine& engine) { return engine.findObjectOfType<PopupNotice>(true); }
 
 void PopupNotice::show(const std::string& message, GameServices::Gravity gravity, double seconds) {
     gravity_ = gravity;

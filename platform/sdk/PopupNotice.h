@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Provision.h"
 #include "platform/core/Ref.h"
 #include "platform/sdk/TimedNotice.h"
 #include "platform/sdk/GameServices.h"
@@ -29,7 +30,6 @@ public:
 
     // The engine's notice, built hidden the first time.
     static PopupNotice& of(core::Engine& engine);
-    static PopupNotice* find(const core::Engine& engine);
 
     void show(const std::string& message, GameServices::Gravity gravity, double seconds = kSeconds);
     GameServices::Gravity gravity() const { return gravity_; }
@@ -38,6 +38,7 @@ private:
     GameServices::Gravity gravity_ = GameServices::Gravity::Top;
     core::Ref<ui::RectTransform> banner_;
     core::Ref<ui::Text> label_;
+    core::Provision<PopupNotice> provision_;
 };
 
 }  // namespace sdk

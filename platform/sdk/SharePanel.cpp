@@ -24,9 +24,10 @@ constexpr float kInner = kCardSize.x - 2 * kMargin;
 }  // namespace
 
 SharePanel& SharePanel::of(core::Engine& e) {
-    if (SharePanel* found = find(e)) return *found;
+    if (SharePanel* found = e.service<SharePanel>(); found && !found->isDestroyed()) return *found;
     core::GameObject& root = K::overlay(e, "Share Panel", kSortingOrder);
     auto& panel = root.addComponent<SharePanel>();
+    panel.provision_.provide(e, panel);
     const core::Ref<SharePanel> owner(panel);
 
     // Modal, like the phone's sheet: taps meant for the game behind land on the backdrop.
@@ -54,8 +55,6 @@ SharePanel& SharePanel::of(core::Engine& e) {
         });
     return panel;
 }
-
-SharePanel* SharePanel::find(const core::Engine& engine) { return engine.findObjectOfType<SharePanel>(true); }
 
 void SharePanel::show(const std::string& text, Clipboard clipboard) {
     text_ = text;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Provision.h"
 #include "platform/core/ComponentOf.h"
 #include "platform/core/Ref.h"
 
@@ -32,7 +33,6 @@ public:
 
     // The engine's panel, built the first time.
     static SharePanel& of(core::Engine& engine);
-    static SharePanel* find(const core::Engine& engine);
 
     void show(const std::string& text, Clipboard clipboard);
     // What the Copy and Close buttons do.
@@ -49,6 +49,7 @@ private:
     Clipboard clipboard_;
     core::Ref<ui::Text> textLabel_;
     core::Ref<ui::Text> statusLabel_;
+    core::Provision<SharePanel> provision_;
 };
 
 }  // namespace sdk

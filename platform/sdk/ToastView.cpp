@@ -29,9 +29,10 @@ constexpr float kEmPerChar = 0.58f;
 }  // namespace
 
 ToastView& ToastView::of(core::Engine& e) {
-    if (ToastView* found = find(e)) return *found;
+    if (ToastView* found = e.service<ToastView>(); found && !found->isDestroyed()) return *found;
     core::GameObject& root = K::overlay(e, "Toast", kSortingOrder);
     auto& view = root.addComponent<ToastView>();
+    view.provision_.provide(e, view);
     core::GameObject& pill = K::element(e, "Pill", root, {0.5f, 1.0f}, {0, -kFromBottom}, {kMinWidth, kLineHeight + 2 * kPadY});
     K::image(pill, K::kToast, (kLineHeight + 2 * kPadY) * 0.5f);
     view.pill_ = *pill.getComponent<ui::RectTransform>();
@@ -40,8 +41,6 @@ ToastView& ToastView::of(core::Engine& e) {
     view.label_->overflow = ui::Text::Overflow::Ellipsis;
     return view;
 }
-
-ToastView* ToastView::find(const core::Engine& engine) { return engine.findObjectOfType<ToastView>(true); }
 
 void ToastView::show(const std::string& message, double seconds) {
     // The pill hugs one line of text and grows to a few lines for a long message.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Provision.h"
 #include "platform/core/Ref.h"
 #include "platform/sdk/TimedNotice.h"
 
@@ -28,13 +29,13 @@ public:
 
     // The engine's toast, built hidden the first time.
     static ToastView& of(core::Engine& engine);
-    static ToastView* find(const core::Engine& engine);
 
     void show(const std::string& message, double seconds);
 
 private:
     core::Ref<ui::RectTransform> pill_;
     core::Ref<ui::Text> label_;
+    core::Provision<ToastView> provision_;
 };
 
 }  // namespace sdk

@@ -23,9 +23,10 @@ constexpr glm::vec2 kCloseSize{96, 96};
 }  // namespace
 
 VideoOverlay& VideoOverlay::of(core::Engine& e) {
-    if (VideoOverlay* found = find(e)) return *found;
+    if (VideoOverlay* found = e.service<VideoOverlay>(); found && !found->isDestroyed()) return *found;
     core::GameObject& root = K::overlay(e, "Video Ad", kSortingOrder);
     auto& overlay = root.addComponent<VideoOverlay>();
+    overlay.provision_.provide(e, overlay);
     const core::Ref<VideoOverlay> owner(overlay);
 
     K::image(K::fill(e, "Backdrop", root), kScreen, 0, true);
@@ -42,8 +43,6 @@ VideoOverlay& VideoOverlay::of(core::Engine& e) {
     });
     return overlay;
 }
-
-VideoOverlay* VideoOverlay::find(const core::Engine& engine) { return engine.findObjectOfType<VideoOverlay>(true); }
 
 void VideoOverlay::show(const std::string& network, double seconds, Ended ended) {
     if (isShown()) end(Outcome::Skipped);

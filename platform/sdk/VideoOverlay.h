@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Provision.h"
 #include "platform/core/Ref.h"
 #include "platform/core/ScriptOf.h"
 
@@ -32,7 +33,6 @@ public:
 
     // The engine's overlay, built hidden the first time.
     static VideoOverlay& of(core::Engine& engine);
-    static VideoOverlay* find(const core::Engine& engine);
 
     // Replaces a video still showing, which then counts as skipped.
     void show(const std::string& network, double seconds, Ended ended);
@@ -57,6 +57,7 @@ private:
     Ended ended_;
     core::Ref<ui::Text> countdown_;
     core::Ref<ui::Text> network_;
+    core::Provision<VideoOverlay> provision_;
 };
 
 }  // namespace sdk

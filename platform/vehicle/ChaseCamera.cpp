@@ -54,7 +54,7 @@ glm::vec3 ChaseCamera::followDirection(const core::GameObject& t) const {
 }
 
 float ChaseCamera::clearFraction(const core::GameObject& t, glm::vec3 from, glm::vec3 to) const {
-    physics::PhysicsWorld* world = physics::PhysicsWorld::find(engine());
+    physics::PhysicsWorld* world = engine().service<physics::PhysicsWorld>();
     const float length = glm::length(to - from);
     if (!world || length < 1e-4f) return 1.0f;
     physics::RaycastHit hit;

@@ -134,7 +134,7 @@ float VehicleController::wheelSteeringDegrees(int wheel) const {
 
 void VehicleController::attach() {
     if (world_) return;
-    world_ = physics::PhysicsWorld::find(engine());
+    world_ = engine().service<physics::PhysicsWorld>();
     if (!world_) {
         if (!warned_) core::Log::error("VEHICLE", "'" + gameObject().name() + "' has no physics world to drive in");
         warned_ = true;

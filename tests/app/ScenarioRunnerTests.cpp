@@ -261,7 +261,7 @@ TEST_F(DialogScenario, ADialogCommandWithNoDialogOrAPathItCannotTakeFails) {
         EXPECT_EQ(r.exitCode, 1) << c.script;
         EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
         // A failed pick leaves the dialog open, as a player would find it.
-        if (dialogs::FileBrowser* fb = dialogs::FileBrowser::find(engine)) fb->cancel();
+        if (dialogs::FileBrowser* fb = engine.service<dialogs::FileBrowser>()) fb->cancel();
     }
 }
 

@@ -390,7 +390,7 @@ TEST_F(FileBrowserTest, DestroyingTheBrowserAnswersTheOpenRequest) {
     stepFrames(1);
     EXPECT_TRUE(r->isDone());
     EXPECT_FALSE(r->success());
-    EXPECT_EQ(FileBrowser::find(engine), nullptr);
+    EXPECT_EQ(engine.service<FileBrowser>(), nullptr);
 }
 
 TEST(FileBrowserFiles, ReadBytesGivesTheWholeFileOrSaysWhy) {

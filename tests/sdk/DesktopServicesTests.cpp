@@ -21,19 +21,19 @@ TEST_F(DesktopServicesTest, TheDesktopFormsAreCurrentWhileTheyLive) {
         sdk::Share::current().shareText("Kestrova\nhttps://example.test/");
         sdk::Toast::current().show("Hello");
         stepFrames(1);
-        ASSERT_NE(sdk::SharePanel::find(engine), nullptr);
-        EXPECT_TRUE(sdk::SharePanel::find(engine)->isShown());
-        EXPECT_TRUE(sdk::ToastView::find(engine)->isShown());
+        ASSERT_NE(engine.service<sdk::SharePanel>(), nullptr);
+        EXPECT_TRUE(engine.service<sdk::SharePanel>()->isShown());
+        EXPECT_TRUE(engine.service<sdk::ToastView>()->isShown());
         EXPECT_EQ(&sdk::Browser::current(), &services.browser());
         EXPECT_EQ(services.browser().opener(), "xdg-open");
-        sdk::SharePanel::find(engine)->close();
+        engine.service<sdk::SharePanel>()->close();
     }
     log.clear();
     sdk::Share::current().shareText("after");
     sdk::Toast::current().show("after");
     EXPECT_TRUE(log.contains(LogLevel::Info, "share \"after\" (no share sheet here)"));
     EXPECT_TRUE(log.contains(LogLevel::Info, "toast \"after\""));
-    EXPECT_FALSE(sdk::SharePanel::find(engine)->isShown());
+    EXPECT_FALSE(engine.service<sdk::SharePanel>()->isShown());
     // The default browser opens nothing, and says so.
     EXPECT_TRUE(sdk::Browser::current().open("https://example.test/"));
     EXPECT_TRUE(log.contains(LogLevel::Info, "open https://example.test/ (no browser here)"));

@@ -38,7 +38,7 @@ protected:
         return *o;
     }
     std::string shownText() { return at("Card/Message/Text").getComponent<ui::Text>()->text; }
-    bool shown() { return SharePanel::find(engine) && SharePanel::find(engine)->gameObject().activeInHierarchy(); }
+    bool shown() { return engine.service<SharePanel>() && engine.service<SharePanel>()->gameObject().activeInHierarchy(); }
     void press(const char* path) {
         ASSERT_TRUE(ui.press(at(path))) << path;
         stepFrames(1);
@@ -50,11 +50,11 @@ TEST_F(PanelShareTest, ShowsTheSharedTextAsItIsAndCopiesItWhole) {
     stepFrames(1);
     ASSERT_TRUE(shown());
     EXPECT_EQ(shownText(), kShared);
-    EXPECT_EQ(SharePanel::find(engine)->status(), "");
+    EXPECT_EQ(engine.service<SharePanel>()->status(), "");
 
     press("Card/Copy");
     EXPECT_EQ(copied, std::vector<std::string>{kShared});
-    EXPECT_EQ(SharePanel::find(engine)->status(), "Copied to the clipboard.");
+    EXPECT_EQ(engine.service<SharePanel>()->status(), "Copied to the clipboard.");
 
     press("Card/Close");
     EXPECT_FALSE(shown());
@@ -86,7 +86,7 @@ TEST_F(PanelShareTest, ANewShareReplacesTheTextInTheSamePanelAndSurvivesSceneLoa
     stepFrames(2);
     ASSERT_TRUE(shown());
     EXPECT_EQ(shownText(), kShared);
-    EXPECT_EQ(SharePanel::find(engine)->status(), "");
+    EXPECT_EQ(engine.service<SharePanel>()->status(), "");
     EXPECT_EQ(engine.findObjectsOfType<SharePanel>(true).size(), 1u);
 }
 
@@ -96,8 +96,8 @@ TEST_F(PanelShareTest, WithoutAWindowThePanelSaysThereIsNoClipboard) {
     share.shareText(kShared);
     stepFrames(1);
     press("Card/Copy");
-    EXPECT_EQ(SharePanel::find(engine)->status().rfind("Not copied: the clipboard needs a window", 0), 0u)
-        << SharePanel::find(engine)->status();
+    EXPECT_EQ(engine.service<SharePanel>()->status().rfind("Not copied: the clipboard needs a window", 0), 0u)
+        << engine.service<SharePanel>()->status();
     EXPECT_TRUE(shown());
 }
 
@@ -114,7 +114,7 @@ TEST_F(PanelShareTest, CopyPutsTheTextOnTheSystemClipboardWhenSdlVideoIsUp) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
     EXPECT_EQ(onClipboard, kShared);
-    EXPECT_EQ(SharePanel::find(engine)->status(), "Copied to the clipboard.");
+    EXPECT_EQ(engine.service<SharePanel>()->status(), "Copied to the clipboard.");
 }
 
 TEST(PanelShareWithoutEngineTest, AShareWithNothingToDrawInIsAWarning) {

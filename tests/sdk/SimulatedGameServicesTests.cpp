@@ -87,7 +87,7 @@ TEST_P(SignInTest, TheAnswerArrivesOnTheMainThreadOnALaterFrame) {
     EXPECT_EQ(services->localUser().authenticated(), GetParam().success);
     EXPECT_EQ(services->signInRequests(), 1);
     // Only a signed-in player is welcomed.
-    const sdk::PopupNotice* notice = sdk::PopupNotice::find(engine);
+    const sdk::PopupNotice* notice = engine.service<sdk::PopupNotice>();
     EXPECT_EQ(notice && notice->isShown(), GetParam().success);
     if (GetParam().success) {
         EXPECT_EQ(notice->message(), "Signed in as Ace");
@@ -111,7 +111,7 @@ TEST_F(SimulatedGameServicesTest, UntilTheAnswerThePlayerIsNotSignedIn) {
     EXPECT_FALSE(services->localUser().authenticated());
     EXPECT_TRUE(answers.empty());
     services->showAchievementsUI();
-    EXPECT_EQ(sdk::AchievementsPanel::find(engine), nullptr);
+    EXPECT_EQ(engine.service<sdk::AchievementsPanel>(), nullptr);
 }
 
 TEST_F(SimulatedGameServicesTest, ASecondSignInCountsAsSignedOutUntilItIsAnswered) {
@@ -166,7 +166,7 @@ TEST_F(SimulatedGameServicesTest, TheWelcomeNoticeTakesTheGravitySetInTheCallbac
         authenticate();
         settle();
         stepFrames(1);
-        const sdk::PopupNotice& notice = *sdk::PopupNotice::find(engine);
+        const sdk::PopupNotice& notice = *engine.service<sdk::PopupNotice>();
         ASSERT_TRUE(notice.isShown());
         EXPECT_EQ(notice.gravity(), c.expected);
         const ui::Rect banner = *ui.rectOf(*engine.findByPath("Popup Notice/Banner"));
@@ -188,7 +188,7 @@ TEST_F(SimulatedGameServicesTest, TheWelcomeNoticeTakesTheGravitySetInTheCallbac
 TEST_F(SimulatedGameServicesTest, TheAchievementsScreenOpensOnlyForASignedInPlayer) {
     start(SignIn::Success);
     services->showAchievementsUI();
-    EXPECT_EQ(sdk::AchievementsPanel::find(engine), nullptr);
+    EXPECT_EQ(engine.service<sdk::AchievementsPanel>(), nullptr);
     EXPECT_TRUE(log.contains("no player is signed in"));
 
     prepare();
@@ -199,7 +199,7 @@ TEST_F(SimulatedGameServicesTest, TheAchievementsScreenOpensOnlyForASignedInPlay
     engine.time().setTimeScale(core::GameTime::kPausedScale);
     services->showAchievementsUI();
     stepFrames(1);
-    sdk::AchievementsPanel& panel = *sdk::AchievementsPanel::find(engine);
+    sdk::AchievementsPanel& panel = *engine.service<sdk::AchievementsPanel>();
     ASSERT_TRUE(panel.isShown());
     EXPECT_EQ(text("Achievements/Card/Player"), "Signed in as Ace");
     EXPECT_EQ(text("Achievements/Card/Rows/Row 1/Name"), "Cold Hands");
@@ -248,7 +248,7 @@ TEST_F(SimulatedGameServicesTest, ReportsKeepProgressAndAnswerOnALaterFrame) {
     EXPECT_DOUBLE_EQ(services->progress("ach-2"), 100);
     EXPECT_EQ(services->bestScore("board-1"), 500);
     EXPECT_EQ(log.countContaining("Achievement unlocked: Cold Hands"), 1);
-    EXPECT_EQ(sdk::PopupNotice::find(engine)->message(), "Achievement unlocked: Cold Hands");
+    EXPECT_EQ(engine.service<sdk::PopupNotice>()->message(), "Achievement unlocked: Cold Hands");
 
     services->showAchievementsUI();
     stepFrames(1);

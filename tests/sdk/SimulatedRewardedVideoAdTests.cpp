@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(ad->isLoaded());
         ad->show();
         stepFrames(1);
-        ASSERT_TRUE(VideoOverlay::find(engine) && VideoOverlay::find(engine)->isShown());
+        ASSERT_TRUE(engine.service<VideoOverlay>() && engine.service<VideoOverlay>()->isShown());
         ASSERT_EQ(settle(), (Events{"opening", "started"}));
     }
 };
@@ -67,14 +67,14 @@ TEST_F(RewardedVideoAdTest, AVideoWatchedToTheEndRewardsThenClosesAllOnTheNetwor
     stepSeconds(4.5);
     EXPECT_EQ(settle(), Events{});
     stepSeconds(1.0);
-    EXPECT_FALSE(VideoOverlay::find(engine)->isShown());
+    EXPECT_FALSE(engine.service<VideoOverlay>()->isShown());
     EXPECT_EQ(settle(), (Events{"rewarded coins 10", "closed"}));
     EXPECT_TRUE(events.noneOn(std::this_thread::get_id()));
     // The ad is used up: a second show shows nothing until the next load.
     EXPECT_FALSE(ad->isLoaded());
     ad->show();
     stepFrames(1);
-    EXPECT_FALSE(VideoOverlay::find(engine)->isShown());
+    EXPECT_FALSE(engine.service<VideoOverlay>()->isShown());
     EXPECT_EQ(settle(), Events{});
     EXPECT_EQ(ad->loadRequests(), 1);
 }
@@ -84,11 +84,11 @@ TEST_F(RewardedVideoAdTest, ClosingEarlyOrAFailedVideoClosesWithoutAReward) {
     stepSeconds(2);
     ASSERT_TRUE(ui.press(*engine.findByPath("Video Ad/Video/Close")));
     stepFrames(1);
-    EXPECT_FALSE(VideoOverlay::find(engine)->isShown());
+    EXPECT_FALSE(engine.service<VideoOverlay>()->isShown());
     EXPECT_EQ(settle(), Events{"closed"});
 
     loadAndShow();
-    VideoOverlay::find(engine)->fail();
+    engine.service<VideoOverlay>()->fail();
     EXPECT_EQ(settle(), Events{"closed"});
 }
 
@@ -119,7 +119,7 @@ TEST_F(RewardedVideoAdTest, TenVideosInARowEachRaiseEveryEventOnce) {
         ASSERT_TRUE(ad->isLoaded()) << i;
         ad->show();
         stepFrames(1);
-        VideoOverlay::find(engine)->finish();
+        engine.service<VideoOverlay>()->finish();
         AdWorker::flushAll();
     }
     AdWorker::flushAll();

@@ -84,7 +84,7 @@ TEST_F(VideoAdsTest, EachWayAShownVideoEndsReachesTheListenerAndTheNextVideoLoad
         EXPECT_FALSE(ads->isReady());
         stepFrames(1);
         ASSERT_EQ(settle(), Events{"start rewardedVideo"});
-        (VideoOverlay::find(engine)->*c.end)();
+        (engine.service<VideoOverlay>()->*c.end)();
         Events want = c.finish;
         want.push_back("ready rewardedVideo");
         EXPECT_EQ(settle(), want);
@@ -108,7 +108,7 @@ TEST_F(VideoAdsTest, WithoutFillItNeverGetsReadyAndAShowFails) {
     EXPECT_FALSE(ads->isReady());
     ads->show("rewardedVideo");
     stepFrames(1);
-    EXPECT_FALSE(VideoOverlay::find(engine) && VideoOverlay::find(engine)->isShown());
+    EXPECT_FALSE(engine.service<VideoOverlay>() && engine.service<VideoOverlay>()->isShown());
     EXPECT_EQ(settle(), (Events{"error placement rewardedVideo is not ready", "finish rewardedVideo Failed"}));
 }
 

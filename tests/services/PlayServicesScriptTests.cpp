@@ -57,7 +57,7 @@ protected:
         stepFrames(1);
     }
     bool panelShown() const {
-        const sdk::AchievementsPanel* p = sdk::AchievementsPanel::find(engine);
+        const sdk::AchievementsPanel* p = engine.service<sdk::AchievementsPanel>();
         return p && p->isShown();
     }
 };
@@ -68,7 +68,7 @@ TEST_F(PlayServicesScriptTest, SignedInTheButtonShowsAchievementsAndPopupsSitAtT
     EXPECT_EQ(services->signInRequests(), 1);
     EXPECT_EQ(services->gravityForPopups(), GameServices::Gravity::Bottom);
     // The welcome notice is already placed by the gravity set on success.
-    EXPECT_EQ(sdk::PopupNotice::find(engine)->gravity(), GameServices::Gravity::Bottom);
+    EXPECT_EQ(engine.service<sdk::PopupNotice>()->gravity(), GameServices::Gravity::Bottom);
 
     EXPECT_FALSE(panelShown());
     press("Achievements");
@@ -82,7 +82,7 @@ TEST_F(PlayServicesScriptTest, AFailedOrCancelledSignInIsNotRetriedUntilTheObjec
         open(answer);
         press("Achievements");
         EXPECT_FALSE(panelShown());
-        EXPECT_EQ(sdk::PopupNotice::find(engine), nullptr);
+        EXPECT_EQ(engine.service<sdk::PopupNotice>(), nullptr);
         EXPECT_EQ(services->gravityForPopups(), GameServices::Gravity::Top);
         stepSeconds(3);
         settle();
@@ -107,14 +107,14 @@ TEST_F(PlayServicesScriptTest, TheLeaderboardButtonDoesNothingEitherWay) {
         SCOPED_TRACE(static_cast<int>(answer));
         open(answer);
         const auto lines = log.lines().size();
-        const sdk::PopupNotice* notice = sdk::PopupNotice::find(engine);
+        const sdk::PopupNotice* notice = engine.service<sdk::PopupNotice>();
         const std::string message = notice ? notice->message() : "";
         press("Leaderboard");
         EXPECT_EQ(takeClicks(), std::vector<std::string>{"Leaderboard"});
         EXPECT_FALSE(panelShown());
         EXPECT_EQ(log.lines().size(), lines);
         EXPECT_EQ(services->signInRequests(), 1);
-        EXPECT_EQ(sdk::PopupNotice::find(engine) ? sdk::PopupNotice::find(engine)->message() : "", message);
+        EXPECT_EQ(engine.service<sdk::PopupNotice>() ? engine.service<sdk::PopupNotice>()->message() : "", message);
     }
 }
 

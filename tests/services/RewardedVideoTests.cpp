@@ -65,7 +65,7 @@ protected:
         }
     }
     int coins() const { return prefs->getInt("totalscore"); }
-    sdk::VideoOverlay* overlay() const { return sdk::VideoOverlay::find(engine); }
+    sdk::VideoOverlay* overlay() const { return engine.service<sdk::VideoOverlay>(); }
     bool videoShown() const { return overlay() && overlay()->isShown(); }
     // Presses the button; true when a video came up.
     bool pressReward() {

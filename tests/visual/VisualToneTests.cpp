@@ -63,7 +63,7 @@ TEST_F(VisualToneTest, EveryReaderInAFrameGetsTheSameSpectrum) {
     ASSERT_TRUE(spectrum.getSpectrum(a.data(), 4096, audio::Window::Hann, 0));
     ASSERT_TRUE(spectrum.getSpectrum(b.data(), 4096, audio::Window::Hann, 0));
     EXPECT_EQ(a, b);
-    EXPECT_EQ(audio::Mixer::find(engine), &mixer);
+    EXPECT_EQ(engine.service<audio::Mixer>(), &mixer);
 }
 
 // Two rows (one on the root readout) and the speakers read one transform a frame while music
