@@ -60,34 +60,36 @@ install_missing() {
     apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# deb-src twins of the system's own deb stanzas: same mirrors, nothing new.
+# deb-src twins of the system's own deb entries: same mirrors, nothing new.
+sources_added=0
 add_deb_src() {
-  local list=/etc/apt/sources.list.d/debian.sources
-  local twin=/etc/apt/sources.list.d/debian-src.sources
-  [ -f "$list" ] || { log "no $list to copy deb-src entries from" >&2; exit 1; }
-  if grep -Eqs '^Types:.*deb-src' /etc/apt/sources.list.d/*.sources ||
-     grep -Eqs '^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list; then
+  local dir=/etc/apt/sources.list.d
+  if grep -Eqs '^Types:.*deb-src' "$dir"/*.sources ||
+     grep -Eqs '^deb-src ' /etc/apt/sources.list "$dir"/*.list; then
     return 0
   fi
-  log "adding deb-src entries in $twin"
-  sed 's/^Types: .*/Types: deb-src/' "$list" | as_root tee "$twin" >/dev/null
-  apt_updated=0
-  apt_update
+  if [ -f "$dir/debian.sources" ]; then
+    log "adding deb-src entries in $dir/debian-src.sources"
+    sed 's/^Types: .*/Types: deb-src/' "$dir/debian.sources" | as_root tee "$dir/debian-src.sources" >/dev/null
+  elif grep -Eqs '^deb ' /etc/apt/sources.list; then
+    log "adding deb-src entries in $dir/debian-src.list"
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | as_root tee "$dir/debian-src.list" >/dev/null
+  else
+    log "found no deb entries to copy as deb-src" >&2
+    exit 1
+  fi
+  sources_added=1
 }
 
-install_missing emscripten cmake ninja-build make pkg-config dpkg-dev python3 nodejs \
-  libgtest-dev libglm-dev nlohmann-json3-dev libstb-dev xz-utils bzip2
 add_deb_src
-
-export NODE_PATH=/usr/share/nodejs
-if [ "$(node -p 'process.versions.node.split(".")[0]')" -ge 18 ]; then
-  export NODE_OPTIONS=--no-experimental-fetch
-fi
+install_missing emscripten cmake ninja-build make pkg-config dpkg-dev python3 nodejs patch \
+  libgtest-dev libglm-dev nlohmann-json3-dev libstb-dev xz-utils bzip2
+if [ "$sources_added" -eq 1 ]; then apt_update; fi
 
 start=$(date +%s)
 pids=() names=()
 for group in "${groups[@]}"; do
-  ( for lib in $group; do "$here/deps/build-one.sh" "$lib" "$deps"; done ) &
+  ( for lib in $group; do "$here/deps/build-one.sh" "$lib" "$deps" || exit 1; done ) &
   pids+=($!) names+=("$group")
 done
 failed=()

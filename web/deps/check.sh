@@ -6,6 +6,7 @@ set -euo pipefail
 
 deps="$1"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/common.sh"
 prefix="$deps/prefix"
 lib="$prefix/lib"
 

@@ -6,6 +6,13 @@
 
 flags="-O2 -pthread -fexceptions"
 
+# emcc's optimiser needs Debian's node modules; node 18+ must not fetch the .wasm (configure
+# test programs and the check would fail on "Failed to parse URL").
+export NODE_PATH=/usr/share/nodejs
+if [ "$(node -p 'process.versions.node.split(".")[0]')" -ge 18 ]; then
+  export NODE_OPTIONS=--no-experimental-fetch
+fi
+
 # The newest version apt would fetch for a source package.
 apt_version() {
   local best="" v
@@ -31,11 +38,19 @@ fetch_source() {
   [ -n "$orig" ] && [ -n "$debian" ] || { echo "download of $pkg $ver failed" >&2; return 1; }
   rm -rf "$dir.tmp" && mkdir -p "$dir.tmp"
   tar -xf "$orig" -C "$dir.tmp" --strip-components=1
+  # Extra upstream tarballs (orig-<name>) unpack into <name>/, as dpkg-source puts them.
+  local extra name
+  for extra in "$dl/${pkg}_${up}".orig-*.tar.*; do
+    case "$extra" in *.asc|*'*'*) continue ;; esac
+    name="${extra##*.orig-}"; name="${name%%.tar.*}"
+    mkdir -p "$dir.tmp/$name"
+    tar -xf "$extra" -C "$dir.tmp/$name" --strip-components=1
+  done
   tar -xf "$debian" -C "$dir.tmp"
   if [ -f "$dir.tmp/debian/patches/series" ]; then
     local p
     for p in $(sed -e 's/#.*//' "$dir.tmp/debian/patches/series" | awk 'NF{print $1}'); do
-      patch -d "$dir.tmp" -p1 -s -N < "$dir.tmp/debian/patches/$p"
+      patch -d "$dir.tmp" -p1 -s -N --batch < "$dir.tmp/debian/patches/$p"
     done
   fi
   rm -rf "$dir" && mv "$dir.tmp" "$dir"
