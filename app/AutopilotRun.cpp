@@ -5,7 +5,9 @@
 #include "game/DriftCounter.h"
 #include "game/GameManager.h"
 #include "game/GUIManager.h"
+#include "game/SavedProgress.h"
 #include "game/TrackSet.h"
+#include "game/WorldTable.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/FrameLoop.h"
@@ -16,6 +18,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -61,15 +64,16 @@ std::string AutopilotRun::Outcome::json() const {
 std::optional<std::vector<AutopilotRun::Choice>> AutopilotRun::parse(const std::string& text, std::string* error) {
     std::vector<Choice> choices;
     if (text == "all") {
-        for (const char* env : {"snow", "jungle", "desert"})
-            for (int level = 1; level <= TrackSet::kLevels; ++level) choices.push_back({env, level, 0});
+        for (const WorldTable::Row& world : WorldTable::kRows)
+            for (int level = 1; level <= TrackSet::kLevels; ++level)
+                choices.push_back({std::string(world.name), level, 0});
         return choices;
     }
     const std::size_t first = text.find(':');
     const std::size_t second = first == std::string::npos ? std::string::npos : text.find(':', first + 1);
     Choice c;
     c.environment = text.substr(0, first);
-    const bool knownEnvironment = c.environment == "snow" || c.environment == "jungle" || c.environment == "desert";
+    const bool knownEnvironment = WorldTable::byName(c.environment).has_value();
     const std::string levelText = first == std::string::npos ? "" : text.substr(first + 1, second - first - 1);
     const std::string carText = second == std::string::npos ? "0" : text.substr(second + 1);
     if (!knownEnvironment || !toInt(levelText, c.level) || c.level < 1 || c.level > TrackSet::kLevels ||
@@ -86,15 +90,14 @@ AutopilotRun::Outcome AutopilotRun::play(const Choice& choice, double maxGameSec
     Outcome out;
     out.choice = choice;
     // As the menu leaves things for the level: one environment, its level number, the car.
-    GUIManager::enviro_snow = choice.environment == "snow";
-    GUIManager::enviro_jungle = choice.environment == "jungle";
-    GUIManager::enviro_desert = choice.environment == "desert";
-    if (GUIManager::enviro_snow) GUIManager::lvl_num_snow = choice.level;
-    if (GUIManager::enviro_jungle) GUIManager::lvl_num_jungle = choice.level;
-    if (GUIManager::enviro_desert) GUIManager::lvl_num_desert = choice.level;
+    if (const std::optional<World> world = WorldTable::byName(choice.environment)) {
+        WorldTable::choose(*world, choice.level);
+    } else {
+        WorldTable::clearChoice();
+    }
     GUIManager::carindex = choice.car;
     engine_.time().setTimeScale(1.0);
-    out.coinsBefore = prefs_.getInt("totalscore");
+    out.coinsBefore = SavedProgress(prefs_).coins();
 
     OutcomeWatch watch;
     if (!engine_.scenes().load(kGameplayScene)) {
@@ -129,6 +132,6 @@ AutopilotRun::Outcome AutopilotRun::play(const Choice& choice, double maxGameSec
         out.checkpoints = car->checkpoint_collect;
         if (ui::Slider* health = car->health.get()) out.health = health->value();
     }
-    out.coinsAfter = prefs_.getInt("totalscore");
+    out.coinsAfter = SavedProgress(prefs_).coins();
     return out;
 }

@@ -4,6 +4,7 @@
 #include "game/DriftCounter.h"
 #include "game/GUIManager.h"
 #include "game/TrackSet.h"
+#include "game/WorldTable.h"
 
 #include "platform/core/Engine.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -104,10 +106,8 @@ void Autopilot::onDestroy() {
 }
 
 std::string Autopilot::currentEnvironment() {
-    if (GUIManager::enviro_snow) return "snow";
-    if (GUIManager::enviro_jungle) return "jungle";
-    if (GUIManager::enviro_desert) return "desert";
-    return {};
+    const std::optional<World> world = WorldTable::chosenWorld();
+    return world ? std::string(WorldTable::row(*world).name) : std::string();
 }
 
 Autopilot* Autopilot::engage(core::Engine& engine, std::string* error) {

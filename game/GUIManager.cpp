@@ -1,7 +1,10 @@
 #include "game/GUIManager.h"
 
 #include "game/GameManager.h"
+#include "game/PrefKeys.h"
+#include "game/SavedProgress.h"
 #include "game/SocialNetworks.h"
+#include "game/WorldTable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Log.h"
@@ -18,21 +21,13 @@
 
 namespace {
 
-constexpr const char* kCoins = "totalscore";
-constexpr const char* kTutorialKey = "tutorial";
-constexpr const char* kPrivacyKey = "privacy";
 constexpr int kShareLink = 4;
 
 storage::PrefsStore& prefs() { return storage::PrefsStore::current(); }
 
 }  // namespace
 
-int GUIManager::currentLevel() {
-    if (enviro_snow) return lvl_num_snow;
-    if (enviro_jungle) return lvl_num_jungle;
-    if (enviro_desert) return lvl_num_desert;
-    return 0;
-}
+int GUIManager::currentLevel() { return WorldTable::chosenLevel(); }
 
 void GUIManager::onStart() {
     reward = false;
@@ -46,20 +41,20 @@ void GUIManager::onStart() {
         if (core::GameObject* second = refs_.at(guiPanels, 1, "guiPanels", gameObject())) second->setActive(true);
     }
 
-    if (!storage::BoolPrefs::GetBool(prefs(), kTutorialKey)) {
+    if (!storage::BoolPrefs::GetBool(prefs(), PrefKeys::kTutorial)) {
         lockMainButtons(true);
     }
 
-    openEarnedLevels(level_junglebtn, "level_junglebtn", "levels_jungle");
-    openEarnedLevels(level_desertbtn, "level_desertbtn", "levels_desert");
-    openEarnedLevels(level_snowbtn, "level_snowbtn", "levels_snow");
+    openEarnedLevels(level_junglebtn, "level_junglebtn", World::Jungle);
+    openEarnedLevels(level_desertbtn, "level_desertbtn", World::Desert);
+    openEarnedLevels(level_snowbtn, "level_snowbtn", World::Snow);
 
-    refs_.setActive(privacypolicy, "privacypolicy", gameObject(), prefs().getInt(kPrivacyKey) < kPrivacyAccepted);
+    refs_.setActive(privacypolicy, "privacypolicy", gameObject(), prefs().getInt(PrefKeys::kPrivacy) < kPrivacyAccepted);
 }
 
 void GUIManager::onUpdate() {
     releaseTutorialWhenPlayed();
-    const std::string coins = std::to_string(prefs().getInt(kCoins));
+    const std::string coins = std::to_string(SavedProgress(prefs()).coins());
     showCoins(scoreText, "scoreText", coins);
     showCoins(scoreText1, "scoreText1", coins);
 }
@@ -84,12 +79,12 @@ void GUIManager::lockMainButtons(bool locked) {
 }
 
 void GUIManager::openEarnedLevels(const core::Ref<core::GameObject>& container, std::string_view field,
-                                  const char* key) {
+                                  World world) {
     core::GameObject* levels = refs_.get(container, field, gameObject());
     if (!levels) return;
     // Completing level k stores k and opens level k+1; entries past the container's end do not
     // exist, and a negative value opens nothing.
-    const int stored = prefs().getInt(key);
+    const int stored = SavedProgress(prefs()).reached(world);
     if (stored < 0 || levels->childCount() == 0) return;
     const std::size_t last = std::min(static_cast<std::size_t>(stored), levels->childCount() - 1);
     for (std::size_t i = 0; i <= last; ++i) {
@@ -114,42 +109,24 @@ void GUIManager::releaseTutorialWhenPlayed() {
     }
     if (!(animator->normalizedTime(0) > 1.0f)) return;
     panel->setActive(false);
-    storage::BoolPrefs::SetBool(prefs(), kTutorialKey, true);
+    storage::BoolPrefs::SetBool(prefs(), PrefKeys::kTutorial, true);
     lockMainButtons(false);
 }
 
-void GUIManager::chooseLevel(int num, std::string_view eventPrefix) {
+void GUIManager::chooseLevel(World world, int num) {
+    WorldTable::choose(world, num);
     refs_.setActive(vehicle, "vehicle", gameObject(), true);
     if (ui::Canvas* canvas = refs_.get(MainCanvas, "MainCanvas", gameObject()))
         canvas->renderMode = ui::Canvas::RenderMode::Overlay;
     if (num >= 1 && num <= kLevelCount)
-        sdk::Analytics::current().logEvent(std::string(eventPrefix) + std::to_string(num));
+        sdk::Analytics::current().logEvent(std::string(WorldTable::row(world).eventPrefix) + std::to_string(num));
 }
 
-void GUIManager::levelSelection_Snow(int num) {
-    lvl_num_snow = num;
-    enviro_snow = true;
-    enviro_jungle = false;
-    enviro_desert = false;
-    chooseLevel(num, "snowlevel");
-}
+void GUIManager::levelSelection_Snow(int num) { chooseLevel(World::Snow, num); }
 
-void GUIManager::levelSelection_Jungle(int num) {
-    lvl_num_jungle = num;
-    enviro_snow = false;
-    enviro_jungle = true;
-    enviro_desert = false;
-    // The event name is spelled this way in the reports already collected.
-    chooseLevel(num, "jumglelevel");
-}
+void GUIManager::levelSelection_Jungle(int num) { chooseLevel(World::Jungle, num); }
 
-void GUIManager::levelSelection_desert(int num) {
-    lvl_num_desert = num;
-    enviro_snow = false;
-    enviro_jungle = false;
-    enviro_desert = true;
-    chooseLevel(num, "desertlevel");
-}
+void GUIManager::levelSelection_desert(int num) { chooseLevel(World::Desert, num); }
 
 void GUIManager::drawThroughCamera() {
     ui::Canvas* canvas = refs_.get(MainCanvas, "MainCanvas", gameObject());
@@ -200,14 +177,12 @@ void GUIManager::checklevelid() {
 }
 
 void GUIManager::unlockcar(int i) {
-    const int coins = prefs().getInt(kCoins);
     if (i < 1 || i > static_cast<int>(kCarsForSale.size())) return;
     const auto k = static_cast<std::size_t>(i - 1);
     const CarForSale& car = kCarsForSale.at(k);
-    if (coins < car.price) return;
     // Together or not at all: a purchase cut short must neither take the coins nor give the car.
     // When it cannot be saved the car stays for sale.
-    if (!prefs().setInts({{kCoins, coins - car.price}, {car.key, kOwned}})) return;
+    if (!SavedProgress(prefs()).buy(car.key, car.price, kOwned)) return;
     if (core::GameObject* pair = refs_.at(unlockbtn, k, "unlockbtn", gameObject())) {
         if (core::GameObject* buy = refs_.child(*pair, 0, gameObject())) buy->setActive(false);
         if (core::GameObject* have = refs_.child(*pair, 1, gameObject())) have->setActive(true);
@@ -216,14 +191,14 @@ void GUIManager::unlockcar(int i) {
 }
 
 void GUIManager::Tutorial() {
-    if (storage::BoolPrefs::GetBool(prefs(), kTutorialKey)) return;
+    if (storage::BoolPrefs::GetBool(prefs(), PrefKeys::kTutorial)) return;
     refs_.setActive(TutorialPanel, "TutorialPanel", gameObject(), true);
     // Stored before the animation runs: leaving the menu now still counts as seen.
-    storage::BoolPrefs::SetBool(prefs(), kTutorialKey, true);
+    storage::BoolPrefs::SetBool(prefs(), PrefKeys::kTutorial, true);
 }
 
 void GUIManager::privacy() {
-    prefs().setInt(kPrivacyKey, kPrivacyAccepted);
+    prefs().setInt(PrefKeys::kPrivacy, kPrivacyAccepted);
     refs_.setActive(privacypolicy, "privacypolicy", gameObject(), false);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/PrefKeys.h"
 #include "platform/core/SceneRefCheck.h"
 #include "platform/core/Bindings.h"
 #include "platform/core/GameObject.h"
@@ -8,6 +9,8 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+
+enum class World;
 
 #include <array>
 #include <functional>
@@ -55,17 +58,17 @@ public:
     static constexpr int kOwned = 2;
 
     struct CarForSale {
-        const char* key;
+        std::string_view key;
         int price;
         const char* event;
     };
     // Car number k is element k-1; its buy/owned pair is unlockbtn[k-1].
     static constexpr std::array<CarForSale, 5> kCarsForSale{{
-        {"car1", 3000, "UnlockCar1"},
-        {"car2", 5000, "UnlockCar2"},
-        {"car3", 8000, "UnlockCar3"},
-        {"car4", 10000, "UnlockCar4"},
-        {"car5", 15000, "UnlockCar5"},
+        {PrefKeys::kCar1, 3000, "UnlockCar1"},
+        {PrefKeys::kCar2, 5000, "UnlockCar2"},
+        {PrefKeys::kCar3, 8000, "UnlockCar3"},
+        {PrefKeys::kCar4, 10000, "UnlockCar4"},
+        {PrefKeys::kCar5, 15000, "UnlockCar5"},
     }};
     static constexpr std::string_view kShareTitle = "Kestrova";
 
@@ -129,8 +132,8 @@ protected:
 private:
     void lockMainButtons(bool locked);
     void openEarnedLevels(const core::Ref<core::GameObject>& container, std::string_view field,
-                          const char* key);
-    void chooseLevel(int num, std::string_view eventPrefix);
+                          World world);
+    void chooseLevel(World world, int num);
     void showCar();
     void drawThroughCamera();
     void releaseTutorialWhenPlayed();

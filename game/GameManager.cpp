@@ -2,6 +2,8 @@
 
 #include "game/CarBehavior.h"
 #include "game/GUIManager.h"
+#include "game/SavedProgress.h"
+#include "game/WorldTable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Log.h"
@@ -12,19 +14,11 @@
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/VehicleSettings.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
+#include <optional>
 #include <string>
 
 namespace {
-
-// The coin balance stops at the top instead of wrapping into a negative number.
-int addClamped(int a, std::int64_t b) {
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
-}
 
 int pickOfTwo() { return core::Random::shared().range(0, 2); }
 
@@ -165,31 +159,15 @@ void GameManager::scheduleFail() {
 }
 
 void GameManager::payCompletion() {
-    int level = 0;
-    const char* key = nullptr;
-    if (GUIManager::enviro_snow) {
-        level = GUIManager::lvl_num_snow;
-        key = "levels_snow";
-    } else if (GUIManager::enviro_jungle) {
-        level = GUIManager::lvl_num_jungle;
-        key = "levels_jungle";
-    } else if (GUIManager::enviro_desert) {
-        level = GUIManager::lvl_num_desert;
-        key = "levels_desert";
-    }
-    if (!key) return;
+    const std::optional<World> world = WorldTable::chosenWorld();
+    if (!world) return;
+    const int level = WorldTable::levelOf(*world);
     if (level < 1) {
         core::Log::warning(kClassName, "a level completed with no level number pays nothing");
         return;
     }
-    storage::PrefsStore& prefs = storage::PrefsStore::current();
-    const int coins = addClamped(prefs.getInt("totalscore"), static_cast<std::int64_t>(Score_pnt) * level);
     // The coins and the opened level are saved together, so that neither is kept without the other.
-    if (level >= prefs.getInt(key)) {
-        prefs.setInts({{"totalscore", coins}, {key, level}});
-    } else {
-        prefs.setInt("totalscore", coins);
-    }
+    SavedProgress(storage::PrefsStore::current()).complete(*world, level, static_cast<std::int64_t>(Score_pnt) * level);
 }
 
 void GameManager::Level_Fail() {
@@ -269,9 +247,10 @@ void GameManager::weatheroff() {
 }
 
 void GameManager::weatheron() {
-    if (GUIManager::enviro_snow) {
+    const std::optional<World> world = WorldTable::chosenWorld();
+    if (world == World::Snow) {
         showWeather(snowweather, "snowweather");
-    } else if (GUIManager::enviro_jungle) {
+    } else if (world == World::Jungle) {
         showWeather(Jungleweather, "Jungleweather");
     }
     if (core::GameObject* off = refs_.at(btn, 0, "btn", gameObject())) off->setActive(true);

@@ -1,15 +1,15 @@
 #include "scenes/ChosenLevelLabel.h"
 
 #include "game/GUIManager.h"
+#include "game/WorldTable.h"
 #include "platform/ui/Text.h"
 
+#include <optional>
+
 std::string ChosenLevelLabel::describe() {
-    const char* world = GUIManager::enviro_snow     ? "SNOW"
-                        : GUIManager::enviro_jungle ? "JUNGLE"
-                        : GUIManager::enviro_desert ? "DESERT"
-                                                    : nullptr;
+    const std::optional<World> world = WorldTable::chosenWorld();
     if (!world) return {};
-    return std::string(world) + "  \u00b7  LEVEL " + std::to_string(GUIManager::currentLevel());
+    return std::string(WorldTable::row(*world).title) + "  \u00b7  LEVEL " + std::to_string(GUIManager::currentLevel());
 }
 
 void ChosenLevelLabel::onUpdate() {

@@ -9,6 +9,7 @@
 #include "game/GUIManager.h"
 #include "game/GameManager.h"
 #include "game/TrackSet.h"
+#include "game/WorldTable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -66,14 +67,12 @@ std::shared_ptr<render::SkyMaterial> skyFor(const TimeOfDay& t) {
     return render::SkyMaterial::gradient(t.skyTop, t.skyHorizon, t.skyBottom, t.skyExponent);
 }
 
-// The look whose scenery the level run will show; it shows them in the order jungle, snow,
-// desert, so the last one set wins, and the desert without a level borrows the snow scenery.
+// The look whose scenery the level run will show: the chosen world's, with the snow scenery
+// standing in when none is chosen and for the desert without a level.
 int shownLook() {
-    int look = LookTable::kSnow;
-    if (GUIManager::enviro_jungle) look = LookTable::kJungle;
-    if (GUIManager::enviro_snow) look = LookTable::kSnow;
-    if (GUIManager::enviro_desert) look = GUIManager::lvl_num_desert >= 1 ? LookTable::kDesert : LookTable::kSnow;
-    return look;
+    const std::optional<World> world = WorldTable::chosenWorld();
+    if (!world || (*world == World::Desert && WorldTable::levelOf(World::Desert) < 1)) return LookTable::kSnow;
+    return WorldTable::row(*world).look;
 }
 
 // Back faces are culled, so a flat mesh wound to face down cannot be seen from above; this

@@ -1,17 +1,18 @@
 #include "scenes/GarageMood.h"
 
-#include "game/GUIManager.h"
+#include "game/WorldTable.h"
 #include "platform/render/Environment.h"
 #include "platform/render/Material.h"
 #include "platform/render/SkyMaterial.h"
 #include "scenes/LookTable.h"
 
+#include <optional>
+
 void GarageMood::onUpdate() {
-    const int look = GUIManager::enviro_snow     ? LookTable::kSnow
-                     : GUIManager::enviro_jungle ? LookTable::kJungle
-                     : GUIManager::enviro_desert ? LookTable::kDesert
-                                                 : -1;
-    if (look < 0 || look == shown_) return;
+    const std::optional<World> world = WorldTable::chosenWorld();
+    if (!world) return;
+    const int look = WorldTable::row(*world).look;
+    if (look == shown_) return;
     shown_ = look;
     const Look& l = LookTable::get(look);
     // Deeper than the level's own sky, so the white stand and the car stand out against it.

@@ -1,6 +1,7 @@
 #include "scenes/LevelPanels.h"
 
 #include "game/GUIManager.h"
+#include "game/WorldTable.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -29,20 +30,20 @@ constexpr float kCardGap = 56.0f;
 constexpr float kTile = 214.0f;
 constexpr float kTileGap = 38.0f;
 
-struct World {
-    const char* title;
-    const char* progressKey;
-    const char* operation;
+// What the menu builds from each world's row, and the line its card shows under the name.
+struct WorldText {
+    std::string title;
+    std::string progressKey;
+    std::string operation;
     const char* line;
 };
 
-const World& worldAt(int look) {
-    static const std::array<World, LookTable::kCount> worlds{{
-        {"SNOW", "levels_snow", "GUIManager.levelSelection_Snow", "Icy bends under the pines"},
-        {"JUNGLE", "levels_jungle", "GUIManager.levelSelection_Jungle", "Red dirt between the palms"},
-        {"DESERT", "levels_desert", "GUIManager.levelSelection_desert", "Hot tarmac past the mesas"},
-    }};
-    return worlds.at(static_cast<std::size_t>(look));
+WorldText worldAt(int look) {
+    static constexpr std::array<const char*, WorldTable::kCount> lines{
+        {"Icy bends under the pines", "Red dirt between the palms", "Hot tarmac past the mesas"}};
+    const WorldTable::Row& r = WorldTable::kRows.at(static_cast<std::size_t>(look));
+    return {std::string(r.title), std::string(r.progressKey), "GUIManager." + std::string(r.selection),
+            lines.at(static_cast<std::size_t>(look))};
 }
 
 // Each world's colour for its tiles and its progress: snow's sky, jungle's leaves, desert's
@@ -60,7 +61,7 @@ void backButton(core::Engine& e, core::GameObject& panel, core::GameObject* to) 
 }
 
 void worldCard(core::Engine& e, core::GameObject& row, int look, const MenuPanels& panels) {
-    const World& w = worldAt(look);
+    const WorldText w = worldAt(look);
     const glm::vec4 accent = accentOf(look);
     ui::Button& card = UiKit::button(e, std::string(w.title) + "Card", row, {0.0f, 0.0f}, {0, 0}, {kCardWidth, kCardHeight},
                                      MenuKit::kWhite, nullptr, "");
@@ -97,7 +98,7 @@ void worldCard(core::Engine& e, core::GameObject& row, int look, const MenuPanel
 // One entry: a slot holding the level's button, which carries the number, the lock and the
 // completed star.
 void levelEntry(core::Engine& e, core::GameObject& grid, int look, int level, core::GameObject& gui, core::GameObject& list) {
-    const World& w = worldAt(look);
+    const WorldText w = worldAt(look);
     core::GameObject& slot = UiKit::element(e, "Level" + std::to_string(level), grid, {0.0f, 0.0f}, {0, 0}, {kTile, kTile});
     core::GameObject& holder = UiKit::fill(e, "Button", slot);
     UiKit::image(holder, accentOf(look), 46);

@@ -1,8 +1,16 @@
 #include "scenes/LookTable.h"
 
+#include "game/WorldTable.h"
+
 #include <algorithm>
 
 namespace {
+
+// The world table names each world's look by its place here.
+static_assert(WorldTable::row(World::Snow).look == LookTable::kSnow);
+static_assert(WorldTable::row(World::Jungle).look == LookTable::kJungle);
+static_assert(WorldTable::row(World::Desert).look == LookTable::kDesert);
+static_assert(WorldTable::kCount == LookTable::kCount);
 
 Look snow() {
     Look l;

@@ -1,15 +1,15 @@
 #include "scenes/PlayedLevels.h"
 
-#include "game/GUIManager.h"
+#include "game/WorldTable.h"
+
+#include <cstddef>
+#include <optional>
 
 void PlayedLevels::Open() {
     core::GameObject* target = choice.get();
-    if (GUIManager::enviro_snow) {
-        target = snow.get();
-    } else if (GUIManager::enviro_jungle) {
-        target = jungle.get();
-    } else if (GUIManager::enviro_desert) {
-        target = desert.get();
+    if (const std::optional<World> world = WorldTable::chosenWorld()) {
+        const core::Ref<core::GameObject>* lists[] = {&snow, &jungle, &desert};
+        target = lists[static_cast<std::size_t>(*world)]->get();
     }
     if (target) target->setActive(true);
 }

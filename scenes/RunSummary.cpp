@@ -3,6 +3,7 @@
 #include "game/CarBehavior.h"
 #include "game/GUIManager.h"
 #include "game/GameManager.h"
+#include "game/SavedProgress.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/PrefsStore.h"
 
@@ -50,7 +51,7 @@ void RunSummary::onUpdate() {
     const int earned = levelNumber >= 1 ? perLevel * levelNumber : 0;
     rows.push_back({"Coins earned", "+" + std::to_string(earned)});
     // Read after the pay-out, which came in the frame the panel was shown.
-    rows.push_back({"Total", std::to_string(storage::PrefsStore::current().getInt("totalscore"))});
+    rows.push_back({"Total", std::to_string(SavedProgress(storage::PrefsStore::current()).coins())});
     showRows(rows);
 }
 
