@@ -1,6 +1,6 @@
 #include "app/AutopilotRun.h"
 #include "app/FrameRenderer.h"
-#include "game/SharedState.h"
+#include "game/SharedStateSnapshot.h"
 #include "scenes/SceneTable.h"
 
 #include "platform/core/Engine.h"
@@ -95,8 +95,8 @@ void BM_GameplayRenderedFrame(benchmark::State& state, render::RenderQuality::Le
     }
     auto prefs = storage::PrefsStore::openInMemory();
     storage::PrefsStore::setCurrent(prefs.get());
-    SharedState::resetForTests();
     {
+        const SharedStateSnapshot shared{SharedState{}};
         core::Engine engine;
         ui::UiSystem ui(engine);
         physics::PhysicsWorld physics(engine);

@@ -1,7 +1,7 @@
 #include "scenes/ArtCatalog.h"
 
 #include "game/GUIManager.h"
-#include "game/SharedState.h"
+#include "game/SharedStateSnapshot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -18,8 +18,8 @@ void ArtCatalog::askForEverything() {
 
     auto prefs = storage::PrefsStore::openInMemory();
     storage::PrefsStore::setCurrent(prefs.get());
-    SharedState::resetForTests();
     {
+        const SharedStateSnapshot shared{SharedState{}};
         core::Engine engine;
         physics::PhysicsWorld world{engine};
         ui::UiSystem ui{engine};
@@ -40,6 +40,5 @@ void ArtCatalog::askForEverything() {
         engine.removeSystem(ui);
         engine.removeSystem(world);
     }
-    SharedState::resetForTests();
     storage::PrefsStore::setCurrent(nullptr);
 }

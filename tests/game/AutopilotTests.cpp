@@ -2,7 +2,7 @@
 #include "game/CarBehavior.h"
 #include "game/DriftCounter.h"
 #include "game/GUIManager.h"
-#include "game/SharedState.h"
+#include "game/SharedStateSnapshot.h"
 #include "game/TrackSet.h"
 #include "scenes/TrackBuilder.h"
 #include "tests/support/EngineFixture.h"
@@ -27,8 +27,10 @@ protected:
     std::unique_ptr<storage::PrefsStore> prefs = storage::PrefsStore::openInMemory();
     physics::PhysicsWorld world{engine};
 
+    // Every test starts from the app's first state and leaves the one it found.
+    SharedStateSnapshot shared{SharedState{}};
+
     void SetUp() override {
-        SharedState::resetForTests();
         storage::PrefsStore::setCurrent(prefs.get());
         vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
         engine.addSystem(world);
@@ -37,7 +39,6 @@ protected:
         ground.addComponent<physics::BoxCollider>().size = {6000, 1, 6000};
     }
     void TearDown() override {
-        SharedState::resetForTests();
         storage::PrefsStore::setCurrent(nullptr);
     }
 
@@ -143,7 +144,7 @@ TEST_F(AutopilotDrive, MeetsTheTargetsOfAnEasyAndAHardTrackInOneRun) {
                                  "CheckGoal", "Health", "Fire"})
             if (core::GameObject* o = engine.find(name, true)) engine.destroy(*o);
         stepFrames(1);
-        SharedState::resetForTests();
+        SharedState{}.apply();
     }
 }
 

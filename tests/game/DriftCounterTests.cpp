@@ -1,5 +1,5 @@
 #include "game/DriftCounter.h"
-#include "game/SharedState.h"
+#include "game/SharedStateSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,7 @@ namespace {
 
 class DriftCounterTest : public ::testing::Test {
 protected:
-    void SetUp() override { SharedState::resetForTests(); }
-    void TearDown() override { SharedState::resetForTests(); }
+    SharedStateSnapshot shared{SharedState{}};
 };
 
 TEST_F(DriftCounterTest, OnlySteeringInsideTheBandScoresAndFullLockEndsTheStreak) {

@@ -2,7 +2,7 @@
 
 #include "game/CarBehavior.h"
 #include "game/DriftCounter.h"
-#include "game/SharedState.h"
+#include "game/SharedStateSnapshot.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -19,8 +19,10 @@ class DriftHookTest : public testing_support::EngineFixture {
 protected:
     physics::PhysicsWorld world{engine};
 
+    // Every test starts from the app's first state and leaves the one it found.
+    SharedStateSnapshot shared{SharedState{}};
+
     void SetUp() override {
-        SharedState::resetForTests();
         vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
         engine.addSystem(world);
         core::GameObject& ground = make("Ground");
@@ -29,7 +31,6 @@ protected:
     }
     void TearDown() override {
         vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
-        SharedState::resetForTests();
     }
 
     vehicle::VehicleController& makeCar() {

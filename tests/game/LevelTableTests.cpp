@@ -1,6 +1,6 @@
 #include "game/GUIManager.h"
 #include "game/LevelTable.h"
-#include "game/SharedState.h"
+#include "game/SharedStateSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(LevelTableTest, TenLevelsWithTheirTargets) {
 }
 
 TEST(LevelTableTest, CurrentLevelIsThatOfTheChosenEnvironment) {
-    SharedState::resetForTests();
+    SharedStateSnapshot shared{SharedState{}};
     GUIManager::lvl_num_snow = 2;
     GUIManager::lvl_num_jungle = 5;
     GUIManager::lvl_num_desert = 9;
@@ -38,7 +38,6 @@ TEST(LevelTableTest, CurrentLevelIsThatOfTheChosenEnvironment) {
     GUIManager::enviro_jungle = false;
     GUIManager::enviro_desert = true;
     EXPECT_EQ(GUIManager::currentLevel(), 9);
-    SharedState::resetForTests();
 }
 
 }  // namespace

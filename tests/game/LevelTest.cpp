@@ -1,7 +1,6 @@
 #include "tests/game/LevelTest.h"
 
 #include "game/GUIManager.h"
-#include "game/SharedState.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Environment.h"
@@ -123,7 +122,6 @@ void buildGameplay(core::Engine& e) {
 }  // namespace
 
 void LevelTest::SetUp() {
-    SharedState::resetForTests();
     vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
     storage::PrefsStore::setCurrent(prefs.get());
     sdk::Analytics::setCurrent(&analytics);
@@ -138,7 +136,6 @@ void LevelTest::TearDown() {
     sdk::Analytics::setCurrent(nullptr);
     storage::PrefsStore::setCurrent(nullptr);
     vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
-    SharedState::resetForTests();
 }
 
 void LevelTest::enterLevel(Env env, int level, int carIndex) {

@@ -5,6 +5,7 @@
 
 #include "game/CarBehavior.h"
 #include "game/GameManager.h"
+#include "game/SharedStateSnapshot.h"
 #include "platform/storage/PrefsStore.h"
 
 #include <memory>
@@ -26,6 +27,9 @@ protected:
 
     std::unique_ptr<storage::PrefsStore> prefs = storage::PrefsStore::openInMemory();
     RecordingAnalytics analytics;
+
+    // Every test starts from the app's first state and leaves the one it found.
+    SharedStateSnapshot shared{SharedState{}};
 
     void SetUp() override;
     void TearDown() override;

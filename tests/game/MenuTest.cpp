@@ -1,6 +1,5 @@
 #include "tests/game/MenuTest.h"
 
-#include "game/SharedState.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/sdk/Analytics.h"
@@ -86,7 +85,6 @@ void buildMenu(core::Engine& e) {
 }  // namespace
 
 void MenuTest::SetUp() {
-    SharedState::resetForTests();
     storage::PrefsStore::setCurrent(prefs.get());
     sdk::Analytics::setCurrent(&analytics);
     sdk::Browser::setCurrent(&browser);
@@ -110,7 +108,6 @@ void MenuTest::TearDown() {
     sdk::Browser::setCurrent(nullptr);
     sdk::Analytics::setCurrent(nullptr);
     storage::PrefsStore::setCurrent(nullptr);
-    SharedState::resetForTests();
 }
 
 void MenuTest::openMenu() {

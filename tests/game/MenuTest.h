@@ -6,6 +6,7 @@
 #include "tests/support/EngineFixture.h"
 
 #include "game/GUIManager.h"
+#include "game/SharedStateSnapshot.h"
 #include "platform/sdk/ServiceSettings.h"
 #include "platform/storage/PrefsStore.h"
 
@@ -32,6 +33,9 @@ protected:
     RecordingBrowser browser;
     RecordingShare share;
     sdk::ServiceSettings settings;
+
+    // Every test starts from the app's first state and leaves the one it found.
+    SharedStateSnapshot shared{SharedState{}};
 
     void SetUp() override;
     void TearDown() override;

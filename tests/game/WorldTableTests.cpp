@@ -1,5 +1,5 @@
 #include "game/GUIManager.h"
-#include "game/SharedState.h"
+#include "game/SharedStateSnapshot.h"
 #include "game/WorldTable.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,7 @@ namespace {
 
 class WorldTableTest : public ::testing::Test {
 protected:
-    void SetUp() override { SharedState::resetForTests(); }
-    void TearDown() override { SharedState::resetForTests(); }
+    SharedStateSnapshot shared{SharedState{}};
 
     static void setFlags(bool snow, bool jungle, bool desert) {
         GUIManager::enviro_snow = snow;

@@ -2,7 +2,7 @@
 
 #include "tests/render/GlFixture.h"
 
-#include "game/SharedState.h"
+#include "game/SharedStateSnapshot.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/storage/PrefsStore.h"
 #include "platform/vehicle/VehicleSettings.h"
@@ -20,8 +20,10 @@ protected:
     physics::PhysicsWorld world{engine};
     std::unique_ptr<storage::PrefsStore> prefs = storage::PrefsStore::openInMemory();
 
+    // Every test starts from the app's first state and leaves the one it found.
+    SharedStateSnapshot shared{SharedState{}};
+
     void SetUp() override {
-        SharedState::resetForTests();
         storage::PrefsStore::setCurrent(prefs.get());
         vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
         ASSERT_NO_FATAL_FAILURE(openWindow(this->GetParam().width, this->GetParam().height));
@@ -32,6 +34,5 @@ protected:
         engine.removeSystem(world);
         GlFixture::TearDown();
         storage::PrefsStore::setCurrent(nullptr);
-        SharedState::resetForTests();
     }
 };

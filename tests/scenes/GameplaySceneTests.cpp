@@ -6,7 +6,7 @@
 #include "game/DriftCounter.h"
 #include "game/GUIManager.h"
 #include "game/GameManager.h"
-#include "game/SharedState.h"
+#include "game/SharedStateSnapshot.h"
 #include "game/TrackSet.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -60,8 +60,10 @@ protected:
     physics::PhysicsWorld world{engine};
     ui::UiSystem ui{engine};
 
+    // Every test starts from the app's first state and leaves the one it found.
+    SharedStateSnapshot shared{SharedState{}};
+
     void SetUp() override {
-        SharedState::resetForTests();
         vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
         engine.addSystem(world);
         engine.addSystem(ui);
@@ -72,7 +74,6 @@ protected:
         engine.removeSystem(ui);
         engine.removeSystem(world);
         vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
-        SharedState::resetForTests();
     }
 
     // Chooses as the menu does and loads the scene.

@@ -5,7 +5,7 @@
 #include "game/CarBehavior.h"
 #include "game/GUIManager.h"
 #include "game/GameManager.h"
-#include "game/SharedState.h"
+#include "game/SharedStateSnapshot.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/storage/PrefsStore.h"
 #include "platform/ui/Text.h"
@@ -27,8 +27,10 @@ protected:
     ui::UiSystem ui{engine};
     std::unique_ptr<storage::PrefsStore> prefs = storage::PrefsStore::openInMemory();
 
+    // Every test starts from the app's first state and leaves the one it found.
+    SharedStateSnapshot shared{SharedState{}};
+
     void SetUp() override {
-        SharedState::resetForTests();
         vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
         storage::PrefsStore::setCurrent(prefs.get());
         engine.addSystem(world);
@@ -41,7 +43,6 @@ protected:
         engine.removeSystem(world);
         storage::PrefsStore::setCurrent(nullptr);
         vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
-        SharedState::resetForTests();
     }
 
     // "snow", "jungle" or "desert".

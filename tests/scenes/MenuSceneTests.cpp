@@ -2,7 +2,7 @@
 
 #include "game/GUIManager.h"
 #include "game/GameManager.h"
-#include "game/SharedState.h"
+#include "game/SharedStateSnapshot.h"
 #include "music/MusicManager.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/sdk/SimulatedServices.h"
@@ -34,8 +34,10 @@ protected:
     ui::UiSystem ui{engine};
     sdk::SimulatedServices services{engine};
 
+    // Every test starts from the app's first state and leaves the one it found.
+    SharedStateSnapshot shared{SharedState{}};
+
     void SetUp() override {
-        SharedState::resetForTests();
         storage::PrefsStore::setCurrent(prefs.get());
         engine.addSystem(world);
         engine.addSystem(ui);
@@ -57,7 +59,6 @@ protected:
         engine.removeSystem(ui);
         engine.removeSystem(world);
         storage::PrefsStore::setCurrent(nullptr);
-        SharedState::resetForTests();
     }
 
     // A returning player: the notice accepted, the tutorial seen.
@@ -201,7 +202,7 @@ TEST_F(MenuScene, LandsOnTheListOfTheWorldJustPlayedAndGoesBackToItFromTheGarage
                           {false, 1, "**/MainPanel"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lands);
-        SharedState::resetForTests();
+        SharedState{}.apply();
         returning();
         GameManager::next_level = c.next;
         GUIManager::enviro_jungle = c.world == 1;

@@ -2,7 +2,7 @@
 #include "tests/render/GlFixture.h"
 
 #include "game/GUIManager.h"
-#include "game/SharedState.h"
+#include "game/SharedStateSnapshot.h"
 #include "platform/sdk/AdWorker.h"
 #include "platform/sdk/NativeAdSimulation.h"
 #include "platform/sdk/SimulatedNativeAdNetwork.h"
@@ -46,8 +46,10 @@ protected:
     // Native ads fill at once, as a network with an ad ready would.
     std::unique_ptr<sdk::SimulatedNativeAdNetwork> nativeAds;
 
+    // Every test starts from the app's first state and leaves the one it found.
+    SharedStateSnapshot shared{SharedState{}};
+
     void SetUp() override {
-        SharedState::resetForTests();
         storage::PrefsStore::setCurrent(prefs.get());
         sdk::NativeAdSimulation quick = sdk::NativeAdSimulation::shipped();
         quick.loadDelaySeconds = 0;
@@ -65,7 +67,6 @@ protected:
         nativeAds.reset();
         Native::idNative.reset();
         storage::PrefsStore::setCurrent(nullptr);
-        SharedState::resetForTests();
     }
 
     core::GameObject& find(const std::string& path) {

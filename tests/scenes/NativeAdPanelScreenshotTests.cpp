@@ -2,7 +2,7 @@
 #include "tests/game/RecordingBrowser.h"
 #include "tests/render/GlFixture.h"
 
-#include "game/SharedState.h"
+#include "game/SharedStateSnapshot.h"
 #include "platform/sdk/AdWorker.h"
 #include "platform/sdk/NativeAdNetwork.h"
 #include "platform/sdk/SimulatedNativeAdNetwork.h"
@@ -59,6 +59,9 @@ protected:
     std::unique_ptr<sdk::SimulatedNativeAdNetwork> network;
     std::unique_ptr<storage::PrefsStore> prefs = storage::PrefsStore::openInMemory();
 
+    // Each test leaves the shared state it found.
+    SharedStateSnapshot shared;
+
     void SetUp() override {
         sdk::NativeAdSimulation settings = sdk::NativeAdSimulation::shipped();
         settings.loadDelaySeconds = 0;
@@ -75,7 +78,6 @@ protected:
         sdk::NativeAdNetwork::setCurrent(nullptr);
         network.reset();
         storage::PrefsStore::setCurrent(nullptr);
-        SharedState::resetForTests();
     }
     ui::Rect rect(core::GameObject& holder, const char* path) {
         core::GameObject* o = holder.findChild(path);
@@ -158,7 +160,7 @@ void PrintTo(const Window& w, std::ostream* os) { *os << w.file; }
 class NativeAdInMenu : public NativeAdPanelShot, public ::testing::WithParamInterface<Window> {};
 
 TEST_P(NativeAdInMenu, ClearsTheButtonsAndTheTutorialHint) {
-    SharedState::resetForTests();
+    SharedState{}.apply();
     storage::PrefsStore::setCurrent(prefs.get());
     prefs->setInt("privacy", 2);
     ASSERT_NO_FATAL_FAILURE(openWindow(GetParam().width, GetParam().height));
