@@ -3,52 +3,15 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainThreadQueue.h"
 #include "platform/sdk/DeviceInfo.h"
 #include "platform/sdk/MobileAds.h"
 #include "platform/sdk/RewardedVideoAd.h"
+#include "services/AdsRoute.h"
 #include "services/KeptInstance.h"
 #include "services/RewardPayment.h"
 #include "services/VideoAds.h"
 
-#include <cstdint>
-#include <functional>
-#include <mutex>
 #include <sstream>
-
-namespace {
-
-// Where the network's events go. The handlers are attached to a network once, so that each
-// event reaches each handler once; they read the manager to call from here. A manager that
-// goes takes its queue with it: events after that reach nobody.
-struct Route {
-    std::mutex mutex;
-    std::uint64_t attachedTo = 0;  // the network's serial
-    AdsManager* manager = nullptr;
-    core::MainThreadQueue* queue = nullptr;
-    core::Ref<AdsManager> ref;
-};
-Route& route() {
-    static Route r;
-    return r;
-}
-
-// From the network's thread: runs `call` on the routed manager on the main thread.
-void deliver(std::function<void(AdsManager&)> call) {
-    Route& r = route();
-    std::lock_guard lock(r.mutex);
-    if (!r.queue) return;
-    r.queue->post([call = std::move(call)] {
-        core::Ref<AdsManager> target;
-        {
-            std::lock_guard inner(route().mutex);
-            target = route().ref;
-        }
-        if (AdsManager* m = target.get()) call(*m);
-    });
-}
-
-}  // namespace
 
 AdsManager* AdsManager::Instance(core::Engine& engine) { return KeptInstance<AdsManager>::get(engine); }
 
@@ -59,12 +22,7 @@ void AdsManager::ShowFor(core::Engine& engine) {
 void AdsManager::onCreate() { deviceMem = sdk::DeviceInfo::systemMemoryMB(); }
 
 void AdsManager::onDestroy() {
-    Route& r = route();
-    std::lock_guard lock(r.mutex);
-    if (r.manager != this) return;
-    r.manager = nullptr;
-    r.queue = nullptr;
-    r.ref = nullptr;
+    if (route_) route_->leave(*this);
 }
 
 void AdsManager::initializeAdsSdk(const std::string& appId) { sdk::MobileAds::initialize(appId); }
@@ -78,7 +36,7 @@ void AdsManager::ShowRewardedVideoAd() {
         }
         return;
     }
-    sdk::RewardedVideoAd& ad = rewardBasedVideo ? *rewardBasedVideo : sdk::RewardedVideoAd::instance();
+    sdk::RewardedVideoAd& ad = rewardBasedVideo ? *rewardBasedVideo : sdk::RewardedVideoAd::of(engine());
     if (ad.isLoaded()) {
         ad.show();
         reward_shown = true;
@@ -95,35 +53,11 @@ void AdsManager::ShowRewardedVideo() {
 
 void AdsManager::RequestRewardBasedVideo(const std::string& rewardedID) {
     rewardedVideoID = rewardedID;
-    rewardBasedVideo = &sdk::RewardedVideoAd::instance();
-    {
-        Route& r = route();
-        std::lock_guard lock(r.mutex);
-        r.manager = this;
-        r.queue = &engine().mainThread();
-        r.ref = this;
-    }
-    attachHandlers(*rewardBasedVideo);
+    rewardBasedVideo = &sdk::RewardedVideoAd::of(engine());
+    route_ = AdsRoute::of(engine());
+    route_->routeTo(*this, engine().mainThread());
+    route_->attach(*rewardBasedVideo);
     rewardBasedVideo->loadAd(createAdRequest(), rewardedID);
-}
-
-void AdsManager::attachHandlers(sdk::RewardedVideoAd& network) {
-    {
-        Route& r = route();
-        std::lock_guard lock(r.mutex);
-        if (r.attachedTo == network.serial()) return;
-        r.attachedTo = network.serial();
-    }
-    network.onLoaded([] { deliver([](AdsManager& m) { m.HandleRewardBasedVideoLoaded(); }); });
-    network.onFailedToLoad([](const std::string& message) {
-        deliver([message](AdsManager& m) { m.HandleRewardBasedVideoFailedToLoad(message); });
-    });
-    network.onOpening([] { deliver([](AdsManager& m) { m.HandleRewardBasedVideoOpened(); }); });
-    network.onStarted([] { deliver([](AdsManager& m) { m.HandleRewardBasedVideoStarted(); }); });
-    network.onRewarded([](const std::string& type, double amount) {
-        deliver([type, amount](AdsManager& m) { m.HandleRewardBasedVideoRewarded(type, amount); });
-    });
-    network.onClosed([] { deliver([](AdsManager& m) { m.HandleRewardBasedVideoClosed(); }); });
 }
 
 sdk::AdRequest AdsManager::createAdRequest() { return sdk::AdRequest::Builder().build(); }

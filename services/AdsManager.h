@@ -5,6 +5,7 @@
 #include "platform/core/ScriptOf.h"
 #include "platform/sdk/AdRequest.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@ class Engine;
 namespace sdk {
 class RewardedVideoAd;
 }
+class AdsRoute;
 
 // The game's side of both rewarded-video networks. Devices with at least kVideoNetworkMemoryMB
 // of memory use the video network (through VideoAds), smaller ones the mobile network's
@@ -68,6 +70,7 @@ protected:
     void onDestroy() override;
 
 private:
-    // Puts the six handlers on the network, routed to whichever manager requested last.
-    static void attachHandlers(sdk::RewardedVideoAd& network);
+    // The engine's route, once this manager has requested: the network's events come here
+    // through it.
+    std::shared_ptr<AdsRoute> route_;
 };

@@ -1,5 +1,7 @@
 #include "services/Native.h"
 
+#include "platform/sdk/NativeAdNetwork.h"
+
 #include <utility>
 
 Native::Native(const Native& other)
@@ -13,7 +15,7 @@ void Native::onStart() {
 }
 
 void Native::RequestNativeAd() {
-    loader_ = sdk::AdLoader::Builder(idNative.value_or(std::string())).forNativeAd().build();
+    loader_ = sdk::AdLoader::Builder(sdk::NativeAdNetwork::of(engine()), idNative.value_or(std::string())).forNativeAd().build();
     // The handler runs on the network's thread: it holds the script only while it runs, so a
     // script destroyed meanwhile is never written to after it is gone.
     std::weak_ptr<core::Component> self = weak_from_this();

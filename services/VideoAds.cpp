@@ -11,23 +11,23 @@
 VideoAds* VideoAds::Instance(core::Engine& engine) { return KeptInstance<VideoAds>::get(engine); }
 
 void VideoAds::onUpdate() {
-    if (sdk::VideoAds::instance().isReady()) videoready = true;
+    if (sdk::VideoAds::of(engine()).isReady()) videoready = true;
 }
 
 void VideoAds::onDestroy() {
     // Once this returns the network calls this listener no more. A network that went first
     // took its listener with it.
-    sdk::VideoAds::instance().removeListener(this);
+    sdk::VideoAds::of(engine()).removeListener(this);
 }
 
 void VideoAds::InitializeVideoAds(const std::string& gameId) {
-    sdk::VideoAds& network = sdk::VideoAds::instance();
+    sdk::VideoAds& network = sdk::VideoAds::of(engine());
     network.setListener(this);
     network.initialize(gameId, testMode);
 }
 
 void VideoAds::ShowRewardedVideoAds() {
-    sdk::VideoAds& network = sdk::VideoAds::instance();
+    sdk::VideoAds& network = sdk::VideoAds::of(engine());
     if (network.isReady()) network.show(myPlacementId);
 }
 

@@ -55,6 +55,9 @@ public:
     void withdraw(T& impl) { services_.withdraw<T>(impl); }
     template <class T>
     T* service() const { return services_.service<T>(); }
+    // The engine's own T, made on the first ask: the default of a service nobody provided.
+    template <class T, class... Args>
+    T& fallback(Args&&... args) { return services_.fallback<T>(std::forward<Args>(args)...); }
 
     // Systems are not owned; remove one before it dies.
     void addSystem(EngineSystem& system);

@@ -23,4 +23,10 @@ void* ServiceRegistry::get(std::type_index type) const {
     return nullptr;
 }
 
+void* ServiceRegistry::findKept(std::type_index type) const {
+    for (const Kept& k : kept_)
+        if (k.type == type) return k.impl.get();
+    return nullptr;
+}
+
 }  // namespace core

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -22,6 +24,17 @@ public:
     template <class T>
     T* service() const { return static_cast<T*>(get(typeid(T))); }
 
+    // The one T this registry keeps, made from `args` on the first ask and gone with the
+    // registry: what callers fall back on when nobody provided a service. Main thread only.
+    template <class T, class... Args>
+    T& fallback(Args&&... args) {
+        if (void* kept = findKept(typeid(T))) return *static_cast<T*>(kept);
+        auto made = std::make_shared<T>(std::forward<Args>(args)...);
+        T& ref = *made;
+        kept_.push_back({typeid(T), std::move(made)});
+        return ref;
+    }
+
 private:
     struct Entry {
         std::type_index type;
@@ -30,8 +43,14 @@ private:
     void set(std::type_index type, void* impl);
     void unset(std::type_index type, const void* impl);
     void* get(std::type_index type) const;
+    void* findKept(std::type_index type) const;
 
+    struct Kept {
+        std::type_index type;
+        std::shared_ptr<void> impl;
+    };
     std::vector<Entry> entries_;
+    std::vector<Kept> kept_;
 };
 
 }  // namespace core

@@ -7,7 +7,8 @@
 
 namespace sdk {
 
-AdLoader::AdLoader(Key, std::string unitId, bool forNativeAds) : unitId_(std::move(unitId)), native_(forNativeAds) {}
+AdLoader::AdLoader(Key, NativeAdNetwork& network, std::string unitId, bool forNativeAds)
+    : network_(network), unitId_(std::move(unitId)), native_(forNativeAds) {}
 
 void AdLoader::loadAd(const AdRequest& request) {
     if (!native_) {
@@ -15,7 +16,7 @@ void AdLoader::loadAd(const AdRequest& request) {
                                                "\" was built without forNativeAd(); it loads nothing");
         return;
     }
-    NativeAdNetwork::current().load(unitId_, request, [weak = weak_from_this()](std::shared_ptr<NativeAd> ad) {
+    network_.load(unitId_, request, [weak = weak_from_this()](std::shared_ptr<NativeAd> ad) {
         if (auto self = weak.lock()) self->loaded_.raise(*self, NativeAdEventArgs{std::move(ad)});
     });
 }

@@ -11,9 +11,11 @@
 
 namespace sdk {
 
-// Loads native ads of one ad unit from NativeAdNetwork::current():
+class NativeAdNetwork;
+
+// Loads native ads of one ad unit from one network:
 //
-//   auto loader = AdLoader::Builder(unitId).forNativeAd().build();
+//   auto loader = AdLoader::Builder(NativeAdNetwork::of(engine), unitId).forNativeAd().build();
 //   loader->onNativeAdLoaded([](AdLoader& sender, const NativeAdEventArgs& args) { ... });
 //   loader->loadAd(AdRequest::Builder().build());
 //
@@ -29,19 +31,21 @@ public:
 
     class Builder {
     public:
-        explicit Builder(std::string unitId) : unitId_(std::move(unitId)) {}
+        // The network is not owned and outlives the loader's requests.
+        Builder(NativeAdNetwork& network, std::string unitId) : network_(network), unitId_(std::move(unitId)) {}
         Builder& forNativeAd() {
             native_ = true;
             return *this;
         }
-        std::shared_ptr<AdLoader> build() const { return std::make_shared<AdLoader>(Key(), unitId_, native_); }
+        std::shared_ptr<AdLoader> build() const { return std::make_shared<AdLoader>(Key(), network_, unitId_, native_); }
 
     private:
+        NativeAdNetwork& network_;
         std::string unitId_;
         bool native_ = false;
     };
 
-    AdLoader(Key, std::string unitId, bool forNativeAds);
+    AdLoader(Key, NativeAdNetwork& network, std::string unitId, bool forNativeAds);
     AdLoader(const AdLoader&) = delete;
     AdLoader& operator=(const AdLoader&) = delete;
 
@@ -50,11 +54,12 @@ public:
 
     // Any thread.
     void onNativeAdLoaded(NativeAdLoadedHandler handler) { loaded_.add(std::move(handler)); }
-    // Asks the current network for one ad. A loader built without forNativeAd() has nothing to
+    // Asks the network for one ad. A loader built without forNativeAd() has nothing to
     // load: a warning, and no request.
     void loadAd(const AdRequest& request);
 
 private:
+    NativeAdNetwork& network_;
     const std::string unitId_;
     const bool native_;
     AdEvent<AdLoader&, const NativeAdEventArgs&> loaded_;

@@ -1,24 +1,16 @@
 #include "platform/sdk/NativeAdNetwork.h"
 
+#include "platform/core/Engine.h"
 #include "platform/sdk/NativeAdSimulation.h"
 #include "platform/sdk/SimulatedNativeAdNetwork.h"
 
 namespace sdk {
 
-namespace {
-NativeAdNetwork* currentNetwork = nullptr;
-}
+NativeAdNetwork::~NativeAdNetwork() = default;
 
-NativeAdNetwork::~NativeAdNetwork() {
-    if (currentNetwork == this) currentNetwork = nullptr;
+NativeAdNetwork& NativeAdNetwork::of(core::Engine& engine) {
+    if (NativeAdNetwork* provided = engine.service<NativeAdNetwork>()) return *provided;
+    return engine.fallback<SimulatedNativeAdNetwork>(NativeAdSimulation::shipped());
 }
-
-NativeAdNetwork& NativeAdNetwork::current() {
-    if (currentNetwork) return *currentNetwork;
-    static SimulatedNativeAdNetwork fallback(NativeAdSimulation::shipped());
-    return fallback;
-}
-
-void NativeAdNetwork::setCurrent(NativeAdNetwork* network) { currentNetwork = network; }
 
 }  // namespace sdk

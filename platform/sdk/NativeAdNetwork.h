@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+namespace core {
+class Engine;
+}
+
 namespace sdk {
 
 // Where ad loaders get their native ads. A load is answered later, on the network's own
@@ -20,10 +24,9 @@ public:
     // Any thread.
     virtual void load(const std::string& unitId, const AdRequest& request, Callback onLoaded) = 0;
 
-    // The one set last, or else a process-wide simulated one with the shipped settings.
-    static NativeAdNetwork& current();
-    // Not owned; nullptr goes back to the process-wide one. Main thread only.
-    static void setCurrent(NativeAdNetwork* network);
+    // The one provided to the engine, or else the engine's own simulated one with the shipped
+    // settings. Main thread only.
+    static NativeAdNetwork& of(core::Engine& engine);
 };
 
 }  // namespace sdk

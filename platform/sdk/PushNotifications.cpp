@@ -1,23 +1,17 @@
 #include "platform/sdk/PushNotifications.h"
 
+#include "platform/core/Engine.h"
 #include "platform/sdk/SimulatedPushNotifications.h"
 
 namespace sdk {
 
-namespace {
-PushNotifications* currentService = nullptr;
-}
-
 PushNotifications::~PushNotifications() = default;
 
-void PushNotifications::Builder::endInit() { current().initialize(appId_, std::move(opened_)); }
+void PushNotifications::Builder::endInit() { service_.initialize(appId_, std::move(opened_)); }
 
-PushNotifications& PushNotifications::current() {
-    if (currentService) return *currentService;
-    static SimulatedPushNotifications fallback;
-    return fallback;
+PushNotifications& PushNotifications::of(core::Engine& engine) {
+    if (PushNotifications* provided = engine.service<PushNotifications>()) return *provided;
+    return engine.fallback<SimulatedPushNotifications>();
 }
-
-void PushNotifications::setCurrent(PushNotifications* service) { currentService = service; }
 
 }  // namespace sdk

@@ -3,12 +3,16 @@
 #include <functional>
 #include <string>
 
+namespace core {
+class Engine;
+}
+
 namespace sdk {
 
 // The push-notification service: started with the application identifier and a handler that
 // hears when the player opens one of the game's notifications.
 //
-//   PushNotifications::startInit(appId).handleNotificationOpened(h).endInit();
+//   PushNotifications::of(engine).startInit(appId).handleNotificationOpened(h).endInit();
 class PushNotifications {
 public:
     struct OpenedResult {
@@ -20,10 +24,10 @@ public:
     };
     using OpenedHandler = std::function<void(const OpenedResult&)>;
 
-    // Collects the start-up options; endInit() hands them to the current service.
+    // Collects the start-up options; endInit() hands them to the service it was started on.
     class Builder {
     public:
-        explicit Builder(std::string appId) : appId_(std::move(appId)) {}
+        Builder(PushNotifications& service, std::string appId) : service_(service), appId_(std::move(appId)) {}
         Builder& handleNotificationOpened(OpenedHandler handler) {
             opened_ = std::move(handler);
             return *this;
@@ -31,17 +35,17 @@ public:
         void endInit();
 
     private:
+        PushNotifications& service_;
         std::string appId_;
         OpenedHandler opened_;
     };
 
     virtual ~PushNotifications();
 
-    static Builder startInit(const std::string& appId) { return Builder(appId); }
-    // The one set last, or else a process-wide simulated one (handlers run on the caller).
-    static PushNotifications& current();
-    // Not owned; nullptr goes back to the process-wide one. Main thread only.
-    static void setCurrent(PushNotifications* service);
+    Builder startInit(const std::string& appId) { return Builder(*this, appId); }
+    // The one provided to the engine, or else the engine's own simulated one (handlers run on
+    // the caller). Main thread only.
+    static PushNotifications& of(core::Engine& engine);
 
     virtual void initialize(const std::string& appId, OpenedHandler opened) = 0;
     virtual bool initialized() const = 0;

@@ -1,5 +1,6 @@
 #include "platform/sdk/RewardedVideoAd.h"
 
+#include "platform/core/Engine.h"
 #include "platform/sdk/AdSimulation.h"
 #include "platform/sdk/SimulatedRewardedVideoAd.h"
 
@@ -9,19 +10,15 @@
 namespace sdk {
 
 namespace {
-RewardedVideoAd* currentAd = nullptr;
 std::atomic<std::uint64_t> nextSerial{1};
 }  // namespace
 
 RewardedVideoAd::RewardedVideoAd() : serial_(nextSerial.fetch_add(1)) {}
 RewardedVideoAd::~RewardedVideoAd() = default;
 
-RewardedVideoAd& RewardedVideoAd::instance() {
-    if (currentAd) return *currentAd;
-    static SimulatedRewardedVideoAd fallback(AdSimulation::shipped());
-    return fallback;
+RewardedVideoAd& RewardedVideoAd::of(core::Engine& engine) {
+    if (RewardedVideoAd* provided = engine.service<RewardedVideoAd>()) return *provided;
+    return engine.fallback<SimulatedRewardedVideoAd>(AdSimulation::shipped());
 }
-
-void RewardedVideoAd::setCurrent(RewardedVideoAd* ad) { currentAd = ad; }
 
 }  // namespace sdk

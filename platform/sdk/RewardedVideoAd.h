@@ -8,6 +8,10 @@
 #include <string>
 #include <utility>
 
+namespace core {
+class Engine;
+}
+
 namespace sdk {
 
 // The mobile ad network's single rewarded video. Its events are raised on the network's own
@@ -28,10 +32,9 @@ public:
     // Tells networks apart for the whole process, even one made where another was freed.
     std::uint64_t serial() const { return serial_; }
 
-    // The one set last, or else a process-wide simulated one (no overlay without an engine).
-    static RewardedVideoAd& instance();
-    // Not owned; nullptr goes back to the process-wide one. Main thread only.
-    static void setCurrent(RewardedVideoAd* ad);
+    // The one provided to the engine, or else the engine's own simulated one, which shows no
+    // overlay. Main thread only.
+    static RewardedVideoAd& of(core::Engine& engine);
 
     // Any thread.
     void onLoaded(Handler h) { loaded_.add(std::move(h)); }

@@ -5,24 +5,25 @@
 namespace sdk {
 
 SimulatedServices::SimulatedServices(core::Engine& engine)
-    : rewardedVideo_(AdSimulation::shipped(), &engine),
+    : engine_(engine),
+      rewardedVideo_(AdSimulation::shipped(), &engine),
       videoAds_(AdSimulation::shipped(), &engine),
       nativeAds_(NativeAdSimulation::shipped()),
       push_(&engine.mainThread()),
       gameServices_(GameServicesSettings::shipped(), &engine) {
-    RewardedVideoAd::setCurrent(&rewardedVideo_);
-    VideoAds::setCurrent(&videoAds_);
-    NativeAdNetwork::setCurrent(&nativeAds_);
-    PushNotifications::setCurrent(&push_);
+    engine_.provide<RewardedVideoAd>(rewardedVideo_);
+    engine_.provide<VideoAds>(videoAds_);
+    engine_.provide<NativeAdNetwork>(nativeAds_);
+    engine_.provide<PushNotifications>(push_);
     GameServices::setCurrent(&gameServices_);
 }
 
 SimulatedServices::~SimulatedServices() {
     GameServices::setCurrent(nullptr);
-    PushNotifications::setCurrent(nullptr);
-    NativeAdNetwork::setCurrent(nullptr);
-    VideoAds::setCurrent(nullptr);
-    RewardedVideoAd::setCurrent(nullptr);
+    engine_.withdraw<PushNotifications>(push_);
+    engine_.withdraw<NativeAdNetwork>(nativeAds_);
+    engine_.withdraw<VideoAds>(videoAds_);
+    engine_.withdraw<RewardedVideoAd>(rewardedVideo_);
 }
 
 }  // namespace sdk

@@ -13,8 +13,8 @@ class Engine;
 namespace sdk {
 
 // The online services as the desktop build has them, for one run over one engine: both
-// rewarded-video networks, native ads, push notifications and the game services, each made
-// current while this lives, with the behaviour of the shipped settings. Goes before the
+// rewarded-video networks, native ads, push notifications and the game services, each provided to
+// the engine while this lives, with the behaviour of the shipped settings. Goes before the
 // engine: the networks' threads stop here, and what the game keeps of them is let go.
 class SimulatedServices {
 public:
@@ -30,6 +30,7 @@ public:
     SimulatedGameServices& gameServices() { return gameServices_; }
 
 private:
+    core::Engine& engine_;
     SimulatedRewardedVideoAd rewardedVideo_;
     SimulatedVideoAds videoAds_;
     SimulatedNativeAdNetwork nativeAds_;

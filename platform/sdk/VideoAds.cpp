@@ -1,23 +1,17 @@
 #include "platform/sdk/VideoAds.h"
 
+#include "platform/core/Engine.h"
 #include "platform/sdk/AdSimulation.h"
 #include "platform/sdk/SimulatedVideoAds.h"
 
 namespace sdk {
 
-namespace {
-VideoAds* currentAds = nullptr;
-}
-
 VideoAds::Listener::~Listener() = default;
 VideoAds::~VideoAds() = default;
 
-VideoAds& VideoAds::instance() {
-    if (currentAds) return *currentAds;
-    static SimulatedVideoAds fallback(AdSimulation::shipped());
-    return fallback;
+VideoAds& VideoAds::of(core::Engine& engine) {
+    if (VideoAds* provided = engine.service<VideoAds>()) return *provided;
+    return engine.fallback<SimulatedVideoAds>(AdSimulation::shipped());
 }
-
-void VideoAds::setCurrent(VideoAds* ads) { currentAds = ads; }
 
 }  // namespace sdk

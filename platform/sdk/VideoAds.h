@@ -2,6 +2,10 @@
 
 #include <string>
 
+namespace core {
+class Engine;
+}
+
 namespace sdk {
 
 // The video ad network. Its listener hears from the network's own thread.
@@ -20,10 +24,9 @@ public:
 
     virtual ~VideoAds();
 
-    // The one set last, or else a process-wide simulated one (no overlay without an engine).
-    static VideoAds& instance();
-    // Not owned; nullptr goes back to the process-wide one. Main thread only.
-    static void setCurrent(VideoAds* ads);
+    // The one provided to the engine, or else the engine's own simulated one, which shows no
+    // overlay. Main thread only.
+    static VideoAds& of(core::Engine& engine);
 
     // Not owned; nullptr removes it. Once this returns, the old listener hears nothing more.
     // Not from inside a listener call.

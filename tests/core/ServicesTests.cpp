@@ -116,4 +116,18 @@ TEST(EngineServices, EachEngineSeesOnlyWhatWasProvidedToIt) {
     EXPECT_EQ(b.service<Clock>(), &clockB);
 }
 
+TEST(EngineServices, EachEngineKeepsOneFallbackOfItsOwnPerType) {
+    core::Engine a;
+    core::Engine b;
+    Clock& first = a.fallback<Clock>(5);
+    EXPECT_EQ(first.ticks, 5);
+    first.ticks = 6;
+    EXPECT_EQ(&a.fallback<Clock>(9), &first) << "made once; later arguments are not used";
+    EXPECT_EQ(a.fallback<Clock>().ticks, 6);
+    EXPECT_NE(&b.fallback<Clock>(), &first) << "another engine makes its own";
+    EXPECT_EQ(b.fallback<Clock>().ticks, 0);
+    EXPECT_EQ(a.fallback<Radio>().channel, 0);
+    EXPECT_EQ(a.service<Clock>(), nullptr) << "a fallback is not a provided service";
+}
+
 }  // namespace

@@ -38,9 +38,9 @@ protected:
         simulation.loadDelaySeconds = 0;
         mobile = std::make_unique<sdk::SimulatedRewardedVideoAd>(simulation, &engine);
         video = std::make_unique<sdk::SimulatedVideoAds>(simulation, &engine);
-        sdk::RewardedVideoAd::setCurrent(mobile.get());
-        sdk::VideoAds::setCurrent(video.get());
-        sdk::PushNotifications::setCurrent(&push);
+        engine.provide<sdk::RewardedVideoAd>(*mobile);
+        engine.provide<sdk::VideoAds>(*video);
+        engine.provide<sdk::PushNotifications>(push);
         sdk::Share::setCurrent(&share);
         engine.scenes().registerScene(0, "Startup", [](core::Engine& e, core::Scene&) {
             e.createObject("AdsManager").addComponent<AdsManager>();
@@ -56,9 +56,9 @@ protected:
     }
     void TearDown() override {
         sdk::Share::setCurrent(nullptr);
-        sdk::PushNotifications::setCurrent(nullptr);
-        sdk::RewardedVideoAd::setCurrent(nullptr);
-        sdk::VideoAds::setCurrent(nullptr);
+        engine.withdraw<sdk::PushNotifications>(push);
+        engine.withdraw<sdk::RewardedVideoAd>(*mobile);
+        engine.withdraw<sdk::VideoAds>(*video);
         mobile.reset();
         video.reset();
         sdk::MobileAds::reset();

@@ -54,7 +54,7 @@ protected:
         sdk::NativeAdSimulation quick = sdk::NativeAdSimulation::shipped();
         quick.loadDelaySeconds = 0;
         nativeAds = std::make_unique<sdk::SimulatedNativeAdNetwork>(quick);
-        sdk::NativeAdNetwork::setCurrent(nativeAds.get());
+        engine.provide<sdk::NativeAdNetwork>(*nativeAds);
         Native::idNative = "unit/native";
         ASSERT_NO_FATAL_FAILURE(openWindow(GetParam().width, GetParam().height));
         engine.scenes().registerScene(0, "Startup", buildStartupScene);
@@ -63,7 +63,7 @@ protected:
     void TearDown() override {
         GlFixture::TearDown();
         engine.scenes().unloadAll();
-        sdk::NativeAdNetwork::setCurrent(nullptr);
+        engine.withdraw<sdk::NativeAdNetwork>(*nativeAds);
         nativeAds.reset();
         Native::idNative.reset();
         storage::PrefsStore::setCurrent(nullptr);

@@ -66,7 +66,7 @@ protected:
         sdk::NativeAdSimulation settings = sdk::NativeAdSimulation::shipped();
         settings.loadDelaySeconds = 0;
         network = std::make_unique<sdk::SimulatedNativeAdNetwork>(settings);
-        sdk::NativeAdNetwork::setCurrent(network.get());
+        engine.provide<sdk::NativeAdNetwork>(*network);
         sdk::Browser::setCurrent(&browser);
         Native::idNative = "unit/native";
     }
@@ -75,7 +75,7 @@ protected:
         engine.scenes().unloadAll();
         Native::idNative.reset();
         sdk::Browser::setCurrent(nullptr);
-        sdk::NativeAdNetwork::setCurrent(nullptr);
+        engine.withdraw<sdk::NativeAdNetwork>(*network);
         network.reset();
         storage::PrefsStore::setCurrent(nullptr);
     }
@@ -110,7 +110,7 @@ TEST_F(NativeAdPanelShot, TheFilledCardShowsIconTextsCallToActionAndLogo) {
 
     // Hidden until the ad has come.
     GatedNetwork gate(*network);
-    sdk::NativeAdNetwork::setCurrent(&gate);
+    engine.provide<sdk::NativeAdNetwork>(gate);
     stepFrames(2);
     ASSERT_NO_FATAL_FAILURE(draw());
     const ui::Rect area = *uiSystem->rectOf(holder);
@@ -148,6 +148,7 @@ TEST_F(NativeAdPanelShot, TheFilledCardShowsIconTextsCallToActionAndLogo) {
     stepFrames(1);
     EXPECT_EQ(browser.links, std::vector<std::string>{shipped.clickUrl});
     EXPECT_EQ(log.count(core::LogLevel::Warning) + log.count(core::LogLevel::Error), 0) << logText();
+    engine.withdraw<sdk::NativeAdNetwork>(gate);
 }
 
 struct Window {

@@ -7,6 +7,7 @@
 #include "platform/sdk/AdWorker.h"
 #include "platform/sdk/NativeAd.h"
 #include "platform/sdk/NativeAdClick.h"
+#include "platform/core/Engine.h"
 #include "platform/sdk/NativeAdNetwork.h"
 #include "platform/sdk/NativeAdSimulation.h"
 #include "platform/sdk/SimulatedNativeAdNetwork.h"
@@ -62,16 +63,9 @@ protected:
     std::vector<std::shared_ptr<NativeAd>> ads;
     std::vector<const AdLoader*> senders;
 
-    void use(const NativeAdSimulation& s) {
-        sdk::NativeAdNetwork::setCurrent(nullptr);
-        network = std::make_unique<SimulatedNativeAdNetwork>(s);
-        sdk::NativeAdNetwork::setCurrent(network.get());
-    }
+    void use(const NativeAdSimulation& s) { network = std::make_unique<SimulatedNativeAdNetwork>(s); }
     void SetUp() override { use(quick()); }
-    void TearDown() override {
-        sdk::NativeAdNetwork::setCurrent(nullptr);
-        network.reset();
-    }
+    void TearDown() override { network.reset(); }
     std::shared_ptr<AdLoader> listening(std::shared_ptr<AdLoader> loader) {
         loader->onNativeAdLoaded([this](AdLoader& sender, const NativeAdEventArgs& args) {
             events.add("loaded " + args.nativeAd->getHeadlineText());
@@ -84,7 +78,7 @@ protected:
 };
 
 TEST_F(NativeAdNetworkTest, ALoaderBuiltWithoutForNativeAdLoadsNothingAndSaysSo) {
-    auto plain = listening(AdLoader::Builder("unit/native").build());
+    auto plain = listening(AdLoader::Builder(*network, "unit/native").build());
     EXPECT_FALSE(plain->loadsNativeAds());
     plain->loadAd(request());
     AdWorker::flushAll();
@@ -92,7 +86,7 @@ TEST_F(NativeAdNetworkTest, ALoaderBuiltWithoutForNativeAdLoadsNothingAndSaysSo)
     EXPECT_TRUE(events.take().empty());
     EXPECT_TRUE(log.contains(core::LogLevel::Warning, "forNativeAd"));
 
-    auto native = listening(AdLoader::Builder("unit/native").forNativeAd().build());
+    auto native = listening(AdLoader::Builder(*network, "unit/native").forNativeAd().build());
     native->loadAd(request());
     AdWorker::flushAll();
     EXPECT_EQ(network->loadRequests(), 1);
@@ -100,7 +94,7 @@ TEST_F(NativeAdNetworkTest, ALoaderBuiltWithoutForNativeAdLoadsNothingAndSaysSo)
 }
 
 TEST_F(NativeAdNetworkTest, AFilledLoadRaisesTheEventOnTheNetworksThreadWithTheConfiguredAd) {
-    auto loader = listening(AdLoader::Builder("unit/native").forNativeAd().build());
+    auto loader = listening(AdLoader::Builder(*network, "unit/native").forNativeAd().build());
     loader->loadAd(request());
     AdWorker::flushAll();
     ASSERT_EQ(events.take(), std::vector<std::string>{"loaded Harbour Lights"});
@@ -152,7 +146,7 @@ TEST_F(NativeAdNetworkTest, NoFillOrAnEmptyUnitAnswersNothingAtAllAndWarnsOfNoth
     for (const Case& c : cases) {
         use(quick(c.fill));
         log.clear();
-        auto loader = listening(AdLoader::Builder(c.unit).forNativeAd().build());
+        auto loader = listening(AdLoader::Builder(*network, c.unit).forNativeAd().build());
         loader->loadAd(request());
         AdWorker::flushAll();
         EXPECT_TRUE(events.take().empty()) << c.line;
@@ -163,7 +157,7 @@ TEST_F(NativeAdNetworkTest, NoFillOrAnEmptyUnitAnswersNothingAtAllAndWarnsOfNoth
 }
 
 TEST_F(NativeAdNetworkTest, EveryLoadOfALoaderIsAnsweredWithAnAdOfItsOwn) {
-    auto loader = listening(AdLoader::Builder("unit/native").forNativeAd().build());
+    auto loader = listening(AdLoader::Builder(*network, "unit/native").forNativeAd().build());
     for (int i = 0; i < 3; ++i) loader->loadAd(request());
     AdWorker::flushAll();
     EXPECT_EQ(events.take().size(), 3u);
@@ -187,9 +181,8 @@ public:
 
 TEST(AdLoaderTest, ALoaderDestroyedBeforeTheAnswerHearsNothingAndIsNotKeptAlive) {
     HeldNetwork network;
-    sdk::NativeAdNetwork::setCurrent(&network);
     int heard = 0;
-    auto loader = AdLoader::Builder("unit/native").forNativeAd().build();
+    auto loader = AdLoader::Builder(network, "unit/native").forNativeAd().build();
     loader->onNativeAdLoaded([&](AdLoader&, const NativeAdEventArgs&) { ++heard; });
     loader->loadAd(request());
     ASSERT_EQ(network.pending.size(), 1u);
@@ -199,7 +192,21 @@ TEST(AdLoaderTest, ALoaderDestroyedBeforeTheAnswerHearsNothingAndIsNotKeptAlive)
     EXPECT_TRUE(gone.expired());
     network.answerAll(std::make_shared<NativeAd>(NativeAd::Content{}));
     EXPECT_EQ(heard, 0);
-    sdk::NativeAdNetwork::setCurrent(nullptr);
+}
+
+TEST(AdLoaderTest, EachEngineLoadsFromTheNetworkProvidedToItOrElseItsOwnSimulatedOne) {
+    core::Engine provided;
+    core::Engine bare;
+    HeldNetwork network;
+    provided.provide<sdk::NativeAdNetwork>(network);
+    EXPECT_EQ(&sdk::NativeAdNetwork::of(provided), &network);
+    sdk::NativeAdNetwork& fallback = sdk::NativeAdNetwork::of(bare);
+    EXPECT_NE(dynamic_cast<SimulatedNativeAdNetwork*>(&fallback), nullptr);
+    EXPECT_EQ(&sdk::NativeAdNetwork::of(bare), &fallback) << "one default per engine";
+    AdLoader::Builder(sdk::NativeAdNetwork::of(provided), "unit/native").forNativeAd().build()->loadAd(request());
+    EXPECT_EQ(network.pending.size(), 1u);
+    provided.withdraw<sdk::NativeAdNetwork>(network);
+    EXPECT_NE(&sdk::NativeAdNetwork::of(provided), &network);
 }
 
 // A native ad laid out on a canvas: an image icon and logo, three labels, and one part that is

@@ -66,11 +66,11 @@ protected:
 
     void SetUp() override {
         Native::idNative = "unit/native";
-        sdk::NativeAdNetwork::setCurrent(&network);
+        engine.provide<sdk::NativeAdNetwork>(network);
     }
     void TearDown() override {
         engine.scenes().unloadAll();
-        sdk::NativeAdNetwork::setCurrent(nullptr);
+        engine.withdraw<sdk::NativeAdNetwork>(network);
         Native::idNative.reset();
     }
     void build() {
@@ -179,7 +179,7 @@ TEST_F(NativeTest, NoAnswerOrNoFillLeavesThePanelHiddenAndTheLogQuiet) {
         settings.fill = c.fill;
         settings.loadDelaySeconds = 0;
         sdk::SimulatedNativeAdNetwork simulated(settings);
-        sdk::NativeAdNetwork::setCurrent(c.simulated ? static_cast<sdk::NativeAdNetwork*>(&simulated) : &network);
+        if (c.simulated) engine.provide<sdk::NativeAdNetwork>(simulated);
         build();
         stepFrames(1);
         sdk::AdWorker::flushAll();
@@ -188,7 +188,7 @@ TEST_F(NativeTest, NoAnswerOrNoFillLeavesThePanelHiddenAndTheLogQuiet) {
         EXPECT_EQ(panel->activeSelf(), c.fill) << c.what;
         EXPECT_EQ(loudLines(), 0) << c.what;
         engine.scenes().unloadAll();
-        sdk::NativeAdNetwork::setCurrent(&network);
+        engine.provide<sdk::NativeAdNetwork>(network);
     }
 }
 

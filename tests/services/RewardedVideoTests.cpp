@@ -31,8 +31,8 @@ protected:
         simulation.rewardAmount = 10;
     }
     void TearDown() override {
-        sdk::RewardedVideoAd::setCurrent(nullptr);
-        sdk::VideoAds::setCurrent(nullptr);
+        if (mobile) engine.withdraw<sdk::RewardedVideoAd>(*mobile);
+        if (video) engine.withdraw<sdk::VideoAds>(*video);
         mobile.reset();
         video.reset();
         sdk::DeviceInfo::setSystemMemoryMB(0);
@@ -46,8 +46,8 @@ protected:
         sdk::DeviceInfo::setSystemMemoryMB(memoryMB);
         mobile = std::make_unique<sdk::SimulatedRewardedVideoAd>(simulation, &engine);
         video = std::make_unique<sdk::SimulatedVideoAds>(simulation, &engine);
-        sdk::RewardedVideoAd::setCurrent(mobile.get());
-        sdk::VideoAds::setCurrent(video.get());
+        engine.provide<sdk::RewardedVideoAd>(*mobile);
+        engine.provide<sdk::VideoAds>(*video);
         openMenu();
         menu().showRewardedVideo = [this] { AdsManager::ShowFor(engine); };
         make("AdsManager").addComponent<AdsManager>();
