@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSource.h"
 
 #include "platform/audio/Voice.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -17,21 +18,21 @@ std::string who(const AudioSource& s) {
 
 }  // namespace
 
-AudioSource::AudioSource() : liveIndex_(live_.size()) { live_.push_back(this); }
+AudioSource::AudioSource() = default;
 
 AudioSource::AudioSource(const AudioSource& other)
-    : core::ComponentOf<AudioSource>(other), playOnAwake(other.playOnAwake), liveIndex_(live_.size()),
-      clip_(other.clip_), volume_(other.volume_), mute_(other.mute_) {
-    live_.push_back(this);
+    : core::ComponentOf<AudioSource>(other), playOnAwake(other.playOnAwake), clip_(other.clip_),
+      volume_(other.volume_), mute_(other.mute_) {
     newVoice();
 }
 
+void AudioSource::attached() {
+    list_ = &List::of(gameObject().engine());
+    list_->enrol(*this);
+}
+
 AudioSource::~AudioSource() {
-    // The last source takes this one's place.
-    AudioSource* last = live_.back();
-    live_[liveIndex_] = last;
-    last->liveIndex_ = liveIndex_;
-    live_.pop_back();
+    if (list_) list_->leave(*this);
     // The mixer still holds the voice until its next turn; it must not sound meanwhile.
     if (voice_) voice_->setPlaying(false);
 }

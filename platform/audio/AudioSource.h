@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/ComponentOf.h"
+#include "platform/core/LiveList.h"
 
 #include <cstdint>
 #include <memory>
@@ -63,9 +64,8 @@ public:
     // Takes in an end or a failure the audio side reported; a failure is logged here, once. At
     // the real end the clip learns the length its audio turned out to have.
     void settle();
-    // Every source alive in the process (main thread), so that the mixer finds its sources
-    // without a search of every object each frame.
-    static const std::vector<AudioSource*>& live() { return live_; }
+    // The sources alive in one engine, for its mixer.
+    using List = core::LiveList<AudioSource, core::LiveOrder::Any>;
 
 private:
     enum class State { Stopped, Playing, Paused };
@@ -77,8 +77,9 @@ private:
     void toStopped();
     void applyGain();
 
-    static inline std::vector<AudioSource*> live_;
-    std::size_t liveIndex_ = 0;
+    void attached() override;
+
+    List* list_ = nullptr;
 
     std::shared_ptr<AudioClip> clip_;
     std::shared_ptr<Voice> voice_;

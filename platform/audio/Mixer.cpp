@@ -79,7 +79,7 @@ void Mixer::render(core::Engine& engine) {
     collectReleased();
     sources_.clear();
     // A copy: settling a source may run code that makes or destroys another.
-    const std::vector<AudioSource*> live = AudioSource::live();
+    const std::vector<AudioSource*> live = AudioSource::List::of(engine).members();
     for (AudioSource* s : live) {
         if (!s->enabled() || s->isDestroyed() || &s->gameObject().engine() != &engine ||
             !s->gameObject().activeInHierarchy())

@@ -35,6 +35,9 @@ protected:
     Component() = default;
     // A copy belongs to no object yet and keeps only the settings.
     Component(const Component& other) : std::enable_shared_from_this<Component>(), enabled_(other.enabled_) {}
+    // Once it has its object, when added or made by a clone: where a component joins what its
+    // engine keeps of its kind.
+    virtual void attached() {}
 
 private:
     friend class GameObject;

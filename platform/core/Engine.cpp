@@ -103,6 +103,7 @@ GameObject& Engine::clone(GameObject& original, GameObject* parent) {
             std::shared_ptr<Component> copy = c->cloneComponent();
             scope.mapComponent(c.get(), copy);
             copy->owner_ = to;
+            copy->attached();
             to->components_.push_back(std::move(copy));
         }
     }

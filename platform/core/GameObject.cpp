@@ -176,6 +176,7 @@ void GameObject::markDestroyedRecursive() {
 void GameObject::attachComponent(std::shared_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    c.attached();
     components_.push_back(std::move(component));
     tellWatcher();
     if (Script* s = c.asScript(); s && activeInHierarchy_ && isLive() && !destroyed_) engine_->scripts().create(*s);

@@ -2,6 +2,7 @@
 
 #include "platform/core/ComponentOf.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/LiveList.h"
 #include "platform/core/Ref.h"
 
 #include <glm/glm.hpp>
@@ -25,9 +26,9 @@ public:
     Canvas(const Canvas& other);
     ~Canvas() override;
 
-    // Appends every live canvas made on this thread, so that layout finds them without walking
-    // the world's objects each frame.
-    static void collectLive(std::vector<Canvas*>& out);
+    // The canvases alive in one engine, in the order they were made, so that layout finds
+    // them without walking the world's objects each frame.
+    using List = core::LiveList<Canvas>;
 
     // Overlay: drawn over everything, in sortingOrder. Camera: drawn right after the 3D pass of
     // the render::Camera on cameraObject (and not at all while that object is hidden).
@@ -47,6 +48,9 @@ private:
     friend class UiLayout;
     friend class UiSystem;
 
+    void attached() override;
+
+    List* list_ = nullptr;
     float scaleFactor_ = 1.0f;
     bool warnedNoCamera_ = false;
     std::uint64_t serial_;

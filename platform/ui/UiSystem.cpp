@@ -78,8 +78,7 @@ std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
 }
 
 void UiSystem::findRootCanvases() {
-    live_.clear();
-    Canvas::collectLive(live_);
+    live_ = Canvas::List::of(engine_).members();
     const std::vector<core::Scene*> scenes = engine_.scenes().loaded();
     std::size_t found = 0;
     for (Canvas* c : live_) {
