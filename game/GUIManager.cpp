@@ -214,10 +214,10 @@ void GUIManager::share_more(int i) {
         core::Log::warning(kClassName, "link " + std::to_string(i) + " is not configured");
         return;
     }
-    sdk::Browser::current().open(link);
+    sdk::Browser::of(engine()).open(link);
 }
 
-void GUIManager::openads(const std::string& i) { sdk::Browser::current().open(i); }
+void GUIManager::openads(const std::string& i) { sdk::Browser::of(engine()).open(i); }
 
 void GUIManager::Quitgame() { engine().requestQuit(); }
 

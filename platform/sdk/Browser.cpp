@@ -1,22 +1,15 @@
 #include "platform/sdk/Browser.h"
 
+#include "platform/core/Engine.h"
 #include "platform/sdk/LoggingBrowser.h"
 
 namespace sdk {
 
-namespace {
-Browser* currentBrowser = nullptr;
-}  // namespace
+Browser::~Browser() = default;
 
-Browser::~Browser() {
-    if (currentBrowser == this) currentBrowser = nullptr;
+Browser& Browser::of(core::Engine& engine) {
+    if (Browser* provided = engine.service<Browser>()) return *provided;
+    return engine.fallback<LoggingBrowser>();
 }
-
-Browser& Browser::current() {
-    static LoggingBrowser fallback;
-    return currentBrowser ? *currentBrowser : fallback;
-}
-
-void Browser::setCurrent(Browser* browser) { currentBrowser = browser; }
 
 }  // namespace sdk

@@ -2,6 +2,10 @@
 
 #include <string>
 
+namespace core {
+class Engine;
+}
+
 namespace sdk {
 
 // Opens a link in the system's browser (or mail program) and returns at once. Only links that
@@ -13,10 +17,9 @@ public:
     // False, with a log line, when the link was refused or could not be handed over.
     virtual bool open(const std::string& url) = 0;
 
-    // The one set last, or else a process-wide LoggingBrowser.
-    static Browser& current();
-    // Not owned; nullptr goes back to the logging one. Main thread only.
-    static void setCurrent(Browser* browser);
+    // The one provided to the engine, or else the engine's own LoggingBrowser. Main thread
+    // only.
+    static Browser& of(core::Engine& engine);
 };
 
 }  // namespace sdk

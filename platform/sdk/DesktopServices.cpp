@@ -8,13 +8,17 @@ DesktopServices::DesktopServices(core::Engine& engine)
     : engine_(engine), share_(&engine), toast_(&engine), browser_() {
     Share::setCurrent(&share_);
     Toast::setCurrent(&toast_);
-    Browser::setCurrent(&browser_);
+    engine_.provide<Browser>(browser_);
     engine_.addSystem(*this);
 }
 
-// The members' own destructors put the logging defaults back (each clears current() when it is
-// the one in use), so a service set by someone else since is left alone.
-DesktopServices::~DesktopServices() { engine_.removeSystem(*this); }
+// The share sheet's and the toast's own destructors put the logging defaults back (each clears
+// current() when it is the one in use); the browser is withdrawn only if it is still the
+// engine's. Either way a service set by someone else since is left alone.
+DesktopServices::~DesktopServices() {
+    engine_.withdraw<Browser>(browser_);
+    engine_.removeSystem(*this);
+}
 
 void DesktopServices::lateStep(core::Engine& /*engine*/) {
     if (browser_.running() > 0) browser_.reapFinished();

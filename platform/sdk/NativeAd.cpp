@@ -27,6 +27,7 @@ std::string_view NativeAd::slotName(Slot slot) {
 bool NativeAd::registerObject(Slot slot, core::GameObject& object) {
     if (object.isDestroyed()) return false;
     registered_.at(static_cast<std::size_t>(slot)) = object;
+    if (!engine_) engine_ = &object.engine();
 
     ui::Selectable* control = object.getComponent<ui::Selectable>();
     if (auto* forwarder = dynamic_cast<NativeAdClick*>(control)) {
@@ -63,9 +64,13 @@ void NativeAd::click(Slot slot) {
         core::Log::info(kTag, "native ad \"" + content_.headline + "\" tapped on its " + part + "; it has no link");
         return;
     }
+    if (!engine_) {
+        core::Log::info(kTag, "native ad \"" + content_.headline + "\" tapped on its " + part + " with no part shown; nothing opens");
+        return;
+    }
     core::Log::info(kTag, "native ad \"" + content_.headline + "\" tapped on its " + part + ": opening " +
                               content_.clickUrl);
-    Browser::current().open(content_.clickUrl);
+    Browser::of(*engine_).open(content_.clickUrl);
 }
 
 }  // namespace sdk

@@ -57,7 +57,7 @@ public:
     bool registerObject(Slot slot, core::GameObject& object);
 
     // A tap on a registered part: counted, logged, and the click-through link opened through
-    // sdk::Browser::current(). Main thread.
+    // the browser of the engine its parts were registered in. Main thread.
     void click(Slot slot);
 
     // Main thread.
@@ -69,6 +69,8 @@ public:
     static std::string_view slotName(Slot slot);
 
 private:
+    // The engine of the parts registered first; null until then.
+    core::Engine* engine_ = nullptr;
     const Content content_;
     std::array<core::Ref<core::GameObject>, kSlots> registered_;
     // Buttons of the game's own already forwarding to this ad, so registering again adds no

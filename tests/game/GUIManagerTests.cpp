@@ -346,7 +346,7 @@ TEST_F(GUIManagerTest, OpenadsHandsTheSceneLinkToTheBrowser) {
     press("openads", std::string("https://ads.example/page?id=3"));
     EXPECT_EQ(browser.links, (Events{"https://ads.example/page?id=3"}));
     // The game's own browser refuses anything but web and mail links, with a log line.
-    sdk::Browser::setCurrent(nullptr);
+    engine.withdraw<sdk::Browser>(browser);
     press("openads", std::string("file:///etc/passwd"));
     EXPECT_TRUE(log.contains(core::LogLevel::Warning, "refused to open"));
     EXPECT_EQ(browser.links.size(), 1u);

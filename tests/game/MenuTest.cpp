@@ -87,7 +87,7 @@ void buildMenu(core::Engine& e) {
 void MenuTest::SetUp() {
     storage::PrefsStore::setCurrent(prefs.get());
     sdk::Analytics::setCurrent(&analytics);
-    sdk::Browser::setCurrent(&browser);
+    engine.provide<sdk::Browser>(browser);
     sdk::Share::setCurrent(&share);
     settings = sdk::ServiceSettings::parse(
         std::string(R"({"storeLink": ")") + kStoreLink +
@@ -105,7 +105,7 @@ void MenuTest::TearDown() {
     EXPECT_EQ(log.count(core::LogLevel::Error), 0);
     sdk::ServiceSettings::setCurrent(nullptr);
     sdk::Share::setCurrent(nullptr);
-    sdk::Browser::setCurrent(nullptr);
+    engine.withdraw<sdk::Browser>(browser);
     sdk::Analytics::setCurrent(nullptr);
     storage::PrefsStore::setCurrent(nullptr);
 }

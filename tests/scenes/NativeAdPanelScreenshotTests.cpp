@@ -67,14 +67,14 @@ protected:
         settings.loadDelaySeconds = 0;
         network = std::make_unique<sdk::SimulatedNativeAdNetwork>(settings);
         engine.provide<sdk::NativeAdNetwork>(*network);
-        sdk::Browser::setCurrent(&browser);
+        engine.provide<sdk::Browser>(browser);
         Native::idNative = "unit/native";
     }
     void TearDown() override {
         GlFixture::TearDown();
         engine.scenes().unloadAll();
         Native::idNative.reset();
-        sdk::Browser::setCurrent(nullptr);
+        engine.withdraw<sdk::Browser>(browser);
         engine.withdraw<sdk::NativeAdNetwork>(*network);
         network.reset();
         storage::PrefsStore::setCurrent(nullptr);

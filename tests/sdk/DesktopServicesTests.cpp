@@ -2,6 +2,7 @@
 
 #include "platform/sdk/Browser.h"
 #include "platform/sdk/DesktopBrowser.h"
+#include "platform/sdk/LoggingBrowser.h"
 #include "platform/sdk/DesktopServices.h"
 #include "platform/sdk/SharePanel.h"
 #include "platform/sdk/Share.h"
@@ -24,7 +25,7 @@ TEST_F(DesktopServicesTest, TheDesktopFormsAreCurrentWhileTheyLive) {
         ASSERT_NE(engine.service<sdk::SharePanel>(), nullptr);
         EXPECT_TRUE(engine.service<sdk::SharePanel>()->isShown());
         EXPECT_TRUE(engine.service<sdk::ToastView>()->isShown());
-        EXPECT_EQ(&sdk::Browser::current(), &services.browser());
+        EXPECT_EQ(&sdk::Browser::of(engine), &services.browser());
         EXPECT_EQ(services.browser().opener(), "xdg-open");
         engine.service<sdk::SharePanel>()->close();
     }
@@ -35,8 +36,19 @@ TEST_F(DesktopServicesTest, TheDesktopFormsAreCurrentWhileTheyLive) {
     EXPECT_TRUE(log.contains(LogLevel::Info, "toast \"after\""));
     EXPECT_FALSE(engine.service<sdk::SharePanel>()->isShown());
     // The default browser opens nothing, and says so.
-    EXPECT_TRUE(sdk::Browser::current().open("https://example.test/"));
+    EXPECT_TRUE(sdk::Browser::of(engine).open("https://example.test/"));
     EXPECT_TRUE(log.contains(LogLevel::Info, "open https://example.test/ (no browser here)"));
+}
+
+TEST_F(DesktopServicesTest, AnotherEngineKeepsItsOwnLoggingBrowser) {
+    core::Engine other;
+    sdk::DesktopServices services(engine);
+    EXPECT_EQ(&sdk::Browser::of(engine), &services.browser());
+    sdk::Browser& fallback = sdk::Browser::of(other);
+    EXPECT_NE(dynamic_cast<sdk::LoggingBrowser*>(&fallback), nullptr);
+    EXPECT_TRUE(fallback.open("https://example.test/other"));
+    EXPECT_TRUE(log.contains(LogLevel::Info, "open https://example.test/other (no browser here)"));
+    EXPECT_EQ(services.browser().running(), 0u) << "the desktop browser of the first engine opened nothing";
 }
 
 }  // namespace

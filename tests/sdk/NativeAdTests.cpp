@@ -219,7 +219,7 @@ protected:
 
     void SetUp() override {
         UiTest::SetUp();
-        sdk::Browser::setCurrent(&browser);
+        engine.provide<sdk::Browser>(browser);
         NativeAd::Content content;
         content.icon = SimulatedNativeAdNetwork::paintIcon();
         content.adChoicesLogo = SimulatedNativeAdNetwork::paintAdChoicesLogo();
@@ -240,7 +240,7 @@ protected:
         }
     }
     void TearDown() override {
-        sdk::Browser::setCurrent(nullptr);
+        engine.withdraw<sdk::Browser>(browser);
         UiTest::TearDown();
     }
     glm::vec2 centreOf(core::GameObject& o) {
