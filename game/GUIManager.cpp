@@ -205,7 +205,7 @@ void GUIManager::privacy() {
 void GUIManager::share_more(int i) {
     const sdk::ServiceSettings& settings = sdk::ServiceSettings::current();
     if (i == kShareLink) {
-        SocialNetworks::ShareURL(std::string(kShareTitle), settings.storeLink());
+        SocialNetworks::ShareURL(engine(), std::string(kShareTitle), settings.storeLink());
         return;
     }
     if (i < 1 || i > sdk::ServiceSettings::kLinks) return;

@@ -5,6 +5,10 @@
 #include <string>
 #include <typeinfo>
 
+namespace core {
+class Engine;
+}
+
 // Sharing through the platform's share sheet: a title and a link handed over as one text.
 class SocialNetworks {
 public:
@@ -13,6 +17,6 @@ public:
     static inline const std::type_info* ShareClass = nullptr;
     static inline sdk::Share* instance = nullptr;
 
-    // Shares title + "\n" + url.
-    static void ShareURL(const std::string& title, const std::string& url);
+    // Shares title + "\n" + url through the engine's share service.
+    static void ShareURL(core::Engine& engine, const std::string& title, const std::string& url);
 };

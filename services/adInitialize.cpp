@@ -54,6 +54,6 @@ void adInitialize::throwExceptionEvery60Updates() {
 
 void adInitialize::LoadScene() { engine().scenes().load(engine().scenes().activeIndex() + 1); }
 
-void adInitialize::Share() { SocialNetworks::ShareURL(std::string(kShareTitle), std::string(kShareText)); }
+void adInitialize::Share() { SocialNetworks::ShareURL(engine(), std::string(kShareTitle), std::string(kShareText)); }
 
 void adInitialize::HandleNotificationOpened(const sdk::PushNotifications::OpenedResult& /*result*/) {}

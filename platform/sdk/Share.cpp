@@ -1,22 +1,15 @@
 #include "platform/sdk/Share.h"
 
+#include "platform/core/Engine.h"
 #include "platform/sdk/LoggingShare.h"
 
 namespace sdk {
 
-namespace {
-Share* currentShare = nullptr;
-}  // namespace
+Share::~Share() = default;
 
-Share::~Share() {
-    if (currentShare == this) currentShare = nullptr;
+Share& Share::of(core::Engine& engine) {
+    if (Share* provided = engine.service<Share>()) return *provided;
+    return engine.fallback<LoggingShare>();
 }
-
-Share& Share::current() {
-    static LoggingShare fallback;
-    return currentShare ? *currentShare : fallback;
-}
-
-void Share::setCurrent(Share* share) { currentShare = share; }
 
 }  // namespace sdk

@@ -2,6 +2,10 @@
 
 #include <string>
 
+namespace core {
+class Engine;
+}
+
 namespace sdk {
 
 // The platform's share sheet: hands one text (a title, a line feed, a link) to whatever the
@@ -11,10 +15,8 @@ public:
     virtual ~Share();
     virtual void shareText(const std::string& text) = 0;
 
-    // The one set last, or else a process-wide LoggingShare.
-    static Share& current();
-    // Not owned; nullptr goes back to the logging one. Main thread only.
-    static void setCurrent(Share* share);
+    // The one provided to the engine, or else the engine's own LoggingShare. Main thread only.
+    static Share& of(core::Engine& engine);
 };
 
 }  // namespace sdk

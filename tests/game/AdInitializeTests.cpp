@@ -41,7 +41,7 @@ protected:
         engine.provide<sdk::RewardedVideoAd>(*mobile);
         engine.provide<sdk::VideoAds>(*video);
         engine.provide<sdk::PushNotifications>(push);
-        sdk::Share::setCurrent(&share);
+        engine.provide<sdk::Share>(share);
         engine.scenes().registerScene(0, "Startup", [](core::Engine& e, core::Scene&) {
             e.createObject("AdsManager").addComponent<AdsManager>();
             e.createObject("VideoAds").addComponent<VideoAds>();
@@ -55,7 +55,7 @@ protected:
         engine.scenes().registerScene(1, "Menu", [](core::Engine& e, core::Scene&) { e.createObject("MenuRoot"); });
     }
     void TearDown() override {
-        sdk::Share::setCurrent(nullptr);
+        engine.withdraw<sdk::Share>(share);
         engine.withdraw<sdk::PushNotifications>(push);
         engine.withdraw<sdk::RewardedVideoAd>(*mobile);
         engine.withdraw<sdk::VideoAds>(*video);

@@ -88,7 +88,7 @@ void MenuTest::SetUp() {
     storage::PrefsStore::setCurrent(prefs.get());
     sdk::Analytics::setCurrent(&analytics);
     engine.provide<sdk::Browser>(browser);
-    sdk::Share::setCurrent(&share);
+    engine.provide<sdk::Share>(share);
     settings = sdk::ServiceSettings::parse(
         std::string(R"({"storeLink": ")") + kStoreLink +
             R"(", "links": {"1": "https://l/1", "2": "https://l/2", "3": "https://l/3", "5": "https://l/5",
@@ -104,7 +104,7 @@ void MenuTest::TearDown() {
     // Every script call ran to its end, and the fixture scene lacks nothing the script reads.
     EXPECT_EQ(log.count(core::LogLevel::Error), 0);
     sdk::ServiceSettings::setCurrent(nullptr);
-    sdk::Share::setCurrent(nullptr);
+    engine.withdraw<sdk::Share>(share);
     engine.withdraw<sdk::Browser>(browser);
     sdk::Analytics::setCurrent(nullptr);
     storage::PrefsStore::setCurrent(nullptr);

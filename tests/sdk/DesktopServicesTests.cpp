@@ -3,6 +3,7 @@
 #include "platform/sdk/Browser.h"
 #include "platform/sdk/DesktopBrowser.h"
 #include "platform/sdk/LoggingBrowser.h"
+#include "platform/sdk/LoggingShare.h"
 #include "platform/sdk/DesktopServices.h"
 #include "platform/sdk/SharePanel.h"
 #include "platform/sdk/Share.h"
@@ -19,7 +20,7 @@ class DesktopServicesTest : public testing_support::UiTest {};
 TEST_F(DesktopServicesTest, TheDesktopFormsAreCurrentWhileTheyLive) {
     {
         sdk::DesktopServices services(engine);
-        sdk::Share::current().shareText("Kestrova\nhttps://example.test/");
+        sdk::Share::of(engine).shareText("Kestrova\nhttps://example.test/");
         sdk::Toast::current().show("Hello");
         stepFrames(1);
         ASSERT_NE(engine.service<sdk::SharePanel>(), nullptr);
@@ -30,7 +31,7 @@ TEST_F(DesktopServicesTest, TheDesktopFormsAreCurrentWhileTheyLive) {
         engine.service<sdk::SharePanel>()->close();
     }
     log.clear();
-    sdk::Share::current().shareText("after");
+    sdk::Share::of(engine).shareText("after");
     sdk::Toast::current().show("after");
     EXPECT_TRUE(log.contains(LogLevel::Info, "share \"after\" (no share sheet here)"));
     EXPECT_TRUE(log.contains(LogLevel::Info, "toast \"after\""));
@@ -40,10 +41,12 @@ TEST_F(DesktopServicesTest, TheDesktopFormsAreCurrentWhileTheyLive) {
     EXPECT_TRUE(log.contains(LogLevel::Info, "open https://example.test/ (no browser here)"));
 }
 
-TEST_F(DesktopServicesTest, AnotherEngineKeepsItsOwnLoggingBrowser) {
+TEST_F(DesktopServicesTest, AnotherEngineKeepsItsOwnLoggingShareAndBrowser) {
     core::Engine other;
     sdk::DesktopServices services(engine);
     EXPECT_EQ(&sdk::Browser::of(engine), &services.browser());
+    EXPECT_EQ(&sdk::Share::of(engine), &services.share());
+    EXPECT_NE(dynamic_cast<sdk::LoggingShare*>(&sdk::Share::of(other)), nullptr);
     sdk::Browser& fallback = sdk::Browser::of(other);
     EXPECT_NE(dynamic_cast<sdk::LoggingBrowser*>(&fallback), nullptr);
     EXPECT_TRUE(fallback.open("https://example.test/other"));
