@@ -61,6 +61,7 @@ void PlayList::AddNewItem(std::shared_ptr<MusicPlayer::MusicClip> musicClip, std
         item->ShowCannotPlay();
     }
     item->index = index;
+    item->streamLoader = streamLoader;
     if (ui::Button* remove = item->removeBtn.get()) {
         // The record, not the position: renumbering does not change what the button removes.
         core::Ref<PlayList> self(this);

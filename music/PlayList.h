@@ -2,6 +2,7 @@
 
 #include "music/MusicPlayer.h"
 #include "music/PlayListStore.h"
+#include "music/StreamLoader.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Bindings.h"
@@ -25,6 +26,8 @@ public:
     core::Ref<core::GameObject> playListItemTemplate;
     core::Ref<core::GameObject> playListItemParent;
     std::vector<core::Ref<PlayListItem>> playListItems;
+    // The music object's stream loader, handed to every row the view makes.
+    core::Ref<StreamLoader> streamLoader;
 
     // The first view created; a later one does not replace it.
     static inline core::Ref<PlayList> instance;

@@ -1,11 +1,8 @@
 #include "music/PlayListItem.h"
 
 #include "common/CommonUtil.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/Wait.h"
-#include "platform/storage/DataFileUrl.h"
 #include "visual/Rotate.h"
 
 namespace {
@@ -95,56 +92,22 @@ bool PlayListItem::AudioClipDownloaded() { return www && www->isDone(); }
 float PlayListItem::GetAudioClipDownloadProgress() { return www ? www->progress() : -1.0f; }
 
 void PlayListItem::LoadAudioClipFromURL(bool isPlayable) {
-    stopAllTasks();
-    if (download_) download_->cancel();
-    MusicPlayer::MusicClip* e = entry();
-    if (!e) return;
-    startTask(LoadAudioClipFromURLTask(e->url, e->audioType, isPlayable));
+    if (StreamLoader* loader = streamLoader.get()) {
+        loader->load(*this, isPlayable);
+    } else {
+        core::Log::warning(kTag, "no stream loader for row <i>" + gameObject().name() + "</i>");
+    }
 }
 
-core::Task PlayListItem::LoadAudioClipFromURLTask(std::string url, std::int32_t audioType, bool isPlayable) {
-    co_await core::Wait::nextFrame();
-    progressLimit = 1.0f;
-    if (url.empty()) co_return;
-    // A stream from a file follows the same rule as a stored track: only our own copies.
-    if (std::string why; storage::DataFileUrl::isFileUrl(url) &&
-                         !storage::DataFileUrl::check(url, storage::DataFileUrl::Use::Open, &why)) {
-        core::Log::warning(kTag, "not streaming '" + url + "': " + why);
-        ResetAttributes();
-        ShowCannotPlay();
-        co_return;
-    }
-    core::Log::info(kTag, "Streaming new Audio Clip");
+void PlayListItem::ShowStreaming() {
     SetLength("Streaming...");
     setPlayButtonInteractable(false);
     if (MusicPlayer* player = MusicPlayer::instance.get()) setIcon(player->loadingIcon);
     setSpinning(true);
-    download_ = audio::AudioLoadRequest::start(engine().mainThread(), url, audioType);
-    www = download_;
-    const std::shared_ptr<audio::AudioLoadRequest> request = download_;
-    // The whole file arrives before anything plays.
-    while (!request->isDone() && request->progress() < progressLimit) co_await core::Wait::nextFrame();
-    // Decoding checks the data after its last byte has arrived.
-    if (!request->isDone()) co_await core::Wait::request(request);
-    if (!request->error().empty()) {
-        ResetAttributes();
-        core::Log::info(kTag, request->error());
-        co_return;
-    }
-    std::shared_ptr<audio::AudioClip> clip = request->clip();
-    MusicPlayer::MusicClip* e = entry();
-    MusicPlayer* player = MusicPlayer::instance.get();
-    if (!e || !player || !clip) {
-        ResetAttributes();
-        co_return;
-    }
-    e->audioClip = clip;
-    ResetAttributes();
-    if (audio::AudioSource* source = player->audioSource.get()) source->setClip(clip);
-    player->SetAudioClip(clip);
-    player->SetUpTotalTime();
-    if (isPlayable) player->PlayAudioClip();
-    if (initalLength.empty()) initalLength = lengthText(*clip);
+}
+
+void PlayListItem::learnLength(const std::string& text) {
+    if (initalLength.empty()) initalLength = text;
 }
 
 void PlayListItem::ResetAttributes() {
@@ -168,8 +131,7 @@ void PlayListItem::ResetAttributes() {
 }
 
 void PlayListItem::Reset() {
-    stopAllTasks();
-    if (download_ && !download_->isDone()) download_->cancel();
+    if (StreamLoader* loader = streamLoader.get()) loader->abandon(*this);
     ResetAttributes();
 }
 

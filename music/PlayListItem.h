@@ -1,11 +1,11 @@
 #pragma once
 
 #include "music/MusicPlayer.h"
+#include "music/StreamLoader.h"
 #include "platform/audio/AudioLoadRequest.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Bindings.h"
 #include "platform/core/ScriptOf.h"
-#include "platform/core/Task.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -17,7 +17,8 @@
 
 // One row of the playlist: number, name and length of its track, a play button that plays,
 // pauses or selects it, and a remove button. A row of a streamed track downloads its audio
-// when selected, with "Streaming..." and a spinning loading icon meanwhile.
+// when selected, through the music object's stream loader, with "Streaming..." and a spinning
+// loading icon meanwhile.
 class PlayListItem : public core::ScriptOf<PlayListItem> {
 public:
     static constexpr std::string_view kClassName = "PlayListItem";
@@ -33,6 +34,8 @@ public:
     core::Ref<ui::Image> playButtonImage;
     std::int32_t index = -1;
     core::Ref<ui::Button> removeBtn;
+    // Downloads this row's stream; the view hands it over when it makes the row.
+    core::Ref<StreamLoader> streamLoader;
 
     // The most recent stream, shared by every row; empty until the first one starts.
     static inline std::shared_ptr<audio::AudioLoadRequest> www;
@@ -50,22 +53,23 @@ public:
     void Reset();
     // The row of a track whose audio cannot be had: says so, and its play button rests.
     void ShowCannotPlay();
+    // The look while the stream downloads: "Streaming...", the spinning loading icon, the play
+    // button resting.
+    void ShowStreaming();
+    // The entry this row shows, or null when the player or the entry is gone.
+    MusicPlayer::MusicClip* entry() const;
 
     static bool AudioClipDownloaded();
     static float GetAudioClipDownloadProgress();
 
     const std::string& learnedLength() const { return initalLength; }
+    // The length of the stream the first time it arrives; later arrivals keep the first.
+    void learnLength(const std::string& text);
 
 private:
-    core::Task LoadAudioClipFromURLTask(std::string url, std::int32_t audioType, bool isPlayable);
-    // The entry this row shows, or null when the player or the entry is gone.
-    MusicPlayer::MusicClip* entry() const;
     void setIcon(const std::shared_ptr<ui::Sprite>& sprite);
     void setSpinning(bool spinning);
     void setPlayButtonInteractable(bool interactable);
 
     std::string initalLength;
-    float progressLimit = 1.0f;
-    // This row's own download, cancelled when the row is reset or starts another.
-    std::shared_ptr<audio::AudioLoadRequest> download_;
 };

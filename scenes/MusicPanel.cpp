@@ -6,6 +6,7 @@
 #include "music/PlayList.h"
 #include "music/PlayListItem.h"
 #include "music/SoundIconManager.h"
+#include "music/StreamLoader.h"
 #include "music/UIEvents.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -204,6 +205,8 @@ core::GameObject& MusicPanel::build(core::Engine& e, core::GameObject& musicObje
     MusicPlayer* found = musicObject.getComponent<MusicPlayer>();
     MusicPlayer& player = found ? *found : musicObject.addComponent<MusicPlayer>();
     if (!musicObject.getComponent<UIEvents>()) musicObject.addComponent<UIEvents>();
+    StreamLoader* loader = musicObject.getComponent<StreamLoader>();
+    if (!loader) loader = &musicObject.addComponent<StreamLoader>();
     player.audioSource = *musicObject.getComponent<audio::AudioSource>();
 
     core::GameObject& panel = e.createObject("Music Panel", &musicObject);
@@ -363,6 +366,7 @@ core::GameObject& MusicPanel::build(core::Engine& e, core::GameObject& musicObje
     auto& view = list.addComponent<PlayList>();
     view.playListItemTemplate = row;
     view.playListItemParent = content;
+    view.streamLoader = *loader;
     player.playList = view;
 
     // Whatever the window's shape, the card fits inside it.

@@ -93,6 +93,7 @@ MusicFixture::MusicFixture() {
     source = &musicObject->addComponent<audio::AudioSource>();
     player = &musicObject->addComponent<MusicPlayer>();
     events = &musicObject->addComponent<UIEvents>();
+    playList->streamLoader = musicObject->addComponent<StreamLoader>();
     player->playList = *playList;
     player->musicClipNumber = label(engine, "Track Number", nullptr);
     number = player->musicClipNumber.get();

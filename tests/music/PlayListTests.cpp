@@ -335,6 +335,28 @@ TEST_F(StreamTest, AStreamShowsStreamingUntilItHasArrivedThenPlaysAndIsFreedOnUn
     EXPECT_TRUE(player->IsPlaying());
 }
 
+// Moving on while a stream downloads abandons it: the music object's loader drops the request,
+// and the stream neither arrives nor takes over the player later.
+TEST_F(StreamTest, SettingUpAnotherTrackAbandonsAnUnfinishedStream) {
+    const auto bytes = wavBytes(1.0);
+    server.serveSlowly("/slow.wav", bytes, bytes.size() / 20, std::chrono::milliseconds(20));
+    auto radio = stream("Radio", server.url("/slow.wav"), 20);
+    load({track("local", 1.0), radio});
+    start();
+    press(row(1));
+    stepFrames(2);
+    ASSERT_EQ(row(1).itemLength->text, "Streaming...");
+    player->SetUpMusicAudioClip(0, true);
+    EXPECT_EQ(row(1).itemLength->text, "00:00");
+    EXPECT_FALSE(spinning(row(1)));
+    ASSERT_TRUE(stepUntil([] { return PlayListItem::AudioClipDownloaded(); }));
+    stepFrames(3);
+    EXPECT_EQ(radio->audioClip, nullptr);
+    EXPECT_EQ(player->currentClipIndex, 0);
+    EXPECT_EQ(source->clip(), player->musicClips[0]->audioClip);
+    EXPECT_EQ(log.countContaining("Streaming new Audio Clip"), 1);
+}
+
 // Removing the current track moves on to a stream that has not arrived yet: no entry holds the
 // source's audio, and the current index still names the stream at its new position.
 TEST_F(StreamTest, RemovingTheCurrentTrackBeforeAStreamMakesTheStreamCurrent) {
