@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <fstream>
@@ -98,6 +99,24 @@ TEST_F(MusicManagerTest, StartUpShowsTheStoredPlaylistAndPlaysItsFirstTrack) {
     EXPECT_TRUE(log.contains(core::LogLevel::Warning, "outside the data folder"));
     // Reading changes nothing in the store.
     EXPECT_NE(stored().find("outside.wav"), std::string::npos);
+}
+
+// Start-up only reads: showing the stored list, its missing track and its stream, and playing
+// the first track write nothing to the store (the store counts every row it changes).
+TEST_F(MusicManagerTest, StartUpWritesNothingToTheStore) {
+    const std::string a = wav("one.wav", 1.0, dataDir);
+    prefs->setString("Playlist", "[{\"audioType\":20,\"url\":\"file://" + a + "\",\"name\":\"one.wav\",\"type\":0},"
+                                 "{\"url\":\"file://" + (dataDir / "gone.wav").string() + "\",\"name\":\"gone.wav\"},"
+                                 "{\"audioType\":20,\"url\":\"http://127.0.0.1:9/x.wav\",\"name\":\"radio\",\"type\":1}]");
+    const std::string before = stored();
+    const int changes = sqlite3_total_changes(prefs->connectionForTests());
+    start();
+    ASSERT_TRUE(stepUntil([&] { return player->IsPlaying(); }));
+    stepSeconds(0.5);
+    EXPECT_EQ(names(), "one.wav gone.wav radio");
+    EXPECT_EQ(playList->playListItems.size(), 3u);
+    EXPECT_EQ(sqlite3_total_changes(prefs->connectionForTests()), changes);
+    EXPECT_EQ(stored(), before);
 }
 
 TEST_F(MusicManagerTest, AnUnreadableStoredTextStartsEmptyAndIsKeptUntilTheNextSave) {
