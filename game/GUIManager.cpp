@@ -203,7 +203,7 @@ void GUIManager::privacy() {
 }
 
 void GUIManager::share_more(int i) {
-    const sdk::ServiceSettings& settings = sdk::ServiceSettings::current();
+    const sdk::ServiceSettings& settings = sdk::ServiceSettings::of(engine());
     if (i == kShareLink) {
         SocialNetworks::ShareURL(engine(), std::string(kShareTitle), settings.storeLink());
         return;

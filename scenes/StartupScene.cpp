@@ -123,7 +123,7 @@ void buildStartupScene(core::Engine& e, core::Scene& /*scene*/) {
     // The two ad-network objects stay for the whole run once the services have started.
     e.createObject("AdsManager").addComponent<AdsManager>();
     e.createObject("VideoAds").addComponent<VideoAds>();
-    const sdk::ServiceSettings& ids = sdk::ServiceSettings::current();
+    const sdk::ServiceSettings& ids = sdk::ServiceSettings::of(e);
     auto& services = e.createObject("Services").addComponent<adInitialize>();
     services.rewardedVideoUnit = ids.rewardedVideoUnit();
     services.NativeAdvance = ids.nativeAdUnit();

@@ -1,6 +1,7 @@
 #include "platform/sdk/ServiceSettings.h"
 
 #include "platform/core/AssetPaths.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -11,8 +12,6 @@
 namespace sdk {
 
 namespace {
-
-const ServiceSettings* currentSettings = nullptr;
 
 void warn(std::string_view origin, const std::string& what) {
     core::Log::warning(ServiceSettings::kTag, std::string(origin) + ": " + what);
@@ -30,15 +29,17 @@ std::string text(const nlohmann::json& object, const std::string& key, std::stri
     return it->get<std::string>();
 }
 
+// What an engine keeps when nobody provided settings: the shipped file, read once.
+struct Shipped {
+    ServiceSettings settings = ServiceSettings::load(core::AssetPaths::resolve(ServiceSettings::kFile));
+};
+
 }  // namespace
 
-const ServiceSettings& ServiceSettings::current() {
-    if (currentSettings) return *currentSettings;
-    static const ServiceSettings shipped = load(core::AssetPaths::resolve(kFile));
-    return shipped;
+const ServiceSettings& ServiceSettings::of(core::Engine& engine) {
+    if (const ServiceSettings* provided = engine.service<ServiceSettings>()) return *provided;
+    return engine.fallback<Shipped>().settings;
 }
-
-void ServiceSettings::setCurrent(const ServiceSettings* settings) { currentSettings = settings; }
 
 ServiceSettings ServiceSettings::load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

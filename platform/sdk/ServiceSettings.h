@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+class Engine;
+}
+
 namespace sdk {
 
 // The deployment settings of the outside services: the menu's links, this game's store page,
@@ -25,10 +29,9 @@ public:
     static constexpr std::string_view kFile = "config/services.json";
     static constexpr int kLinks = 8;
 
-    // The settings set last, or else those of the shipped file, read the first time asked.
-    static const ServiceSettings& current();
-    // Not owned; nullptr goes back to the shipped file. Main thread only.
-    static void setCurrent(const ServiceSettings* settings);
+    // The settings provided to the engine, or else those of the shipped file, read the first
+    // time the engine asks. Main thread only.
+    static const ServiceSettings& of(core::Engine& engine);
 
     static ServiceSettings load(const std::filesystem::path& file);
     // `origin` names the text in warnings.

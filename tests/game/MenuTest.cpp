@@ -94,7 +94,7 @@ void MenuTest::SetUp() {
             R"(", "links": {"1": "https://l/1", "2": "https://l/2", "3": "https://l/3", "5": "https://l/5",
                             "6": "https://l/6", "7": "https://l/7", "8": "mailto:maker@example.com"}})",
         "test");
-    sdk::ServiceSettings::setCurrent(&settings);
+    engine.provide<sdk::ServiceSettings>(settings);
     engine.scenes().registerScene(kMenuScene, "Menu", [](core::Engine& e, core::Scene&) { buildMenu(e); });
     engine.scenes().registerScene(kGameplayScene, "Gameplay",
                                   [](core::Engine& e, core::Scene&) { e.createObject("GameplayRoot"); });
@@ -103,7 +103,7 @@ void MenuTest::SetUp() {
 void MenuTest::TearDown() {
     // Every script call ran to its end, and the fixture scene lacks nothing the script reads.
     EXPECT_EQ(log.count(core::LogLevel::Error), 0);
-    sdk::ServiceSettings::setCurrent(nullptr);
+    engine.withdraw<sdk::ServiceSettings>(settings);
     engine.withdraw<sdk::Share>(share);
     engine.withdraw<sdk::Browser>(browser);
     sdk::Analytics::setCurrent(nullptr);

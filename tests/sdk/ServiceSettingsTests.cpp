@@ -1,6 +1,7 @@
 #include "tests/sdk/SdkScratch.h"
 
 #include "platform/core/AssetPaths.h"
+#include "platform/core/Engine.h"
 #include "platform/core/LogCapture.h"
 #include "platform/sdk/OpenableLink.h"
 #include "platform/sdk/ServiceSettings.h"
@@ -111,13 +112,17 @@ TEST(ServiceSettingsTest, TheShippedFileHasEveryLinkAndIdentifier) {
     for (const std::string& id : {s.rewardedVideoUnit(), s.nativeAdUnit(), s.adsAppId(), s.videoAdsGameId(),
                                   s.pushAppId(), s.achievementsId()})
         EXPECT_FALSE(id.empty());
-    // current() is that file until something else is set.
-    EXPECT_EQ(ServiceSettings::current().storeLink(), s.storeLink());
+    // An engine reads that file until other settings are provided to it; another engine keeps
+    // reading it meanwhile.
+    core::Engine engine;
+    core::Engine beside;
+    EXPECT_EQ(ServiceSettings::of(engine).storeLink(), s.storeLink());
     ServiceSettings other;
-    ServiceSettings::setCurrent(&other);
-    EXPECT_EQ(ServiceSettings::current().storeLink(), "");
-    ServiceSettings::setCurrent(nullptr);
-    EXPECT_EQ(ServiceSettings::current().storeLink(), s.storeLink());
+    engine.provide<ServiceSettings>(other);
+    EXPECT_EQ(ServiceSettings::of(engine).storeLink(), "");
+    EXPECT_EQ(ServiceSettings::of(beside).storeLink(), s.storeLink());
+    engine.withdraw<ServiceSettings>(other);
+    EXPECT_EQ(ServiceSettings::of(engine).storeLink(), s.storeLink());
 }
 
 }  // namespace
