@@ -1,5 +1,6 @@
 #include "services/playServicesScript.h"
 
+#include "platform/core/Engine.h"
 #include "platform/sdk/ClientConfiguration.h"
 #include "platform/sdk/GameServices.h"
 
@@ -17,16 +18,17 @@ void playServicesScript::onStart() { signin(); }
 
 void playServicesScript::signin() {
     const sdk::ClientConfiguration config = sdk::ClientConfiguration::Builder().build();
-    GameServices& services = GameServices::current();
+    GameServices& services = GameServices::of(engine());
     services.initializeInstance(config);
-    services.activate();
-    GameServices::current().localUser().authenticate([](bool success) {
-        if (success) GameServices::current().setGravityForPopups(GameServices::Gravity::Bottom);
+    services.activate(engine());
+    core::Engine& e = engine();
+    GameServices::of(e).localUser().authenticate([&e](bool success) {
+        if (success) GameServices::of(e).setGravityForPopups(GameServices::Gravity::Bottom);
     });
 }
 
 void playServicesScript::showAchievement() {
-    GameServices& services = GameServices::current();
+    GameServices& services = GameServices::of(engine());
     if (services.localUser().authenticated()) services.showAchievementsUI();
 }
 
@@ -34,14 +36,14 @@ void playServicesScript::showAchievement() {
 // one is.
 void playServicesScript::showLeaderboard() {}
 
-void playServicesScript::IncrementAchievement(const std::string& id, int steps) {
-    GameServices::current().incrementAchievement(id, steps, ignore);
+void playServicesScript::IncrementAchievement(core::Engine& engine, const std::string& id, int steps) {
+    GameServices::of(engine).incrementAchievement(id, steps, ignore);
 }
 
-void playServicesScript::UnlockAchievement(const std::string& id) {
-    GameServices::current().reportProgress(id, 100.0, ignore);
+void playServicesScript::UnlockAchievement(core::Engine& engine, const std::string& id) {
+    GameServices::of(engine).reportProgress(id, 100.0, ignore);
 }
 
-void playServicesScript::AddScoreToLeaderboard(const std::string& board, long long score) {
-    GameServices::current().reportScore(static_cast<std::int64_t>(score), board, ignore);
+void playServicesScript::AddScoreToLeaderboard(core::Engine& engine, const std::string& board, long long score) {
+    GameServices::of(engine).reportScore(static_cast<std::int64_t>(score), board, ignore);
 }

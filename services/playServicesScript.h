@@ -27,10 +27,11 @@ public:
     // Bound to the leaderboard button, which shows nothing yet.
     void showLeaderboard();
 
-    // Reports the game may make; each completion is ignored. Identifiers are configured values.
-    static void IncrementAchievement(const std::string& id, int steps);
-    static void UnlockAchievement(const std::string& id);
-    static void AddScoreToLeaderboard(const std::string& board, long long score);
+    // Reports the game may make to the engine's services; each completion is ignored.
+    // Identifiers are configured values.
+    static void IncrementAchievement(core::Engine& engine, const std::string& id, int steps);
+    static void UnlockAchievement(core::Engine& engine, const std::string& id);
+    static void AddScoreToLeaderboard(core::Engine& engine, const std::string& board, long long score);
 
 protected:
     void onStart() override;

@@ -1,29 +1,25 @@
 #include "platform/sdk/GameServices.h"
 
+#include "platform/core/Engine.h"
 #include "platform/sdk/GameServicesSettings.h"
 #include "platform/sdk/SimulatedGameServices.h"
 
 namespace sdk {
 
-namespace {
-GameServices* currentServices = nullptr;
-}
-
+// Withdrawn only if still the engine's, so a platform activated since stays.
 GameServices::~GameServices() {
-    if (currentServices == this) currentServices = nullptr;
+    if (activeIn_) activeIn_->withdraw<GameServices>(*this);
 }
 
-GameServices& GameServices::current() {
-    if (currentServices) return *currentServices;
-    static SimulatedGameServices fallback(GameServicesSettings::shipped());
-    return fallback;
+GameServices& GameServices::of(core::Engine& engine) {
+    if (GameServices* provided = engine.service<GameServices>()) return *provided;
+    return engine.fallback<SimulatedGameServices>(GameServicesSettings::shipped());
 }
 
-void GameServices::setCurrent(GameServices* services) { currentServices = services; }
-
-void GameServices::activate() {
+void GameServices::activate(core::Engine& engine) {
     activated_ = true;
-    setCurrent(this);
+    activeIn_ = &engine;
+    engine.provide<GameServices>(*this);
 }
 
 }  // namespace sdk

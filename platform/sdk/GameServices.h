@@ -6,6 +6,10 @@
 #include <functional>
 #include <string>
 
+namespace core {
+class Engine;
+}
+
 namespace sdk {
 
 // The phone platform's game services as the game calls them: player sign-in, the achievements
@@ -39,15 +43,13 @@ public:
     GameServices(const GameServices&) = delete;
     GameServices& operator=(const GameServices&) = delete;
 
-    // The active social platform: the one activated or set last, or else a process-wide
-    // simulated one (no engine, so it cannot sign anyone in).
-    static GameServices& current();
-    // Not owned; nullptr goes back to the process-wide one.
-    static void setCurrent(GameServices* services);
+    // The engine's active social platform: the one activated or provided last, or else the
+    // engine's own simulated one (made without the engine, so it cannot sign anyone in).
+    static GameServices& of(core::Engine& engine);
 
     virtual void initializeInstance(const ClientConfiguration& configuration) = 0;
-    // Makes this the active social platform (current()).
-    void activate();
+    // Makes this the engine's active social platform (of(engine)) until it goes.
+    void activate(core::Engine& engine);
     bool activated() const { return activated_; }
 
     LocalUser& localUser() { return localUser_; }
@@ -69,6 +71,7 @@ protected:
 private:
     LocalUser localUser_;
     bool activated_ = false;
+    core::Engine* activeIn_ = nullptr;
 };
 
 }  // namespace sdk

@@ -15,11 +15,11 @@ SimulatedServices::SimulatedServices(core::Engine& engine)
     engine_.provide<VideoAds>(videoAds_);
     engine_.provide<NativeAdNetwork>(nativeAds_);
     engine_.provide<PushNotifications>(push_);
-    GameServices::setCurrent(&gameServices_);
+    engine_.provide<GameServices>(gameServices_);
 }
 
 SimulatedServices::~SimulatedServices() {
-    GameServices::setCurrent(nullptr);
+    engine_.withdraw<GameServices>(gameServices_);
     engine_.withdraw<PushNotifications>(push_);
     engine_.withdraw<NativeAdNetwork>(nativeAds_);
     engine_.withdraw<VideoAds>(videoAds_);

@@ -43,7 +43,7 @@ protected:
     }
     void prepare() {
         services->initializeInstance(sdk::ClientConfiguration::Builder().build());
-        services->activate();
+        services->activate(engine);
     }
     void authenticate() {
         services->localUser().authenticate([this](bool success) {
@@ -132,7 +132,7 @@ TEST_F(SimulatedGameServicesTest, SignInWithoutInitialisingOrActivatingFirstAnsw
         if (initialise)
             services->initializeInstance(sdk::ClientConfiguration::Builder().build());
         else
-            services->activate();
+            services->activate(engine);
         authenticate();
         EXPECT_TRUE(answers.empty());
         settle();
@@ -144,11 +144,15 @@ TEST_F(SimulatedGameServicesTest, SignInWithoutInitialisingOrActivatingFirstAnsw
 
 TEST_F(SimulatedGameServicesTest, ActivatingMakesItTheCurrentPlatform) {
     start(SignIn::Success);
-    EXPECT_NE(&GameServices::current(), services.get());
-    services->activate();
-    EXPECT_EQ(&GameServices::current(), services.get());
+    EXPECT_NE(&GameServices::of(engine), services.get());
+    core::Engine beside;
+    services->activate(engine);
+    EXPECT_EQ(&GameServices::of(engine), services.get());
+    EXPECT_NE(&GameServices::of(beside), services.get()) << "active only on the engine it was activated on";
     services.reset();
-    EXPECT_NE(&GameServices::current(), nullptr);
+    GameServices& fallback = GameServices::of(engine);
+    EXPECT_NE(dynamic_cast<SimulatedGameServices*>(&fallback), nullptr);
+    EXPECT_FALSE(fallback.activated()) << "its end puts the engine's own default back";
 }
 
 TEST_F(SimulatedGameServicesTest, TheWelcomeNoticeTakesTheGravitySetInTheCallback) {

@@ -33,7 +33,7 @@ protected:
         s.achievements = {{"ach-1", "First Slide", "Finish a level."}};
         s.leaderboards = {{"board-1", "Drift Points"}};
         services = std::make_unique<sdk::SimulatedGameServices>(s, &engine);
-        GameServices::setCurrent(services.get());
+        engine.provide<GameServices>(*services);
 
         carrier = &make("Play Services");
         carrier->addComponent<playServicesScript>();
@@ -45,7 +45,7 @@ protected:
         settle();
     }
     void TearDown() override {
-        GameServices::setCurrent(nullptr);
+        if (services) engine.withdraw<GameServices>(*services);
         UiTest::TearDown();
     }
     void settle() {
@@ -120,12 +120,12 @@ TEST_F(PlayServicesScriptTest, TheLeaderboardButtonDoesNothingEitherWay) {
 
 TEST_F(PlayServicesScriptTest, TheReportingOperationsReachTheServices) {
     open(SignIn::Success);
-    playServicesScript::IncrementAchievement("ach-1", 25);
+    playServicesScript::IncrementAchievement(engine, "ach-1", 25);
     EXPECT_DOUBLE_EQ(services->progress("ach-1"), 25);
-    playServicesScript::UnlockAchievement("ach-1");
+    playServicesScript::UnlockAchievement(engine, "ach-1");
     EXPECT_DOUBLE_EQ(services->progress("ach-1"), 100);
     // Past 32 bits, the score arrives whole.
-    playServicesScript::AddScoreToLeaderboard("board-1", 5'000'000'000LL);
+    playServicesScript::AddScoreToLeaderboard(engine, "board-1", 5'000'000'000LL);
     stepFrames(1);
     EXPECT_EQ(services->bestScore("board-1"), 5'000'000'000LL);
     EXPECT_EQ(log.count(core::LogLevel::Error), 0);
