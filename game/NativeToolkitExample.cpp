@@ -13,6 +13,6 @@ void NativeToolkitExample::Toast(const std::string& msg) {
         NativeToolkitExample* script = self.get();
         if (!script) return;
         core::Log::info(kClassName, "Running on UI thread");
-        sdk::Toast::current().show(script->toastString_);
+        sdk::Toast::of(script->engine()).show(script->toastString_);
     });
 }

@@ -289,7 +289,7 @@ core::Task MusicManager::importTask(Source source, std::string name, std::int32_
         core::Log::error(kTag, "cannot import '" + fileName + "': the game keeps a file of its own under that name");
         co_return;
     }
-    if (StoreGuard::refuses("Importing '" + fileName + "'")) co_return;
+    if (StoreGuard::refuses(engine(), "Importing '" + fileName + "'")) co_return;
     const fs::path path = storage::DataFileUrl::inFolder(folder, fileName);
     const std::string address = storage::DataFileUrl::of(path);
     // A copy the playlist names is never imported again, nor overwritten; one left behind with

@@ -73,7 +73,7 @@ void PlayList::AddNewItem(std::shared_ptr<MusicPlayer::MusicClip> musicClip, std
 }
 
 void PlayList::RemoveItem(const std::shared_ptr<MusicPlayer::MusicClip>& clip) {
-    if (StoreGuard::refuses("Removing a track")) return;
+    if (StoreGuard::refuses(engine(), "Removing a track")) return;
     MusicPlayer& p = player();
     // The entry set up once playback has moved on, for when no entry holds the source's audio
     // (a stream still downloading, a track without audio).
@@ -146,7 +146,7 @@ void PlayList::deleteImportedCopy(const std::string& url) const {
 }
 
 void PlayList::ClearPLayList() {
-    if (StoreGuard::refuses("Clearing the playlist")) return;
+    if (StoreGuard::refuses(engine(), "Clearing the playlist")) return;
     MusicPlayer& p = player();
     p.StopMusicAudioClip();
     const fs::path& folder = storage::DataFolder::current();

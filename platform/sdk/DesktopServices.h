@@ -11,8 +11,8 @@ class Engine;
 
 namespace sdk {
 
-// The desktop program's share sheet, toast and browser: the toast made current and the other
-// two provided to the engine for as long as this lives, and put back to the logging
+// The desktop program's share sheet, toast and browser: provided to the engine for as long as
+// this lives, and put back to the logging
 // defaults when it goes. As an engine system it collects
 // the browser's finished openers once a frame.
 class DesktopServices : public core::EngineSystem {

@@ -1,22 +1,15 @@
 #include "platform/sdk/Toast.h"
 
+#include "platform/core/Engine.h"
 #include "platform/sdk/LoggingToast.h"
 
 namespace sdk {
 
-namespace {
-Toast* currentToast = nullptr;
-}  // namespace
+Toast::~Toast() = default;
 
-Toast::~Toast() {
-    if (currentToast == this) currentToast = nullptr;
+Toast& Toast::of(core::Engine& engine) {
+    if (Toast* provided = engine.service<Toast>()) return *provided;
+    return engine.fallback<LoggingToast>();
 }
-
-Toast& Toast::current() {
-    static LoggingToast fallback;
-    return currentToast ? *currentToast : fallback;
-}
-
-void Toast::setCurrent(Toast* toast) { currentToast = toast; }
 
 }  // namespace sdk

@@ -2,6 +2,10 @@
 
 #include <string>
 
+namespace core {
+class Engine;
+}
+
 namespace sdk {
 
 // A short message over the game that goes away by itself. Without one set, toasts go to the
@@ -11,10 +15,8 @@ public:
     virtual ~Toast();
     virtual void show(const std::string& message) = 0;
 
-    // The one set last, or else a process-wide LoggingToast.
-    static Toast& current();
-    // Not owned; nullptr goes back to the logging one. Main thread only.
-    static void setCurrent(Toast* toast);
+    // The one provided to the engine, or else the engine's own LoggingToast. Main thread only.
+    static Toast& of(core::Engine& engine);
 };
 
 }  // namespace sdk

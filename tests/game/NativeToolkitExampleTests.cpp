@@ -18,11 +18,11 @@ protected:
     NativeToolkitExample* script = nullptr;
 
     void SetUp() override {
-        sdk::Toast::setCurrent(&toast);
+        engine.provide<sdk::Toast>(toast);
         script = &make("Toaster").addComponent<NativeToolkitExample>();
         stepFrames(1);
     }
-    void TearDown() override { sdk::Toast::setCurrent(nullptr); }
+    void TearDown() override { engine.withdraw<sdk::Toast>(toast); }
 
     void toastThroughBinding(const std::string& msg) {
         ASSERT_TRUE(engine.bindings().invoke(*script, "Toast", msg));

@@ -4,6 +4,7 @@
 #include "platform/sdk/DesktopBrowser.h"
 #include "platform/sdk/LoggingBrowser.h"
 #include "platform/sdk/LoggingShare.h"
+#include "platform/sdk/LoggingToast.h"
 #include "platform/sdk/DesktopServices.h"
 #include "platform/sdk/SharePanel.h"
 #include "platform/sdk/Share.h"
@@ -21,7 +22,7 @@ TEST_F(DesktopServicesTest, TheDesktopFormsAreCurrentWhileTheyLive) {
     {
         sdk::DesktopServices services(engine);
         sdk::Share::of(engine).shareText("Kestrova\nhttps://example.test/");
-        sdk::Toast::current().show("Hello");
+        sdk::Toast::of(engine).show("Hello");
         stepFrames(1);
         ASSERT_NE(engine.service<sdk::SharePanel>(), nullptr);
         EXPECT_TRUE(engine.service<sdk::SharePanel>()->isShown());
@@ -32,7 +33,7 @@ TEST_F(DesktopServicesTest, TheDesktopFormsAreCurrentWhileTheyLive) {
     }
     log.clear();
     sdk::Share::of(engine).shareText("after");
-    sdk::Toast::current().show("after");
+    sdk::Toast::of(engine).show("after");
     EXPECT_TRUE(log.contains(LogLevel::Info, "share \"after\" (no share sheet here)"));
     EXPECT_TRUE(log.contains(LogLevel::Info, "toast \"after\""));
     EXPECT_FALSE(engine.service<sdk::SharePanel>()->isShown());
@@ -41,12 +42,14 @@ TEST_F(DesktopServicesTest, TheDesktopFormsAreCurrentWhileTheyLive) {
     EXPECT_TRUE(log.contains(LogLevel::Info, "open https://example.test/ (no browser here)"));
 }
 
-TEST_F(DesktopServicesTest, AnotherEngineKeepsItsOwnLoggingShareAndBrowser) {
+TEST_F(DesktopServicesTest, AnotherEngineKeepsItsOwnLoggingShareToastAndBrowser) {
     core::Engine other;
     sdk::DesktopServices services(engine);
     EXPECT_EQ(&sdk::Browser::of(engine), &services.browser());
     EXPECT_EQ(&sdk::Share::of(engine), &services.share());
     EXPECT_NE(dynamic_cast<sdk::LoggingShare*>(&sdk::Share::of(other)), nullptr);
+    EXPECT_EQ(&sdk::Toast::of(engine), &services.toast());
+    EXPECT_NE(dynamic_cast<sdk::LoggingToast*>(&sdk::Toast::of(other)), nullptr);
     sdk::Browser& fallback = sdk::Browser::of(other);
     EXPECT_NE(dynamic_cast<sdk::LoggingBrowser*>(&fallback), nullptr);
     EXPECT_TRUE(fallback.open("https://example.test/other"));
