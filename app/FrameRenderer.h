@@ -22,6 +22,7 @@ public:
     // offscreen frame is remade at a new size).
     void setTarget(render::GlContext* context, render::Renderer* renderer);
 
+    core::SystemPhase phase() const override { return core::SystemPhase::Render; }
     void render(core::Engine& engine) override;
 
 private:

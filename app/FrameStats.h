@@ -21,6 +21,7 @@ public:
         double max = 0;
     };
 
+    core::SystemPhase phase() const override { return core::SystemPhase::Stats; }
     void input(core::Engine& engine) override;
     void render(core::Engine& engine) override;
 

@@ -133,6 +133,7 @@ int Program::run() {
     }
     // Share sheet, toast and browser in their desktop forms for the whole run.
     sdk::DesktopServices desktopServices(engine_);
+    engine_.addSystem(desktopServices);
     // Events and crash reports go to the data folder once the start-up scene starts the service.
     sdk::AnalyticsApp analyticsApp({dataDir_, sdk::DependencyStatus::Available, {}}, engine_.mainThread());
     // The ad networks, push notifications and game services, drawing over this engine.
@@ -145,6 +146,7 @@ int Program::run() {
                          : options_.scenario         ? runScenario()
                          : options_.headless         ? runHeadless(options_.frames.value_or(kDefaultHeadlessFrames))
                                                      : runWindowed();
+    engine_.removeSystem(desktopServices);
     if (options_.frameStats) {
         std::printf("%s\n", FrameStats::line(frameStats_.summary()).c_str());
         std::fflush(stdout);
@@ -154,7 +156,6 @@ int Program::run() {
 
 void Program::watchFrames() {
     if (!options_.frameStats && !options_.benchRenderSeconds) return;
-    engine_.removeSystem(frameStats_);
     engine_.addSystem(frameStats_);
 }
 

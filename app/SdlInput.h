@@ -27,6 +27,7 @@ class UiSystem;
 class SdlInput : public core::EngineSystem {
 public:
     SdlInput(core::Engine& engine, ui::UiSystem& ui, SDL_Window* window);
+    core::SystemPhase phase() const override { return core::SystemPhase::Events; }
     ~SdlInput() override;
     SdlInput(const SdlInput&) = delete;
     SdlInput& operator=(const SdlInput&) = delete;

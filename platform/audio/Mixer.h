@@ -45,6 +45,7 @@ public:
     static constexpr double kAheadSeconds = 0.375;
 
     explicit Mixer(AudioDevice& device, double aheadSeconds = kAheadSeconds);
+    core::SystemPhase phase() const override { return core::SystemPhase::Audio; }
     ~Mixer() override;
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;

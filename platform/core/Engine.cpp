@@ -3,6 +3,7 @@
 #include "platform/core/CloneScope.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProgrammerError.h"
 #include "platform/core/Scene.h"
 
 #include <algorithm>
@@ -21,40 +22,60 @@ Engine::~Engine() {
     scripts_.clear();
 }
 
+template <class Hook>
+void Engine::eachSystem(Hook hook) {
+    for (const SystemEntry& e : systems_) hook(*e.system);
+}
+
 // The frame order. Each step sees the results of the steps above it.
 void Engine::frame(double realDelta) {
+    if (inFrame_) programmerError("Engine::frame was called from inside a frame");
+    struct InFrame {
+        bool& flag;
+        explicit InFrame(bool& f) : flag(f) { flag = true; }
+        ~InFrame() { flag = false; }
+    } inFrame(inFrame_);
     time_.beginFrame(realDelta);
     mainThread_.drain();                        // results posted by other threads
-    for (EngineSystem* s : systems_) s->input(*this);  // input, UI pointer events, button callbacks
+    eachSystem([&](EngineSystem& s) { s.input(*this); });     // input, UI pointer events, button callbacks
     runFixedSteps();                            // script fixed steps, then physics and contacts
     scripts_.runStarts();                       // starts of new scripts,
     scripts_.runFrameSteps();                   // then frame steps
     scheduler_.runDue(time_.time(), bindings_); // scheduled calls
     tasks_.resumeReady(time_.time(), time_.frameCount());  // deferred tasks
     scripts_.runLateSteps();                    // late steps
-    for (EngineSystem* s : systems_) s->lateStep(*this);   // camera follow
+    eachSystem([&](EngineSystem& s) { s.lateStep(*this); });  // camera follow
     processDestroyQueue();                      // destroy queue
     scenes_.applyPendingLoad();                 // pending scene load
-    for (EngineSystem* s : systems_) s->layout(*this);     // UI layout
-    for (EngineSystem* s : systems_) s->render(*this);     // render
+    eachSystem([&](EngineSystem& s) { s.layout(*this); });    // UI layout
+    eachSystem([&](EngineSystem& s) { s.render(*this); });    // render
 }
 
 void Engine::runFixedSteps() {
     const int steps = time_.takeFixedSteps();
     for (int i = 0; i < steps; ++i) {
         scripts_.runFixedSteps();
-        for (EngineSystem* s : systems_) s->fixedStep(*this, time_.fixedDelta());
+        eachSystem([&](EngineSystem& s) { s.fixedStep(*this, time_.fixedDelta()); });
     }
 }
 
-void Engine::addSystem(EngineSystem& system) {
-    if (std::find(systems_.begin(), systems_.end(), &system) == systems_.end()) systems_.push_back(&system);
+void Engine::addSystem(EngineSystem& system, int order) {
+    if (inFrame_) programmerError("a system was added during a frame; add it between frames");
+    const auto same = [&](const SystemEntry& e) { return e.system == &system; };
+    if (std::find_if(systems_.begin(), systems_.end(), same) != systems_.end()) return;
+    const auto before = [&](const SystemEntry& e) {
+        return std::pair(system.phase(), order) < std::pair(e.system->phase(), e.order);
+    };
+    systems_.insert(std::find_if(systems_.begin(), systems_.end(), before), SystemEntry{&system, order});
 }
 
-void Engine::removeSystem(EngineSystem& system) { std::erase(systems_, &system); }
+void Engine::removeSystem(EngineSystem& system) {
+    if (inFrame_) programmerError("a system was removed during a frame; remove it between frames");
+    std::erase_if(systems_, [&](const SystemEntry& e) { return e.system == &system; });
+}
 
 void Engine::notifySceneLoaded() {
-    for (EngineSystem* s : systems_) s->sceneLoaded(*this);
+    eachSystem([&](EngineSystem& s) { s.sceneLoaded(*this); });
 }
 
 GameObject& Engine::createObject(std::string name, GameObject* parent) {

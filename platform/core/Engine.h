@@ -59,8 +59,10 @@ public:
     template <class T, class... Args>
     T& fallback(Args&&... args) { return services_.fallback<T>(std::forward<Args>(args)...); }
 
-    // Systems are not owned; remove one before it dies.
-    void addSystem(EngineSystem& system);
+    // Systems are not owned; remove one before it dies. They run by their phase, then by
+    // `order`, then in the order they were added. Adding or removing one during a frame is a
+    // programmer error.
+    void addSystem(EngineSystem& system, int order = 0);
     void removeSystem(EngineSystem& system);
 
     // A new object, a child of `parent` or else a root of the scene being built (during a
@@ -115,6 +117,8 @@ public:
 
 private:
     void runFixedSteps();
+    template <class Hook>
+    void eachSystem(Hook hook);
     std::shared_ptr<GameObject> copyTree(const GameObject& original, CloneScope& scope,
                                          std::vector<std::pair<const GameObject*, GameObject*>>& pairs);
 
@@ -128,7 +132,12 @@ private:
     Scheduler scheduler_;
     TaskRunner tasks_;
     SceneManager scenes_;
-    std::vector<EngineSystem*> systems_;
+    struct SystemEntry {
+        EngineSystem* system;
+        int order;
+    };
+    std::vector<SystemEntry> systems_;
+    bool inFrame_ = false;
     std::vector<std::shared_ptr<GameObject>> destroyQueue_;
     std::vector<std::shared_ptr<Component>> componentDestroyQueue_;
     bool quitRequested_ = false;

@@ -58,6 +58,13 @@ protected:
     Script() = default;
     Script(const Script& other) : Component(other) {}
 
+    // For classes that know at compile time which steps they lack (ScriptOf).
+    void withoutSteps(bool fixed, bool frame, bool late) {
+        noFixedStep_ = fixed;
+        noFrameStep_ = frame;
+        noLateStep_ = late;
+    }
+
     virtual void onCreate() {}
     virtual void onStart() {}
     // The steps a script does not override mark it as having none, so that it leaves that

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 namespace core {
 
@@ -24,8 +25,30 @@ public:
     }
 
 protected:
-    ScriptOf() = default;
-    ScriptOf(const ScriptOf& other) : Script(other) {}
+    ScriptOf() { declareSteps(); }
+    ScriptOf(const ScriptOf& other) : Script(other) { declareSteps(); }
+
+private:
+    // A step the class does not override is known when it is compiled: such a script never
+    // joins that step's list, so a thousand playlist rows are not visited even once a frame.
+    // Only the base's own step is reachable from here; an override, protected in T, is not.
+    using Step = void (Script::*)();
+    template <class U>
+    static constexpr bool inheritsFixedStep() {
+        if constexpr (requires { &U::onFixedUpdate; }) return std::is_same_v<decltype(&U::onFixedUpdate), Step>;
+        else return false;
+    }
+    template <class U>
+    static constexpr bool inheritsFrameStep() {
+        if constexpr (requires { &U::onUpdate; }) return std::is_same_v<decltype(&U::onUpdate), Step>;
+        else return false;
+    }
+    template <class U>
+    static constexpr bool inheritsLateStep() {
+        if constexpr (requires { &U::onLateUpdate; }) return std::is_same_v<decltype(&U::onLateUpdate), Step>;
+        else return false;
+    }
+    void declareSteps() { withoutSteps(inheritsFixedStep<T>(), inheritsFrameStep<T>(), inheritsLateStep<T>()); }
 };
 
 }  // namespace core

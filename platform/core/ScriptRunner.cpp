@@ -39,9 +39,9 @@ void ScriptRunner::runStarts() {
         }
         s->started_ = true;
         running_.push_back(s);
-        fixedSteps_.push_back(s);
-        frameSteps_.push_back(s);
-        lateSteps_.push_back(s);
+        if (!s->noFixedStep_) fixedSteps_.push_back(s);
+        if (!s->noFrameStep_) frameSteps_.push_back(s);
+        if (!s->noLateStep_) lateSteps_.push_back(s);
         ScriptGuard::run(*s, "start", [s] { s->onStart(); });
     }
     batch_.clear();

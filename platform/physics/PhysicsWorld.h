@@ -58,6 +58,7 @@ public:
     static constexpr std::uint32_t kAllLayers = 0xffffffffu;
 
     explicit PhysicsWorld(core::Engine& engine);
+    core::SystemPhase phase() const override { return core::SystemPhase::Simulation; }
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;

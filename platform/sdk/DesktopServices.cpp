@@ -9,7 +9,6 @@ DesktopServices::DesktopServices(core::Engine& engine)
     engine_.provide<Share>(share_);
     engine_.provide<Toast>(toast_);
     engine_.provide<Browser>(browser_);
-    engine_.addSystem(*this);
 }
 
 // Each is withdrawn only if it is still the engine's, so a service provided by someone else
@@ -18,7 +17,7 @@ DesktopServices::~DesktopServices() {
     engine_.withdraw<Toast>(toast_);
     engine_.withdraw<Browser>(browser_);
     engine_.withdraw<Share>(share_);
-    engine_.removeSystem(*this);
+    engine_.removeSystem(*this);  // in case a test added it and forgot
 }
 
 void DesktopServices::lateStep(core::Engine& /*engine*/) {

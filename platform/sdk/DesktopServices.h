@@ -18,6 +18,7 @@ namespace sdk {
 class DesktopServices : public core::EngineSystem {
 public:
     explicit DesktopServices(core::Engine& engine);
+    core::SystemPhase phase() const override { return core::SystemPhase::Services; }
     ~DesktopServices() override;
     DesktopServices(const DesktopServices&) = delete;
     DesktopServices& operator=(const DesktopServices&) = delete;

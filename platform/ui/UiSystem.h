@@ -69,6 +69,7 @@ public:
     // The nearest Button or Slider at or above the object, up to its canvas.
     static Selectable* controlAt(core::GameObject& object);
 
+    core::SystemPhase phase() const override { return core::SystemPhase::Ui; }
     void input(core::Engine& engine) override;
     void layout(core::Engine& engine) override;
     void sceneLoaded(core::Engine& engine) override;

@@ -245,6 +245,8 @@ TEST_F(Lifecycle, AStepAScriptNeverOverridesStopsCostingAnything) {
     std::vector<Quiet*> quiet;
     for (int i = 0; i < 100; ++i) quiet.push_back(&make("Row").addComponent<Quiet>());
     Busy& busy = make("Busy").addComponent<Busy>();
+    engine.scripts().runStarts();
+    EXPECT_EQ(engine.scripts().frameSteppingCount(), 1u) << "a script without a frame step never joins that list";
     stepFrames(3);
     EXPECT_EQ(engine.scripts().frameSteppingCount(), 1u) << "only the script with a frame step is visited";
     EXPECT_EQ(engine.scripts().runningCount(), 101u);
