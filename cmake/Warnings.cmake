@@ -1,5 +1,5 @@
 # Every warning is an error in our code; third-party headers come in with -isystem.
-add_compile_options(-Wall -Wextra -Werror)
+add_compile_options(-Wall -Wextra -Werror -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual)
 
 # GCC 12 at -O3 inlines the standard library's string and vector copies far enough to warn
 # about overlaps, offsets and reads that cannot happen (-Wrestrict, -Warray-bounds,

@@ -92,25 +92,25 @@ StoredPlayList StoredPlayList::start(core::MainThreadQueue& queue, const std::st
                 c.why = "it cannot be opened";
         }
         shared->handoff.post(*shared->queue, [shared, checks = std::move(checks)] {
-            Shared& s = *shared;
-            if (!s.checking) return;  // finished without waiting for the checks
-            s.checking = false;
+            Shared& state = *shared;
+            if (!state.checking) return;  // finished without waiting for the checks
+            state.checking = false;
             for (const Shared::Check& c : checks) {
-                const MusicPlayer::MusicClip& record = *s.clips.at(c.index);
+                const MusicPlayer::MusicClip& record = *state.clips.at(c.index);
                 if (!c.why.empty()) {
                     core::Log::warning(kTag, "stored track '" + record.name + "' cannot be played from " + record.url +
                                                  ": " + c.why + "; it stays in the list without audio");
                     continue;
                 }
-                s.loads.push_back({c.index, c.mp3,
-                                   audio::AudioLoadRequest::start(*s.queue, record.url,
+                state.loads.push_back({c.index, c.mp3,
+                                       audio::AudioLoadRequest::start(*state.queue, record.url,
                                                                   c.mp3 ? audio::AudioLoadRequest::kMpegAudio
                                                                         : audio::AudioLoadRequest::kWav)});
             }
         });
     };
     const auto stop = [weak] {
-        if (auto s = weak.lock()) s->handoff.cancel();
+        if (auto alive = weak.lock()) alive->handoff.cancel();
     };
     if (!core::WorkerPool::files().run(std::move(work), stop)) {
         s.checking = false;

@@ -48,7 +48,7 @@ struct BodyTag {
 // new parent, being shown, hidden or destroyed, components enabled, added or destroyed)
 // puts the entry once on its world's list of changed entries, and only those are looked at
 // by the next sync. The entry's own pull of a dynamic body's place does not count.
-class BodyEntry : public core::ObjectWatcher {
+class BodyEntry final : public core::ObjectWatcher {
 public:
     enum class Motion { Static, Kinematic, Dynamic };
 

@@ -84,10 +84,10 @@ void ChaseCamera::lookAt(const core::GameObject& t, const glm::vec3& direction) 
         // Two quick wobbles out of step, fading out: it turns the view, never moves the
         // camera, so a shake cannot carry it into scenery.
         const float fade = shakeLeft_ / shakeSeconds_;
-        const float t = shakeSeconds_ - shakeLeft_;
+        const float since = shakeSeconds_ - shakeLeft_;
         const float a = glm::radians(shakeDegrees_) * fade * fade;
-        aim = aim * glm::angleAxis(a * std::sin(t * 71.0f), glm::vec3(0, 1, 0)) *
-              glm::angleAxis(a * 0.7f * std::sin(t * 53.0f + 1.3f), glm::vec3(1, 0, 0));
+        aim = aim * glm::angleAxis(a * std::sin(since * 71.0f), glm::vec3(0, 1, 0)) *
+              glm::angleAxis(a * 0.7f * std::sin(since * 53.0f + 1.3f), glm::vec3(1, 0, 0));
     }
     transform().setRotation(aim);
 }

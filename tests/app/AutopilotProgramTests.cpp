@@ -89,6 +89,6 @@ TEST_P(EveryLevel, TheBotCompletesItWithTheRoadEdgesInPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EveryLevel, ::testing::Values("snow", "jungle", "desert"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& tested) { return std::string(tested.param); });
 
 }  // namespace

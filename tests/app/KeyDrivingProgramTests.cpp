@@ -54,8 +54,8 @@ TEST_P(KeysOnly, TheLevelIsCompletedWithTheArrowKeys) {
 INSTANTIATE_TEST_SUITE_P(Table, KeysOnly,
                          testing::Values(Level{"Snow", 1}, Level{"Jungle", 1}, Level{"desert", 1}, Level{"desert", 4},
                                          Level{"Jungle", 8}),
-                         [](const testing::TestParamInfo<Level>& info) {
-                             return std::string(info.param.environment) + std::to_string(info.param.level);
+                         [](const testing::TestParamInfo<Level>& tested) {
+                             return std::string(tested.param.environment) + std::to_string(tested.param.level);
                          });
 
 }  // namespace

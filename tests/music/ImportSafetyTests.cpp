@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false, 2},
         StoredUrl{"an_outside_file", [](auto&, auto& inbox) { return "file://" + (inbox / "outside.wav").string(); },
                   false, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(ImportSafety, ADropBeforeTheStoredListHasLoadedIsAppendedToIt) {
     wav("one.wav", 1.0, dataDir);

@@ -96,8 +96,8 @@ std::vector<Drive> everyLook() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, GameplayDraws, ::testing::ValuesIn(everyLook()),
-                         [](const ::testing::TestParamInfo<Drive>& info) {
-                             std::string name = nameOf(info.param);
+                         [](const ::testing::TestParamInfo<Drive>& tested) {
+                             std::string name = nameOf(tested.param);
                              for (char& c : name)
                                  if (c == '-') c = '_';
                              return name;

@@ -111,9 +111,9 @@ std::vector<Layout> everyThreeObjectiveLevel() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HudLayout, ::testing::ValuesIn(everyThreeObjectiveLevel()),
-                         [](const ::testing::TestParamInfo<Layout>& info) {
-                             return std::string(info.param.env) + std::to_string(info.param.level) + "_" +
-                                    std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         [](const ::testing::TestParamInfo<Layout>& tested) {
+                             return std::string(tested.param.env) + std::to_string(tested.param.level) + "_" +
+                                    std::to_string(tested.param.width) + "x" + std::to_string(tested.param.height);
                          });
 
 TEST(SpeedFormat, WholeKilometresPerHourAndNothingStrange) {

@@ -270,10 +270,10 @@ TEST_P(EveryEnvironment, DecoratesBothSidesOfTheRoadsButNeverARoad) {
     std::size_t checked = 0;
     for (const char* part : {"Props", "Far"}) {
         for (const auto* renderer : scenery.findChild(part)->getComponentsInChildren<render::MeshRenderer>(true)) {
-            const glm::mat4 world = renderer->gameObject().transform().worldMatrix();
+            const glm::mat4 toWorld = renderer->gameObject().transform().worldMatrix();
             const auto& positions = renderer->mesh->positions();
             for (std::size_t i = 0; i < positions.size(); i += 2) {
-                const glm::vec3 w = glm::vec3(world * glm::vec4(positions[i], 1.0f));
+                const glm::vec3 w = glm::vec3(toWorld * glm::vec4(positions[i], 1.0f));
                 const glm::vec2 p{w.x, w.z};
                 ++checked;
                 for (const Segment& s : bands[static_cast<int>(std::floor(p.y / 25.0f))]) {
@@ -299,7 +299,7 @@ TEST_P(EveryEnvironment, DecoratesBothSidesOfTheRoadsButNeverARoad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EveryEnvironment, ::testing::Values(Env::Snow, Env::Jungle, Env::Desert),
-                         [](const ::testing::TestParamInfo<Env>& info) { return std::string(nameOf(info.param)); });
+                         [](const ::testing::TestParamInfo<Env>& tested) { return std::string(nameOf(tested.param)); });
 
 // Off the road the ground holds a car back hard, and the barriers stop a car aimed at them
 // before it reaches the scenery; the road itself is the fast way.
@@ -535,9 +535,9 @@ TEST_P(EveryCar, BuildsInEachEnvironmentAndSettlesOnItsWheels) {
 INSTANTIATE_TEST_SUITE_P(Table, EveryCar,
                          ::testing::Combine(::testing::Values(Env::Snow, Env::Jungle, Env::Desert),
                                             ::testing::Range(0, kCarCount)),
-                         [](const ::testing::TestParamInfo<std::tuple<Env, int>>& info) {
-                             return std::string(nameOf(std::get<0>(info.param))) + "_car" +
-                                    std::to_string(std::get<1>(info.param));
+                         [](const ::testing::TestParamInfo<std::tuple<Env, int>>& tested) {
+                             return std::string(nameOf(std::get<0>(tested.param))) + "_car" +
+                                    std::to_string(std::get<1>(tested.param));
                          });
 
 }  // namespace

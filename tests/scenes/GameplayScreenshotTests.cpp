@@ -181,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, GameplayShot,
                                            Shot{"failed-jungle-5-portrait.png", "jungle", 5, 0, 720, 1280, Moment::Failed, 8},
                                            Shot{"complete-desert-8.png", "desert", 8, 2, 1280, 720, Moment::Complete, 9},
                                            Shot{"wall-hit-snow-4.png", "snow", 4, 1, 1280, 720, Moment::WallHit, 10}),
-                         [](const ::testing::TestParamInfo<Shot>& info) {
-                             std::string name = info.param.file;
+                         [](const ::testing::TestParamInfo<Shot>& tested) {
+                             std::string name = tested.param.file;
                              name = name.substr(0, name.find('.'));
                              for (char& c : name)
                                  if (c == '-') c = '_';

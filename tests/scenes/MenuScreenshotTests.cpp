@@ -200,8 +200,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, MenuShot,
                                            Shot{"menu-garage.png", View::Garage, 1280, 720},
                                            Shot{"menu-garage-for-sale.png", View::GarageForSale, 1280, 720, "JUNGLECard", "LevelsJungle"},
                                            Shot{"menu-garage-portrait.png", View::GarageForSale, 720, 1280, "DESERTCard", "LevelsDesert"}),
-                         [](const ::testing::TestParamInfo<Shot>& info) {
-                             std::string name = info.param.file;
+                         [](const ::testing::TestParamInfo<Shot>& tested) {
+                             std::string name = tested.param.file;
                              name = name.substr(0, name.find('.'));
                              for (char& c : name)
                                  if (c == '-') c = '_';

@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return s.str();
                     },
                     "0.0 held 0", "0.5 held 0"}),
-    [](const ::testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ControlCase>& tested) { return std::string(tested.param.name); });
 
 TEST_F(MusicPanelTest, RowsAreNumberedAndOnlyTheSelectedOneShowsItsCover) {
     useUi(1280, 720);

@@ -189,8 +189,8 @@ TEST_P(NativeAdInMenu, ClearsTheButtonsAndTheTutorialHint) {
 INSTANTIATE_TEST_SUITE_P(Windows, NativeAdInMenu,
                          ::testing::Values(Window{"menu-native-ad.png", 1280, 720},
                                            Window{"menu-native-ad-portrait.png", 720, 1280}),
-                         [](const ::testing::TestParamInfo<Window>& info) {
-                             return std::string(info.param.width > info.param.height ? "landscape" : "portrait");
+                         [](const ::testing::TestParamInfo<Window>& tested) {
+                             return std::string(tested.param.width > tested.param.height ? "landscape" : "portrait");
                          });
 
 }  // namespace

@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReasonCase{"WreckedBeforeAnyTarget", {100, 1500, 0, 5, 0, 5, true}, "Your car was wrecked"},
                       ReasonCase{"WreckedWithEverythingMet", {1500, 1500, 0, 0, 0, 0, true}, "Your car was wrecked"},
                       ReasonCase{"NothingMissed", {0, 0, 0, 0, 0, 0, false}, "So close!"}),
-    [](const ::testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReasonCase>& tested) { return std::string(tested.param.name); });
 
 TEST(TargetRows, OneRowPerTargetTheLevelHasInTheOrderDriftFlagsCheckpoints) {
     using Row = RunSummary::Row;
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"CheckpointsShort", "desert", 8, 5200, 5, 4, false, "Checkpoints 4 / 5"},
                       RunCase{"DriftFirstOfThree", "jungle", 10, 700, 2, 1, false, "Drift points 700 / 8000"},
                       RunCase{"Wrecked", "snow", 3, 2000, 0, 0, true, "Your car was wrecked"}),
-    [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RunCase>& tested) { return std::string(tested.param.name); });
 
 class CompletePanel : public LevelRun {
 protected:

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, SignInTest,
                          ::testing::Values(SignInCase{"Success", SignIn::Success, true},
                                            SignInCase{"Failure", SignIn::Failure, false},
                                            SignInCase{"Cancel", SignIn::Cancel, false}),
-                         [](const ::testing::TestParamInfo<SignInCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SignInCase>& tested) { return std::string(tested.param.name); });
 
 TEST_F(SimulatedGameServicesTest, UntilTheAnswerThePlayerIsNotSignedIn) {
     start(SignIn::Success, 3600);
