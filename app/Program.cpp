@@ -69,7 +69,7 @@ Program::Program(CommandLine options) : options_(std::move(options)) {
     prefs_ = openPrefs();
     if (!prefs_) return;  // run() says so and touches nothing
     storage::DataFolder::setCurrent(dataDir_);
-    storage::PrefsStore::setCurrent(prefs_.get());
+    engine_.provide<storage::PrefsStore>(*prefs_);
     const char* dataEnv = std::getenv("KESTROVA_DATA_DIR");
     ownSettings() = storage::Settings::open(
         storage::Settings::folderFor(dataDir_, options_.dataDir.has_value() || (dataEnv && *dataEnv)));
@@ -107,7 +107,7 @@ Program::~Program() {
     stopAudio();
     renderer_.reset();
     gl_.reset();
-    storage::PrefsStore::setCurrent(nullptr);
+    if (prefs_) engine_.withdraw<storage::PrefsStore>(*prefs_);
     ownSettings().reset();
     if (SDL_WasInit(0) != 0) SDL_Quit();
 }

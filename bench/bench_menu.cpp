@@ -43,7 +43,7 @@ struct Game {
 
     explicit Game(const fs::path& data) {
         storage::DataFolder::setCurrent(data);
-        storage::PrefsStore::setCurrent(prefs.get());
+        engine.provide<storage::PrefsStore>(*prefs);
         engine.addSystem(world);
         engine.addSystem(ui);
         engine.addSystem(mixer);
@@ -57,7 +57,7 @@ struct Game {
         engine.removeSystem(mixer);
         engine.removeSystem(ui);
         engine.removeSystem(world);
-        storage::PrefsStore::setCurrent(nullptr);
+        engine.withdraw<storage::PrefsStore>(*prefs);
     }
 };
 

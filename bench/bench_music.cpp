@@ -73,7 +73,7 @@ struct Game {
 
     explicit Game(const fs::path& data) : prefs(storage::PrefsStore::open(data)) {
         storage::DataFolder::setCurrent(data);
-        storage::PrefsStore::setCurrent(prefs.get());
+        engine.provide<storage::PrefsStore>(*prefs);
         engine.addSystem(ui);
         engine.addSystem(mixer);
         registerScenes(engine.scenes());
@@ -81,7 +81,7 @@ struct Game {
     }
     ~Game() {
         engine.removeSystem(mixer);
-        storage::PrefsStore::setCurrent(nullptr);
+        engine.withdraw<storage::PrefsStore>(*prefs);
     }
     bool playing() const { return MusicPlayer::instance && MusicPlayer::instance->IsPlaying(); }
     // Steps until done (or 20 s); returns the longest frame in milliseconds, and adds every

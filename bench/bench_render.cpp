@@ -94,10 +94,10 @@ void BM_GameplayRenderedFrame(benchmark::State& state, render::RenderQuality::Le
         return;
     }
     auto prefs = storage::PrefsStore::openInMemory();
-    storage::PrefsStore::setCurrent(prefs.get());
     {
         const SharedStateSnapshot shared{SharedState{}};
         core::Engine engine;
+        engine.provide<storage::PrefsStore>(*prefs);
         ui::UiSystem ui(engine);
         physics::PhysicsWorld physics(engine);
         ui.setScreenSize(kWidth, kHeight);
@@ -125,7 +125,6 @@ void BM_GameplayRenderedFrame(benchmark::State& state, render::RenderQuality::Le
         engine.removeSystem(physics);
         engine.removeSystem(ui);
     }
-    storage::PrefsStore::setCurrent(nullptr);
 }
 BENCHMARK_CAPTURE(BM_GameplayRenderedFrame, low, render::RenderQuality::Level::Low)
     ->Unit(benchmark::kMillisecond)

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kShareLink = 4;
 
-storage::PrefsStore& prefs() { return storage::PrefsStore::current(); }
+storage::PrefsStore& prefs(core::Engine& engine) { return storage::PrefsStore::of(engine); }
 
 }  // namespace
 
@@ -41,7 +41,7 @@ void GUIManager::onStart() {
         if (core::GameObject* second = refs_.at(guiPanels, 1, "guiPanels", gameObject())) second->setActive(true);
     }
 
-    if (!storage::BoolPrefs::GetBool(prefs(), PrefKeys::kTutorial)) {
+    if (!storage::BoolPrefs::GetBool(prefs(engine()), PrefKeys::kTutorial)) {
         lockMainButtons(true);
     }
 
@@ -49,12 +49,12 @@ void GUIManager::onStart() {
     openEarnedLevels(level_desertbtn, "level_desertbtn", World::Desert);
     openEarnedLevels(level_snowbtn, "level_snowbtn", World::Snow);
 
-    refs_.setActive(privacypolicy, "privacypolicy", gameObject(), prefs().getInt(PrefKeys::kPrivacy) < kPrivacyAccepted);
+    refs_.setActive(privacypolicy, "privacypolicy", gameObject(), prefs(engine()).getInt(PrefKeys::kPrivacy) < kPrivacyAccepted);
 }
 
 void GUIManager::onUpdate() {
     releaseTutorialWhenPlayed();
-    const std::string coins = std::to_string(SavedProgress(prefs()).coins());
+    const std::string coins = std::to_string(SavedProgress(prefs(engine())).coins());
     showCoins(scoreText, "scoreText", coins);
     showCoins(scoreText1, "scoreText1", coins);
 }
@@ -84,7 +84,7 @@ void GUIManager::openEarnedLevels(const core::Ref<core::GameObject>& container, 
     if (!levels) return;
     // Completing level k stores k and opens level k+1; entries past the container's end do not
     // exist, and a negative value opens nothing.
-    const int stored = SavedProgress(prefs()).reached(world);
+    const int stored = SavedProgress(prefs(engine())).reached(world);
     if (stored < 0 || levels->childCount() == 0) return;
     const std::size_t last = std::min(static_cast<std::size_t>(stored), levels->childCount() - 1);
     for (std::size_t i = 0; i <= last; ++i) {
@@ -109,7 +109,7 @@ void GUIManager::releaseTutorialWhenPlayed() {
     }
     if (!(animator->normalizedTime(0) > 1.0f)) return;
     panel->setActive(false);
-    storage::BoolPrefs::SetBool(prefs(), PrefKeys::kTutorial, true);
+    storage::BoolPrefs::SetBool(prefs(engine()), PrefKeys::kTutorial, true);
     lockMainButtons(false);
 }
 
@@ -168,7 +168,7 @@ void GUIManager::showCar() {
 
 void GUIManager::checklevelid() {
     for (std::size_t k = 0; k < kCarsForSale.size(); ++k) {
-        const bool owned = prefs().getInt(kCarsForSale.at(k).key) >= kOwned;
+        const bool owned = prefs(engine()).getInt(kCarsForSale.at(k).key) >= kOwned;
         core::GameObject* pair = refs_.at(unlockbtn, k, "unlockbtn", gameObject());
         if (!pair) continue;
         if (core::GameObject* buy = refs_.child(*pair, 0, gameObject())) buy->setActive(!owned);
@@ -182,7 +182,7 @@ void GUIManager::unlockcar(int i) {
     const CarForSale& car = kCarsForSale.at(k);
     // Together or not at all: a purchase cut short must neither take the coins nor give the car.
     // When it cannot be saved the car stays for sale.
-    if (!SavedProgress(prefs()).buy(car.key, car.price, kOwned)) return;
+    if (!SavedProgress(prefs(engine())).buy(car.key, car.price, kOwned)) return;
     if (core::GameObject* pair = refs_.at(unlockbtn, k, "unlockbtn", gameObject())) {
         if (core::GameObject* buy = refs_.child(*pair, 0, gameObject())) buy->setActive(false);
         if (core::GameObject* have = refs_.child(*pair, 1, gameObject())) have->setActive(true);
@@ -191,14 +191,14 @@ void GUIManager::unlockcar(int i) {
 }
 
 void GUIManager::Tutorial() {
-    if (storage::BoolPrefs::GetBool(prefs(), PrefKeys::kTutorial)) return;
+    if (storage::BoolPrefs::GetBool(prefs(engine()), PrefKeys::kTutorial)) return;
     refs_.setActive(TutorialPanel, "TutorialPanel", gameObject(), true);
     // Stored before the animation runs: leaving the menu now still counts as seen.
-    storage::BoolPrefs::SetBool(prefs(), PrefKeys::kTutorial, true);
+    storage::BoolPrefs::SetBool(prefs(engine()), PrefKeys::kTutorial, true);
 }
 
 void GUIManager::privacy() {
-    prefs().setInt(PrefKeys::kPrivacy, kPrivacyAccepted);
+    prefs(engine()).setInt(PrefKeys::kPrivacy, kPrivacyAccepted);
     refs_.setActive(privacypolicy, "privacypolicy", gameObject(), false);
 }
 

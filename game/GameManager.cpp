@@ -167,7 +167,7 @@ void GameManager::payCompletion() {
         return;
     }
     // The coins and the opened level are saved together, so that neither is kept without the other.
-    SavedProgress(storage::PrefsStore::current()).complete(*world, level, static_cast<std::int64_t>(Score_pnt) * level);
+    SavedProgress(storage::PrefsStore::of(engine())).complete(*world, level, static_cast<std::int64_t>(Score_pnt) * level);
 }
 
 void GameManager::Level_Fail() {

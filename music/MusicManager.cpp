@@ -113,7 +113,7 @@ void MusicManager::TimeScle() { time().setTimeScale(1.0); }
 void MusicManager::InitializeMusicPlayer() { startTask(InitializeMusicPlayerTask()); }
 
 StoredPlayList MusicManager::LoadPlayList() {
-    const std::string text = storage::PrefsStore::current().getString(kPlaylistKey, "[]");
+    const std::string text = storage::PrefsStore::of(engine()).getString(kPlaylistKey, "[]");
     return StoredPlayList::start(engine().mainThread(), text);
 }
 
@@ -183,7 +183,7 @@ core::Task MusicManager::InitializeMusicPlayerTask() {
 }
 
 void MusicManager::SavePlayList(const MusicPlayer::MusicClips& playList) {
-    if (!storage::PrefsStore::current().setString(kPlaylistKey, PlayListJson::write(playList))) {
+    if (!storage::PrefsStore::of(engine()).setString(kPlaylistKey, PlayListJson::write(playList))) {
         core::Log::error(kTag, "the playlist could not be stored; it is kept in memory until the next change");
     }
 }
@@ -301,7 +301,7 @@ core::Task MusicManager::importTask(Source source, std::string name, std::int32_
         co_return;
     }
     const NameHold hold(importing_, fileName);
-    storage::PrefsStore& prefs = storage::PrefsStore::current();
+    storage::PrefsStore& prefs = storage::PrefsStore::of(engine());
     if (!storage::BoolPrefs::GetBool(prefs, kSongLoadedKey)) {
         if (PlayList* list = view()) list->ClearPLayList();
         storage::BoolPrefs::SetBool(prefs, kSongLoadedKey, true);

@@ -17,10 +17,10 @@ void ArtCatalog::askForEverything() {
     for (int i = 0; i < IconPainter::kIconCount; ++i) IconPainter::get(static_cast<IconPainter::Icon>(i));
 
     auto prefs = storage::PrefsStore::openInMemory();
-    storage::PrefsStore::setCurrent(prefs.get());
     {
         const SharedStateSnapshot shared{SharedState{}};
         core::Engine engine;
+        engine.provide<storage::PrefsStore>(*prefs);
         physics::PhysicsWorld world{engine};
         ui::UiSystem ui{engine};
         sdk::SimulatedServices services{engine};
@@ -40,5 +40,4 @@ void ArtCatalog::askForEverything() {
         engine.removeSystem(ui);
         engine.removeSystem(world);
     }
-    storage::PrefsStore::setCurrent(nullptr);
 }

@@ -9,5 +9,5 @@ void LevelLook::onLateUpdate() {
     if (core::GameObject* o = locked.get()) o->setActive(!isOpen);
     if (core::GameObject* o = open.get()) o->setActive(isOpen);
     if (core::GameObject* o = completed.get())
-        o->setActive(isOpen && storage::PrefsStore::current().getInt(progressKey) >= level);
+        o->setActive(isOpen && storage::PrefsStore::of(engine()).getInt(progressKey) >= level);
 }

@@ -51,7 +51,7 @@ void RunSummary::onUpdate() {
     const int earned = levelNumber >= 1 ? perLevel * levelNumber : 0;
     rows.push_back({"Coins earned", "+" + std::to_string(earned)});
     // Read after the pay-out, which came in the frame the panel was shown.
-    rows.push_back({"Total", std::to_string(SavedProgress(storage::PrefsStore::current()).coins())});
+    rows.push_back({"Total", std::to_string(SavedProgress(storage::PrefsStore::of(engine())).coins())});
     showRows(rows);
 }
 

@@ -82,7 +82,7 @@ void AdsManager::HandleRewardBasedVideoRewarded(const std::string& type, double 
     core::Log::info(kClassName, "HandleRewardBasedVideoRewarded event received for " + amountText(amount) + " " + type);
     if (!reward_shown) return;
     reward_shown = false;
-    RewardPayment::pay();
+    RewardPayment::pay(engine());
 }
 
 void AdsManager::HandleRewardBasedVideoClosed() {

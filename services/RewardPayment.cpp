@@ -4,8 +4,8 @@
 #include "game/SavedProgress.h"
 #include "platform/storage/PrefsStore.h"
 
-void RewardPayment::pay() {
+void RewardPayment::pay(core::Engine& engine) {
     if (!GUIManager::reward) return;
     GUIManager::reward = false;
-    SavedProgress(storage::PrefsStore::current()).earn(kReward);
+    SavedProgress(storage::PrefsStore::of(engine)).earn(kReward);
 }

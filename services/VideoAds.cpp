@@ -37,7 +37,7 @@ void VideoAds::OnVideoAdsDidFinish(const std::string& /*placementId*/, sdk::Vide
             core::Log::warning(kClassName, "The ad did not finish due to an error.");
             break;
         case sdk::VideoAds::ShowResult::Finished:
-            RewardPayment::pay();
+            RewardPayment::pay(engine());
             break;
         case sdk::VideoAds::ShowResult::Skipped:
             break;

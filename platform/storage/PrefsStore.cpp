@@ -1,5 +1,6 @@
 #include "platform/storage/PrefsStore.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/DataFolder.h"
 
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <ctime>
@@ -29,8 +29,6 @@ constexpr const char* kSelectSql = "SELECT value FROM prefs WHERE key = ?1";
 constexpr const char* kUpsertSql =
     "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
-
-std::atomic<PrefsStore*> gCurrent{nullptr};
 
 std::string inQuotes(const fs::path& p) { return "\"" + p.string() + "\""; }
 std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -375,6 +373,15 @@ std::optional<std::string> cannotWrite(const Connection& c, const fs::path& fold
     return std::nullopt;
 }
 
+// What an engine nobody provided a store to keeps: one in memory, made on the first ask.
+struct UnsavedPrefs {
+    UnsavedPrefs() {
+        core::Log::warning(kTag, "no preferences store was set; using one in memory, so nothing will be saved");
+        store = PrefsStore::openInMemory();
+    }
+    std::unique_ptr<PrefsStore> store;
+};
+
 }  // namespace
 
 // Keeps the connection's statements; the connection is left empty.
@@ -393,8 +400,6 @@ std::unique_ptr<PrefsStore> PrefsStore::adopt(sqlite3*& db, sqlite3_stmt*& selec
 PrefsStore::PrefsStore(sqlite3* db, fs::path file) : db_(db), file_(std::move(file)) {}
 
 PrefsStore::~PrefsStore() {
-    PrefsStore* self = this;
-    gCurrent.compare_exchange_strong(self, nullptr);
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
     sqlite3_close_v2(db_);
@@ -604,16 +609,9 @@ bool PrefsStore::writable() const { return readOnlyReason_.empty(); }
 
 const std::string& PrefsStore::readOnlyReason() const { return readOnlyReason_; }
 
-PrefsStore& PrefsStore::current() {
-    if (PrefsStore* store = gCurrent.load(std::memory_order_acquire)) return *store;
-    // Kept for the whole run: scripts may still hold it while the process exits.
-    static PrefsStore* const fallback = [] {
-        core::Log::warning(kTag, "no preferences store was set; using one in memory, so nothing will be saved");
-        return openInMemory().release();
-    }();
-    return *fallback;
+PrefsStore& PrefsStore::of(core::Engine& engine) {
+    if (PrefsStore* provided = engine.service<PrefsStore>()) return *provided;
+    return *engine.fallback<UnsavedPrefs>().store;
 }
-
-void PrefsStore::setCurrent(PrefsStore* store) { gCurrent.store(store, std::memory_order_release); }
 
 }  // namespace storage

@@ -12,6 +12,10 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace core {
+class Engine;
+}
+
 namespace storage {
 
 // The player's preferences: a key-value store in "prefs.sqlite3" inside the data folder.
@@ -60,11 +64,11 @@ public:
     bool writable() const;
     const std::string& readOnlyReason() const;
 
-    // The store the game's scripts use. Without one set, a shared in-memory store is created on
-    // first use (with a warning, since nothing will be saved). setCurrent(nullptr) clears it; a
-    // store that is destroyed while current clears it too.
-    static PrefsStore& current();
-    static void setCurrent(PrefsStore* store);
+    // The store provided to the engine (engine.provide<PrefsStore>), which the game's scripts
+    // ask when they need a value. An engine nobody provided one to gets an in-memory store of
+    // its own on the first ask, with a warning, since nothing will be saved. The provider
+    // withdraws its store before it dies. Main thread only.
+    static PrefsStore& of(core::Engine& engine);
 
     // Tests only: the connection, to simulate a full disk or a read-only file.
     sqlite3* connectionForTests() { return db_; }

@@ -46,8 +46,8 @@ fs::path scratch(const std::string& name) {
     core::LogCapture quiet;  // the bare scripts report their missing scene references
     const auto store = storage::PrefsStore::open(folder);
     if (!store->writable()) _exit(3);
-    storage::PrefsStore::setCurrent(store.get());
     core::Engine engine;
+    engine.provide<storage::PrefsStore>(*store);
     setUp(engine);
     for (int round = 0;; round = (round + 1) % kRounds) {
         reset(*store, round);

@@ -40,7 +40,7 @@ public:
         count += n;
         label->text = "Count " + std::to_string(count);
         banner->setActive(false);
-        storage::PrefsStore::current().setInt("totalscore", count * 100);
+        storage::PrefsStore::of(engine()).setInt("totalscore", count * 100);
     }
 };
 
@@ -50,7 +50,7 @@ protected:
     ui::UiSystem ui{engine};
 
     void SetUp() override {
-        storage::PrefsStore::setCurrent(prefs.get());
+        engine.provide<storage::PrefsStore>(*prefs);
         engine.addSystem(ui);
         engine.scenes().registerScene(1, "Menu", [](core::Engine& e, core::Scene&) {
             core::GameObject& canvas = e.createObject("Canvas");
@@ -71,7 +71,7 @@ protected:
             button.addComponent<ui::Button>().onClick.addBinding(manager, "Counter.bump");
         });
     }
-    void TearDown() override { storage::PrefsStore::setCurrent(nullptr); }
+    void TearDown() override { engine.withdraw<storage::PrefsStore>(*prefs); }
 
     ScenarioRunner::Result run(const char* text) {
         std::string error;

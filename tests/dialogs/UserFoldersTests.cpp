@@ -161,11 +161,11 @@ TEST(FileBrowserMemoryTest, EachDialogsLastFolderLastsAcrossARestartInTheSetting
     const std::string track = d.file("lib/Singles/one.mp3");
     const std::filesystem::path config = d.root() / "config";
     auto prefs = storage::PrefsStore::open(d.root() / "data");
-    storage::PrefsStore::setCurrent(prefs.get());
     {
         auto settings = storage::Settings::open(config);
         storage::Settings::setCurrent(settings.get());
         core::Engine run;
+        run.provide<storage::PrefsStore>(*prefs);
         FileBrowser& fb = FileBrowser::of(run);
         auto r = fb.showLoadDialog(true, false, "", "Load Folder", "Load");
         EXPECT_EQ(fb.currentFolder(), (d.root() / "home/Music").string());
@@ -183,6 +183,7 @@ TEST(FileBrowserMemoryTest, EachDialogsLastFolderLastsAcrossARestartInTheSetting
     EXPECT_EQ(settings->getString(FileBrowser::kLastFolderFolderKey), albums);
     EXPECT_EQ(settings->getString(FileBrowser::kLastFileFolderKey), singles);
     core::Engine run;
+    run.provide<storage::PrefsStore>(*prefs);
     FileBrowser& fb = FileBrowser::of(run);
     fb.showLoadDialog(false, false, "", "Load Track", "Load");
     EXPECT_EQ(fb.currentFolder(), singles);
@@ -199,7 +200,6 @@ TEST(FileBrowserMemoryTest, EachDialogsLastFolderLastsAcrossARestartInTheSetting
 
     EXPECT_EQ(prefsRows(*prefs), 0) << "the preferences store holds only the game's keys";
     storage::Settings::setCurrent(nullptr);
-    storage::PrefsStore::setCurrent(nullptr);
 }
 
 }  // namespace

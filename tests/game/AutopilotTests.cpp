@@ -31,7 +31,7 @@ protected:
     SharedStateSnapshot shared{SharedState{}};
 
     void SetUp() override {
-        storage::PrefsStore::setCurrent(prefs.get());
+        engine.provide<storage::PrefsStore>(*prefs);
         vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
         engine.addSystem(world);
         core::GameObject& ground = make("Ground");
@@ -39,7 +39,7 @@ protected:
         ground.addComponent<physics::BoxCollider>().size = {6000, 1, 6000};
     }
     void TearDown() override {
-        storage::PrefsStore::setCurrent(nullptr);
+        engine.withdraw<storage::PrefsStore>(*prefs);
     }
 
     // The read-outs and effects the car script writes to, as the level's HUD provides them.

@@ -43,7 +43,7 @@ TEST_F(GUIManagerTest, MenuStartOpensTheLevelsEarnedInEachEnvironment) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prefs = storage::PrefsStore::openInMemory();
-        storage::PrefsStore::setCurrent(prefs.get());
+        engine.provide<storage::PrefsStore>(*prefs);
         if (c.snow) prefs->setInt("levels_snow", *c.snow);
         if (c.jungle) prefs->setInt("levels_jungle", *c.jungle);
         if (c.desert) prefs->setInt("levels_desert", *c.desert);
@@ -218,7 +218,7 @@ TEST_F(GUIManagerTest, BuyingNeedsAtLeastThePrice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.coins) + " car " + std::to_string(c.car));
         prefs = storage::PrefsStore::openInMemory();
-        storage::PrefsStore::setCurrent(prefs.get());
+        engine.provide<storage::PrefsStore>(*prefs);
         analytics.events.clear();
         openMenu();
         prefs->setInt("totalscore", c.coins);
@@ -294,7 +294,7 @@ TEST_F(GUIManagerTest, PrivacyNoticeShowsUntilAccepted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
         prefs = storage::PrefsStore::openInMemory();
-        storage::PrefsStore::setCurrent(prefs.get());
+        engine.provide<storage::PrefsStore>(*prefs);
         if (c.stored) prefs->setInt("privacy", *c.stored);
         openMenu();
         EXPECT_EQ(shown("privacypolicy"), c.shownAtStart);

@@ -123,7 +123,7 @@ void buildGameplay(core::Engine& e) {
 
 void LevelTest::SetUp() {
     vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
-    storage::PrefsStore::setCurrent(prefs.get());
+    engine.provide<storage::PrefsStore>(*prefs);
     sdk::Analytics::setCurrent(&analytics);
     engine.scenes().registerScene(kMenuScene, "Menu", [](core::Engine& e, core::Scene&) { e.createObject("Menu"); });
     engine.scenes().registerScene(kGameplayScene, "Gameplay",
@@ -134,7 +134,7 @@ void LevelTest::TearDown() {
     // Every script call ran to its end.
     EXPECT_EQ(log.count(core::LogLevel::Error), 0);
     sdk::Analytics::setCurrent(nullptr);
-    storage::PrefsStore::setCurrent(nullptr);
+    engine.withdraw<storage::PrefsStore>(*prefs);
     vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
 }
 

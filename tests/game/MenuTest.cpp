@@ -85,7 +85,7 @@ void buildMenu(core::Engine& e) {
 }  // namespace
 
 void MenuTest::SetUp() {
-    storage::PrefsStore::setCurrent(prefs.get());
+    engine.provide<storage::PrefsStore>(*prefs);
     sdk::Analytics::setCurrent(&analytics);
     engine.provide<sdk::Browser>(browser);
     engine.provide<sdk::Share>(share);
@@ -107,7 +107,7 @@ void MenuTest::TearDown() {
     engine.withdraw<sdk::Share>(share);
     engine.withdraw<sdk::Browser>(browser);
     sdk::Analytics::setCurrent(nullptr);
-    storage::PrefsStore::setCurrent(nullptr);
+    engine.withdraw<storage::PrefsStore>(*prefs);
 }
 
 void MenuTest::openMenu() {

@@ -252,7 +252,7 @@ TEST_F(ImportSafety, AReadOnlyStoreKeepsTheListAndRefusesEveryChange) {
         writable->setString("Playlist", "[" + entry(fileUrl("kept.wav"), "kept.wav") + "]");
     }
     prefs = storage::PrefsStore::openReadOnly(dataDir, "The data folder is read-only: changes cannot be saved.");
-    storage::PrefsStore::setCurrent(prefs.get());
+    engine.provide<storage::PrefsStore>(*prefs);
     ASSERT_FALSE(prefs->writable());
     start();
     ASSERT_TRUE(stepUntil([&] { return player->IsPlaying(); }));
@@ -279,7 +279,7 @@ TEST_F(ImportSafety, AStoreThatFellBackToMemoryDeletesNothing) {
     wav("kept.wav", 1.0, dataDir);
     fs::create_directory(dataDir / "prefs.sqlite3");  // no database can be opened there
     prefs = storage::PrefsStore::open(dataDir);
-    storage::PrefsStore::setCurrent(prefs.get());
+    engine.provide<storage::PrefsStore>(*prefs);
     ASSERT_TRUE(prefs->fellBack());
     start();
     manager->importFile(wav("new.wav", 0.5));

@@ -25,7 +25,7 @@ public:
     std::filesystem::path inbox;
 
     ManagerFixture() {
-        storage::PrefsStore::setCurrent(prefs.get());
+        engine.provide<storage::PrefsStore>(*prefs);
         manager = &musicObject->addComponent<MusicManager>();
         playList->storeChangesIn(*manager);  // the manager stores for real
         inbox = std::filesystem::path(audio_test::AudioTestFiles::scratchPath("inbox-" + std::string(::testing::UnitTest::GetInstance()
@@ -38,7 +38,7 @@ public:
         if (HasFailure()) {
             for (const auto& line : log.lines()) std::printf("log: %s %s\n", line.tag.c_str(), line.message.c_str());
         }
-        storage::PrefsStore::setCurrent(nullptr);
+        engine.withdraw<storage::PrefsStore>(*prefs);
     }
 
     std::string wav(const std::string& name, double seconds, const std::filesystem::path& folder = {}) {

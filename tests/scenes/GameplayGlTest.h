@@ -24,7 +24,7 @@ protected:
     SharedStateSnapshot shared{SharedState{}};
 
     void SetUp() override {
-        storage::PrefsStore::setCurrent(prefs.get());
+        engine.provide<storage::PrefsStore>(*prefs);
         vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
         ASSERT_NO_FATAL_FAILURE(openWindow(this->GetParam().width, this->GetParam().height));
         engine.addSystem(world);
@@ -33,6 +33,6 @@ protected:
     void TearDown() override {
         engine.removeSystem(world);
         GlFixture::TearDown();
-        storage::PrefsStore::setCurrent(nullptr);
+        engine.withdraw<storage::PrefsStore>(*prefs);
     }
 };

@@ -32,7 +32,7 @@ protected:
 
     void SetUp() override {
         vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
-        storage::PrefsStore::setCurrent(prefs.get());
+        engine.provide<storage::PrefsStore>(*prefs);
         engine.addSystem(world);
         engine.addSystem(ui);
         ui.setScreenSize(1280, 720);
@@ -41,7 +41,7 @@ protected:
     void TearDown() override {
         engine.removeSystem(ui);
         engine.removeSystem(world);
-        storage::PrefsStore::setCurrent(nullptr);
+        engine.withdraw<storage::PrefsStore>(*prefs);
         vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
     }
 

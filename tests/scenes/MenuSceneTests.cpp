@@ -38,7 +38,7 @@ protected:
     SharedStateSnapshot shared{SharedState{}};
 
     void SetUp() override {
-        storage::PrefsStore::setCurrent(prefs.get());
+        engine.provide<storage::PrefsStore>(*prefs);
         engine.addSystem(world);
         engine.addSystem(ui);
         ui.setScreenSize(1280, 720);
@@ -58,7 +58,7 @@ protected:
         engine.scenes().unloadAll();
         engine.removeSystem(ui);
         engine.removeSystem(world);
-        storage::PrefsStore::setCurrent(nullptr);
+        engine.withdraw<storage::PrefsStore>(*prefs);
     }
 
     // A returning player: the notice accepted, the tutorial seen.

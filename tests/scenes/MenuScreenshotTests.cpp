@@ -50,7 +50,7 @@ protected:
     SharedStateSnapshot shared{SharedState{}};
 
     void SetUp() override {
-        storage::PrefsStore::setCurrent(prefs.get());
+        engine.provide<storage::PrefsStore>(*prefs);
         sdk::NativeAdSimulation quick = sdk::NativeAdSimulation::shipped();
         quick.loadDelaySeconds = 0;
         nativeAds = std::make_unique<sdk::SimulatedNativeAdNetwork>(quick);
@@ -66,7 +66,7 @@ protected:
         engine.withdraw<sdk::NativeAdNetwork>(*nativeAds);
         nativeAds.reset();
         Native::idNative.reset();
-        storage::PrefsStore::setCurrent(nullptr);
+        engine.withdraw<storage::PrefsStore>(*prefs);
     }
 
     core::GameObject& find(const std::string& path) {

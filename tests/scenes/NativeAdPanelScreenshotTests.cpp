@@ -77,7 +77,7 @@ protected:
         engine.withdraw<sdk::Browser>(browser);
         engine.withdraw<sdk::NativeAdNetwork>(*network);
         network.reset();
-        storage::PrefsStore::setCurrent(nullptr);
+        engine.withdraw<storage::PrefsStore>(*prefs);
     }
     ui::Rect rect(core::GameObject& holder, const char* path) {
         core::GameObject* o = holder.findChild(path);
@@ -162,7 +162,7 @@ class NativeAdInMenu : public NativeAdPanelShot, public ::testing::WithParamInte
 
 TEST_P(NativeAdInMenu, ClearsTheButtonsAndTheTutorialHint) {
     SharedState{}.apply();
-    storage::PrefsStore::setCurrent(prefs.get());
+    engine.provide<storage::PrefsStore>(*prefs);
     prefs->setInt("privacy", 2);
     ASSERT_NO_FATAL_FAILURE(openWindow(GetParam().width, GetParam().height));
     engine.scenes().registerScene(1, "Menu", buildMenuScene);

@@ -39,13 +39,13 @@ protected:
     ui::UiSystem ui{engine};
 
     void SetUp() override {
-        storage::PrefsStore::setCurrent(prefs.get());
+        engine.provide<storage::PrefsStore>(*prefs);
         engine.addSystem(ui);
         ui.setScreenSize(GetParam().width, GetParam().height);
     }
     void TearDown() override {
         engine.removeSystem(ui);
-        storage::PrefsStore::setCurrent(nullptr);
+        engine.withdraw<storage::PrefsStore>(*prefs);
     }
 
     bool inside(const ui::Rect& r) const {

@@ -29,7 +29,7 @@ protected:
     std::unique_ptr<sdk::SimulatedRewardedVideoAd> ad;
 
     void SetUp() override {
-        storage::PrefsStore::setCurrent(prefs.get());
+        engine.provide<storage::PrefsStore>(*prefs);
         engine.addSystem(ui);
         ad = std::make_unique<sdk::SimulatedRewardedVideoAd>(quick(), &engine);
         ad->onRewarded([this](const std::string&, double) {
@@ -41,7 +41,7 @@ protected:
     void TearDown() override {
         ad.reset();
         engine.removeSystem(ui);
-        storage::PrefsStore::setCurrent(nullptr);
+        engine.withdraw<storage::PrefsStore>(*prefs);
     }
     ScenarioRunner::Result run(const std::string& text) {
         std::string error;

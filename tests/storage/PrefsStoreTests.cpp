@@ -1,5 +1,6 @@
 #include "platform/storage/PrefsStore.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/LogCapture.h"
 #include "tests/storage/RawDatabase.h"
 #include "tests/support/TempFolder.h"
@@ -143,28 +144,40 @@ TEST(PrefsStoreTest, TamperedValuesReadAsTheDefault) {
     }
 }
 
-TEST(PrefsStoreTest, CurrentFallsBackToMemoryUntilAStoreIsSet) {
-    PrefsStore::setCurrent(nullptr);
-    {
-        const LogCapture capture;
-        PrefsStore& fallback = PrefsStore::current();
-        EXPECT_FALSE(fallback.persistent());
-        EXPECT_EQ(&PrefsStore::current(), &fallback);
-        // Zero when an earlier test in this process already made the fallback.
-        EXPECT_LE(capture.count(LogLevel::Warning), 1);
-    }
-    PrefsStore& fallback = PrefsStore::current();
+TEST(PrefsStoreTest, AnEngineWithoutAStoreFallsBackOnOneInMemoryOfItsOwn) {
+    core::Engine one;
+    core::Engine two;
     const LogCapture capture;
-    {
-        const auto store = PrefsStore::openInMemory();
-        PrefsStore::setCurrent(store.get());
-        EXPECT_EQ(&PrefsStore::current(), store.get());
-        PrefsStore::setCurrent(nullptr);
-        EXPECT_EQ(&PrefsStore::current(), &fallback);
-        PrefsStore::setCurrent(store.get());
-    }
-    EXPECT_EQ(&PrefsStore::current(), &fallback) << "a destroyed store must not stay current";
-    EXPECT_EQ(capture.count(LogLevel::Warning), 0) << "the fallback warns only when it is made";
+    PrefsStore& fallback = PrefsStore::of(one);
+    EXPECT_FALSE(fallback.persistent());
+    EXPECT_TRUE(fallback.writable());
+    EXPECT_EQ(&PrefsStore::of(one), &fallback);
+    EXPECT_EQ(capture.count(LogLevel::Warning), 1) << "the fallback warns once, when it is made";
+    EXPECT_TRUE(capture.contains(LogLevel::Warning, "nothing will be saved"));
+
+    PrefsStore& other = PrefsStore::of(two);
+    EXPECT_NE(&other, &fallback);
+    ASSERT_TRUE(fallback.setInt("totalscore", 300));
+    EXPECT_EQ(other.getInt("totalscore", -1), -1) << "a value set through one engine is not the other's";
+    EXPECT_EQ(capture.count(LogLevel::Warning), 2);
+}
+
+TEST(PrefsStoreTest, AProvidedStoreAnswersForItsEngineUntilWithdrawn) {
+    core::Engine one;
+    core::Engine two;
+    PrefsStore& fallback = PrefsStore::of(one);
+    const auto store = PrefsStore::openInMemory();
+    one.provide<PrefsStore>(*store);
+    EXPECT_EQ(&PrefsStore::of(one), store.get());
+    EXPECT_NE(&PrefsStore::of(two), store.get());
+    ASSERT_TRUE(PrefsStore::of(one).setString("name", "one"));
+    EXPECT_EQ(store->getString("name", ""), "one");
+    EXPECT_EQ(PrefsStore::of(two).getString("name", "unset"), "unset");
+
+    const LogCapture capture;
+    one.withdraw<PrefsStore>(*store);
+    EXPECT_EQ(&PrefsStore::of(one), &fallback) << "the engine's own fallback comes back, not a new one";
+    EXPECT_EQ(capture.count(LogLevel::Warning), 0);
 }
 
 }  // namespace
