@@ -54,12 +54,6 @@ std::string missingDisplay() {
     return reason;
 }
 
-// The game's own settings for the run, apart from its preferences.
-std::unique_ptr<storage::Settings>& ownSettings() {
-    static std::unique_ptr<storage::Settings> settings;
-    return settings;
-}
-
 }  // namespace
 
 Program::Program(CommandLine options) : options_(std::move(options)) {
@@ -71,9 +65,9 @@ Program::Program(CommandLine options) : options_(std::move(options)) {
     storage::DataFolder::setCurrent(dataDir_);
     engine_.provide<storage::PrefsStore>(*prefs_);
     const char* dataEnv = std::getenv("KESTROVA_DATA_DIR");
-    ownSettings() = storage::Settings::open(
+    settings_ = storage::Settings::open(
         storage::Settings::folderFor(dataDir_, options_.dataDir.has_value() || (dataEnv && *dataEnv)));
-    storage::Settings::setCurrent(ownSettings().get());
+    engine_.provide<storage::Settings>(*settings_);
     engine_.addSystem(ui_);
     engine_.addSystem(physics_);
     const auto [width, height] = options_.size.value_or(std::pair{kWindowWidth, kWindowHeight});
@@ -108,7 +102,7 @@ Program::~Program() {
     renderer_.reset();
     gl_.reset();
     if (prefs_) engine_.withdraw<storage::PrefsStore>(*prefs_);
-    ownSettings().reset();
+    if (settings_) engine_.withdraw<storage::Settings>(*settings_);
     if (SDL_WasInit(0) != 0) SDL_Quit();
 }
 
@@ -176,7 +170,7 @@ bool Program::prepareHeadlessFrames() {
 
 void Program::applyQuality() {
     if (!quality_) {
-        quality_ = QualityChoice::choose(options_.quality, ownSettings().get(), gl_->rendererName());
+        quality_ = QualityChoice::choose(options_.quality, settings_.get(), gl_->rendererName());
         core::Log::info("RENDER", "renderer: " + gl_->rendererName() + ", quality " +
                                       std::string(render::RenderQuality::name(*quality_)));
     }

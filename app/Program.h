@@ -22,7 +22,8 @@ class Mixer;
 }  // namespace audio
 namespace storage {
 class PrefsStore;
-}
+class Settings;
+}  // namespace storage
 namespace render {
 class GlContext;
 class Renderer;
@@ -72,6 +73,8 @@ private:
     // Released after the store has closed (members go in reverse order).
     storage::InstanceLock lock_;
     std::unique_ptr<storage::PrefsStore> prefs_;
+    // The game's own settings for the run, apart from its preferences.
+    std::unique_ptr<storage::Settings> settings_;
     core::Engine engine_;
     ui::UiSystem ui_{engine_};
     physics::PhysicsWorld physics_{engine_};

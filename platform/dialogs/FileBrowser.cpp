@@ -100,7 +100,7 @@ void FileBrowser::setDriveRoots(std::vector<std::string> roots) {
 std::string FileBrowser::lastFolder(bool folderMode) const {
     const std::string& thisRun = lastFolders_.at(folderMode ? 1 : 0);
     if (!thisRun.empty()) return thisRun;
-    const storage::Settings* settings = storage::Settings::current();
+    const storage::Settings* settings = storage::Settings::of(engine());
     return settings ? settings->getString(folderMode ? kLastFolderFolderKey : kLastFileFolderKey) : std::string();
 }
 
@@ -327,7 +327,7 @@ void FileBrowser::confirm() {
     if (paths.empty()) return;
     lastFolder_ = folder_;
     lastFolders_.at(folderMode_ ? 1 : 0) = folder_;
-    if (storage::Settings* settings = storage::Settings::current())
+    if (storage::Settings* settings = storage::Settings::of(engine()))
         settings->setString(folderMode_ ? kLastFolderFolderKey : kLastFileFolderKey, folder_);
     close(true, std::move(paths));
 }

@@ -46,7 +46,7 @@ class FileBrowserView;
 // the cursor. Long folders show a page of kRowsPerPage rows at a time.
 //
 // Settings (filters, links) stay until changed, and apply from the next showLoadDialog. The
-// last folder of each kind of dialog (file, folder) is kept in storage::Settings::current()
+// last folder of each kind of dialog (file, folder) is kept in storage::Settings::of(engine)
 // when there is one, so it lasts across restarts; else for this run.
 class FileBrowser : public core::ScriptOf<FileBrowser> {
 public:

@@ -1,5 +1,6 @@
 #include "platform/storage/Settings.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
 #include "platform/storage/DataFolder.h"
@@ -9,7 +10,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +29,6 @@ namespace {
 
 constexpr const char* kTag = "SETTINGS";
 
-std::atomic<Settings*> currentSettings{nullptr};
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
@@ -121,10 +120,7 @@ bool writeAtomically(const fs::path& file, const std::string& text, std::string&
 
 Settings::Settings() : values_(std::make_unique<Values>()) {}
 
-Settings::~Settings() {
-    Settings* self = this;
-    currentSettings.compare_exchange_strong(self, nullptr);
-}
+Settings::~Settings() = default;
 
 fs::path Settings::folderFor(const fs::path& dataFolder, bool dataFolderOverridden) {
     if (dataFolderOverridden) return dataFolder;
@@ -174,8 +170,6 @@ bool Settings::write() {
     return false;
 }
 
-Settings* Settings::current() { return currentSettings.load(); }
-
-void Settings::setCurrent(Settings* settings) { currentSettings.store(settings); }
+Settings* Settings::of(core::Engine& engine) { return engine.service<Settings>(); }
 
 }  // namespace storage

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+class Engine;
+}
+
 namespace storage {
 
 // Settings and records of the game's own, kept apart from the preferences store (which holds
@@ -43,10 +47,10 @@ public:
     // The file; empty for settings in memory.
     const std::filesystem::path& file() const { return file_; }
 
-    // The settings the running game uses, or null when none is set (then callers keep what
-    // they would store in memory). A Settings destroyed while current clears it.
-    static Settings* current();
-    static void setCurrent(Settings* settings);
+    // The settings provided to the engine (engine.provide<Settings>), or null when nobody
+    // provided any (then callers keep what they would store in memory). The provider withdraws
+    // them before they die. Main thread only.
+    static Settings* of(core::Engine& engine);
 
     // Defined in the source: the values, as JSON.
     struct Values;

@@ -163,9 +163,9 @@ TEST(FileBrowserMemoryTest, EachDialogsLastFolderLastsAcrossARestartInTheSetting
     auto prefs = storage::PrefsStore::open(d.root() / "data");
     {
         auto settings = storage::Settings::open(config);
-        storage::Settings::setCurrent(settings.get());
         core::Engine run;
         run.provide<storage::PrefsStore>(*prefs);
+        run.provide<storage::Settings>(*settings);
         FileBrowser& fb = FileBrowser::of(run);
         auto r = fb.showLoadDialog(true, false, "", "Load Folder", "Load");
         EXPECT_EQ(fb.currentFolder(), (d.root() / "home/Music").string());
@@ -175,15 +175,15 @@ TEST(FileBrowserMemoryTest, EachDialogsLastFolderLastsAcrossARestartInTheSetting
         r = fb.showLoadDialog(false, false, "", "Load Track", "Load");
         EXPECT_EQ(fb.currentFolder(), albums) << "a file dialog never used opens where the folder dialog was";
         EXPECT_EQ(fb.pick(track), "");
+        run.withdraw<storage::Settings>(*settings);
     }
-    storage::Settings::setCurrent(nullptr);
 
     auto settings = storage::Settings::open(config);
-    storage::Settings::setCurrent(settings.get());
     EXPECT_EQ(settings->getString(FileBrowser::kLastFolderFolderKey), albums);
     EXPECT_EQ(settings->getString(FileBrowser::kLastFileFolderKey), singles);
     core::Engine run;
     run.provide<storage::PrefsStore>(*prefs);
+    run.provide<storage::Settings>(*settings);
     FileBrowser& fb = FileBrowser::of(run);
     fb.showLoadDialog(false, false, "", "Load Track", "Load");
     EXPECT_EQ(fb.currentFolder(), singles);
@@ -199,7 +199,14 @@ TEST(FileBrowserMemoryTest, EachDialogsLastFolderLastsAcrossARestartInTheSetting
     fb.cancel();
 
     EXPECT_EQ(prefsRows(*prefs), 0) << "the preferences store holds only the game's keys";
-    storage::Settings::setCurrent(nullptr);
+
+    // A game beside it with no settings of its own remembers nothing of this one's.
+    core::Engine other;
+    FileBrowser& fresh = FileBrowser::of(other);
+    fresh.showLoadDialog(false, false, "", "Load Track", "Load");
+    EXPECT_EQ(fresh.currentFolder(), (d.root() / "home/Music").string());
+    fresh.cancel();
+    run.withdraw<storage::Settings>(*settings);
 }
 
 }  // namespace

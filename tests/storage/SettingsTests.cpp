@@ -1,6 +1,7 @@
 #include "tests/storage/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/LogCapture.h"
 #include "platform/storage/Settings.h"
 
@@ -122,14 +123,18 @@ TEST(SettingsTest, TheFolderIsTheConfigFolderUnlessTheRunHasADataFolderOfItsOwn)
     EXPECT_EQ(Settings::folderFor("/tmp/run/data", true), fs::path("/tmp/run/data"));
 }
 
-TEST(SettingsTest, TheCurrentSettingsClearWhenDestroyed) {
+TEST(SettingsTest, EachEngineHasOnlyTheSettingsProvidedToIt) {
+    core::Engine one;
+    core::Engine two;
+    EXPECT_EQ(Settings::of(one), nullptr) << "nobody provided any: callers keep values in memory";
     auto s = Settings::openInMemory();
-    Settings::setCurrent(s.get());
-    EXPECT_EQ(Settings::current(), s.get());
-    EXPECT_TRUE(s->setString("k", "v"));
+    one.provide<Settings>(*s);
+    ASSERT_EQ(Settings::of(one), s.get());
+    EXPECT_EQ(Settings::of(two), nullptr);
+    EXPECT_TRUE(Settings::of(one)->setString("k", "v"));
     EXPECT_EQ(s->getString("k"), "v");
-    s.reset();
-    EXPECT_EQ(Settings::current(), nullptr);
+    one.withdraw<Settings>(*s);
+    EXPECT_EQ(Settings::of(one), nullptr);
 }
 
 }  // namespace
