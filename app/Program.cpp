@@ -129,7 +129,7 @@ int Program::run() {
     sdk::DesktopServices desktopServices(engine_);
     engine_.addSystem(desktopServices);
     // Events and crash reports go to the data folder once the start-up scene starts the service.
-    sdk::AnalyticsApp analyticsApp({dataDir_, sdk::DependencyStatus::Available, {}}, engine_.mainThread());
+    sdk::AnalyticsApp analyticsApp({dataDir_, sdk::DependencyStatus::Available, {}}, engine_);
     // The ad networks, push notifications and game services, drawing over this engine.
     if (options_.deviceMemoryMB) sdk::DeviceInfo::setSystemMemoryMB(*options_.deviceMemoryMB);
     sdk::SimulatedServices onlineServices(engine_);

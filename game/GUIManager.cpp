@@ -119,7 +119,7 @@ void GUIManager::chooseLevel(World world, int num) {
     if (ui::Canvas* canvas = refs_.get(MainCanvas, "MainCanvas", gameObject()))
         canvas->renderMode = ui::Canvas::RenderMode::Overlay;
     if (num >= 1 && num <= kLevelCount)
-        sdk::Analytics::current().logEvent(std::string(WorldTable::row(world).eventPrefix) + std::to_string(num));
+        sdk::Analytics::of(engine()).logEvent(std::string(WorldTable::row(world).eventPrefix) + std::to_string(num));
 }
 
 void GUIManager::levelSelection_Snow(int num) { chooseLevel(World::Snow, num); }
@@ -139,7 +139,7 @@ void GUIManager::drawThroughCamera() {
 void GUIManager::playbutton() {
     drawThroughCamera();
     invoke("loadlevel", kLoadDelay);
-    sdk::Analytics::current().logEvent("GameStart");
+    sdk::Analytics::of(engine()).logEvent("GameStart");
 }
 
 void GUIManager::loadlevel() { engine().scenes().load(kGameplayScene); }
@@ -187,7 +187,7 @@ void GUIManager::unlockcar(int i) {
         if (core::GameObject* buy = refs_.child(*pair, 0, gameObject())) buy->setActive(false);
         if (core::GameObject* have = refs_.child(*pair, 1, gameObject())) have->setActive(true);
     }
-    sdk::Analytics::current().logEvent(car.event);
+    sdk::Analytics::of(engine()).logEvent(car.event);
 }
 
 void GUIManager::Tutorial() {

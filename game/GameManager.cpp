@@ -134,7 +134,7 @@ void GameManager::onUpdate() {
         refs_.setActive(game_play, "game_play", gameObject(), false);
         coverGame();
         time().setTimeScale(core::GameTime::kPausedScale);
-        sdk::Analytics::current().logEvent("LevelComplete");
+        sdk::Analytics::of(engine()).logEvent("LevelComplete");
     }
     if (CarBehavior::lfail) {
         CarBehavior::car_destroyed = true;
@@ -176,7 +176,7 @@ void GameManager::Level_Fail() {
     refs_.setActive(TextWatsed, "TextWatsed", gameObject(), false);
     coverGame();
     time().setTimeScale(core::GameTime::kPausedScale);
-    sdk::Analytics::current().logEvent("LevelFail");
+    sdk::Analytics::of(engine()).logEvent("LevelFail");
 }
 
 void GameManager::coverGame() {

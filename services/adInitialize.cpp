@@ -30,9 +30,10 @@ void adInitialize::startServices() {
 
 void adInitialize::onStart() {
     // The check completes on the main thread; the step touches only the service and the log.
-    sdk::AnalyticsApp::checkAndFixDependenciesAsync([](sdk::DependencyStatus status) {
+    core::Engine& running = engine();
+    sdk::AnalyticsApp::checkAndFixDependenciesAsync(running, [&running](sdk::DependencyStatus status) {
         if (status == sdk::DependencyStatus::Available) {
-            sdk::AnalyticsApp::defaultInstance();
+            sdk::AnalyticsApp::defaultInstance(running);
         } else {
             core::Log::error(kClassName, "Could not resolve all analytics dependencies: " +
                                              std::string(sdk::dependencyStatusName(status)));

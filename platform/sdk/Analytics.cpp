@@ -1,22 +1,15 @@
 #include "platform/sdk/Analytics.h"
 
+#include "platform/core/Engine.h"
 #include "platform/sdk/LoggingAnalytics.h"
 
 namespace sdk {
 
-namespace {
-Analytics* currentService = nullptr;
-}  // namespace
+Analytics::~Analytics() = default;
 
-Analytics::~Analytics() {
-    if (currentService == this) currentService = nullptr;
+Analytics& Analytics::of(core::Engine& engine) {
+    if (Analytics* provided = engine.service<Analytics>()) return *provided;
+    return engine.fallback<LoggingAnalytics>();
 }
-
-Analytics& Analytics::current() {
-    static LoggingAnalytics fallback;
-    return currentService ? *currentService : fallback;
-}
-
-void Analytics::setCurrent(Analytics* analytics) { currentService = analytics; }
 
 }  // namespace sdk

@@ -1,5 +1,6 @@
 #include "platform/sdk/AnalyticsApp.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/sdk/Analytics.h"
@@ -8,37 +9,40 @@
 
 namespace sdk {
 
-namespace {
-AnalyticsApp* g_current = nullptr;
-
-AnalyticsApp& fallback() {
-    // Made after the guard's and the log's statics, so it goes before them at exit.
-    static core::MainThreadQueue queue;
-    static AnalyticsApp app(AnalyticsApp::Setup{{}, DependencyStatus::UnavailableOther, {}}, queue);
-    return app;
+AnalyticsApp::AnalyticsApp(Setup setup, core::Engine& engine)
+    : setup_(std::move(setup)), engine_(engine), queue_(engine.mainThread()) {
+    engine_.provide<AnalyticsApp>(*this);
 }
-}  // namespace
 
-AnalyticsApp::AnalyticsApp(Setup setup, core::MainThreadQueue& queue) : setup_(std::move(setup)), queue_(queue) {
-    g_current = this;
-}
+AnalyticsApp::AnalyticsApp(core::Engine& engine)
+    : setup_{{}, DependencyStatus::UnavailableOther, {}},
+      engine_(engine),
+      ownQueue_(std::make_unique<core::MainThreadQueue>()),
+      queue_(*ownQueue_) {}
 
 AnalyticsApp::~AnalyticsApp() {
-    if (g_current == this) g_current = nullptr;
-    if (analytics_ && &Analytics::current() == analytics_.get()) Analytics::setCurrent(nullptr);
+    // The engine's default goes with the engine's registry: there is nothing left to withdraw
+    // from then.
+    if (!ownQueue_) {
+        engine_.withdraw<AnalyticsApp>(*this);
+        if (analytics_) engine_.withdraw<Analytics>(*analytics_);
+    }
     // The reporter unhooks itself and writes its held-back counts as it goes.
     crashes_.reset();
     analytics_.reset();
 }
 
-AnalyticsApp* AnalyticsApp::current() { return g_current; }
-
-void AnalyticsApp::checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
-    (g_current ? *g_current : fallback()).checkDependencies(std::move(done));
+AnalyticsApp& AnalyticsApp::of(core::Engine& engine) {
+    if (AnalyticsApp* provided = engine.service<AnalyticsApp>()) return *provided;
+    return engine.fallback<AnalyticsApp>(engine);
 }
 
-AnalyticsApp& AnalyticsApp::defaultInstance() {
-    AnalyticsApp& app = g_current ? *g_current : fallback();
+void AnalyticsApp::checkAndFixDependenciesAsync(core::Engine& engine, std::function<void(DependencyStatus)> done) {
+    of(engine).checkDependencies(std::move(done));
+}
+
+AnalyticsApp& AnalyticsApp::defaultInstance(core::Engine& engine) {
+    AnalyticsApp& app = of(engine);
     app.start();
     return app;
 }
@@ -54,7 +58,7 @@ void AnalyticsApp::start() {
     if (started()) return;
     analytics_ = std::make_unique<FileAnalytics>(setup_.folder);
     crashes_ = std::make_unique<FileCrashReporter>(setup_.folder, setup_.crashes);
-    Analytics::setCurrent(analytics_.get());
+    engine_.provide<Analytics>(*analytics_);
     CrashReporter::install(crashes_.get());
     core::Log::info(kTag, "analytics and crash reporting started" +
                               (setup_.folder.empty() ? std::string(" (nothing is kept)")

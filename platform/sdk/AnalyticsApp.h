@@ -10,6 +10,7 @@
 #include <string_view>
 
 namespace core {
+class Engine;
 class MainThreadQueue;
 }
 
@@ -23,8 +24,9 @@ namespace sdk {
 // is posted to the main-thread queue and so runs at the top of the next frame, on the main
 // thread; no thread of its own, nothing to join. Main thread only.
 //
-// The program makes one and it is current while it lives; when it goes it flushes the crash
-// reporter, unhooks it from the guard and puts the logging analytics back.
+// The program makes one and it is provided to its engine while it lives; when it goes it
+// flushes the crash reporter, unhooks it from the guard and withdraws its analytics, so the
+// engine's logging analytics answer again.
 class AnalyticsApp {
 public:
     static constexpr std::string_view kTag = "ANALYTICS";
@@ -35,19 +37,22 @@ public:
         FileCrashReporter::Options crashes;
     };
 
-    AnalyticsApp(Setup setup, core::MainThreadQueue& queue);
+    // Provided to `engine`; checks answer at the drain of the engine's main-thread queue.
+    AnalyticsApp(Setup setup, core::Engine& engine);
+    // The engine's default when nobody made one: it writes nothing, and its checks answer
+    // UnavailableOther through a queue of its own that nothing drains, so they never arrive.
+    explicit AnalyticsApp(core::Engine& engine);
     ~AnalyticsApp();
     AnalyticsApp(const AnalyticsApp&) = delete;
     AnalyticsApp& operator=(const AnalyticsApp&) = delete;
 
-    // Check the current app's dependencies; `done` gets the status at the next queue drain.
-    // With no app made, the check answers UnavailableOther the same way, through a queue of
-    // its own that nothing drains: the callback then never runs.
-    static void checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> done);
-    // The current app, started on the first call: analytics becomes the current service and
-    // the crash reporter is installed. With no app made, one that writes nothing.
-    static AnalyticsApp& defaultInstance();
-    static AnalyticsApp* current();
+    // The app provided to the engine, or else the engine's own default above.
+    static AnalyticsApp& of(core::Engine& engine);
+    // Check that app's dependencies; `done` gets the status at the next queue drain.
+    static void checkAndFixDependenciesAsync(core::Engine& engine, std::function<void(DependencyStatus)> done);
+    // That app, started on the first call: its analytics are provided to the engine and the
+    // crash reporter is installed.
+    static AnalyticsApp& defaultInstance(core::Engine& engine);
 
     void checkDependencies(std::function<void(DependencyStatus)> done);
     void start();
@@ -58,6 +63,8 @@ public:
 
 private:
     Setup setup_;
+    core::Engine& engine_;
+    std::unique_ptr<core::MainThreadQueue> ownQueue_;  // the default's, never drained
     core::MainThreadQueue& queue_;
     std::unique_ptr<FileAnalytics> analytics_;
     std::unique_ptr<FileCrashReporter> crashes_;

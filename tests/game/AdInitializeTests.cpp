@@ -65,7 +65,7 @@ protected:
         Native::idNative.reset();
         adInitialize::initializeOnce = true;
     }
-    void startAnalytics(sdk::DependencyStatus status) { analytics.emplace(sdk::AnalyticsApp::Setup{{}, status, {}}, engine.mainThread()); }
+    void startAnalytics(sdk::DependencyStatus status) { analytics.emplace(sdk::AnalyticsApp::Setup{{}, status, {}}, engine); }
     adInitialize& services() const { return *engine.find("Services")->getComponent<adInitialize>(); }
     int testErrors() const { return log.countContaining("test exception please ignore"); }
 };

@@ -124,7 +124,7 @@ void buildGameplay(core::Engine& e) {
 void LevelTest::SetUp() {
     vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
     engine.provide<storage::PrefsStore>(*prefs);
-    sdk::Analytics::setCurrent(&analytics);
+    engine.provide<sdk::Analytics>(analytics);
     engine.scenes().registerScene(kMenuScene, "Menu", [](core::Engine& e, core::Scene&) { e.createObject("Menu"); });
     engine.scenes().registerScene(kGameplayScene, "Gameplay",
                                   [](core::Engine& e, core::Scene&) { buildGameplay(e); });
@@ -133,7 +133,7 @@ void LevelTest::SetUp() {
 void LevelTest::TearDown() {
     // Every script call ran to its end.
     EXPECT_EQ(log.count(core::LogLevel::Error), 0);
-    sdk::Analytics::setCurrent(nullptr);
+    engine.withdraw<sdk::Analytics>(analytics);
     engine.withdraw<storage::PrefsStore>(*prefs);
     vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
 }

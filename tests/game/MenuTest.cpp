@@ -86,7 +86,7 @@ void buildMenu(core::Engine& e) {
 
 void MenuTest::SetUp() {
     engine.provide<storage::PrefsStore>(*prefs);
-    sdk::Analytics::setCurrent(&analytics);
+    engine.provide<sdk::Analytics>(analytics);
     engine.provide<sdk::Browser>(browser);
     engine.provide<sdk::Share>(share);
     settings = sdk::ServiceSettings::parse(
@@ -106,7 +106,7 @@ void MenuTest::TearDown() {
     engine.withdraw<sdk::ServiceSettings>(settings);
     engine.withdraw<sdk::Share>(share);
     engine.withdraw<sdk::Browser>(browser);
-    sdk::Analytics::setCurrent(nullptr);
+    engine.withdraw<sdk::Analytics>(analytics);
     engine.withdraw<storage::PrefsStore>(*prefs);
 }
 
