@@ -62,7 +62,8 @@ Program::Program(CommandLine options) : options_(std::move(options)) {
     dataDir_ = storage::DataFolder::absolute(storage::DataFolder::resolve(options_.dataDir));
     prefs_ = openPrefs();
     if (!prefs_) return;  // run() says so and touches nothing
-    storage::DataFolder::setCurrent(dataDir_);
+    dataFolder_ = std::make_unique<storage::DataFolder>(dataDir_);
+    engine_.provide<storage::DataFolder>(*dataFolder_);
     engine_.provide<storage::PrefsStore>(*prefs_);
     const char* dataEnv = std::getenv("KESTROVA_DATA_DIR");
     settings_ = storage::Settings::open(
@@ -102,6 +103,7 @@ Program::~Program() {
     renderer_.reset();
     gl_.reset();
     if (prefs_) engine_.withdraw<storage::PrefsStore>(*prefs_);
+    if (dataFolder_) engine_.withdraw<storage::DataFolder>(*dataFolder_);
     if (settings_) engine_.withdraw<storage::Settings>(*settings_);
     if (SDL_WasInit(0) != 0) SDL_Quit();
 }

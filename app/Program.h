@@ -21,6 +21,7 @@ class AudioDevice;
 class Mixer;
 }  // namespace audio
 namespace storage {
+class DataFolder;
 class PrefsStore;
 class Settings;
 }  // namespace storage
@@ -73,6 +74,8 @@ private:
     // Released after the store has closed (members go in reverse order).
     storage::InstanceLock lock_;
     std::unique_ptr<storage::PrefsStore> prefs_;
+    // The data folder as this game's engine knows it, once the folder is this game's alone.
+    std::unique_ptr<storage::DataFolder> dataFolder_;
     // The game's own settings for the run, apart from its preferences.
     std::unique_ptr<storage::Settings> settings_;
     core::Engine engine_;

@@ -34,6 +34,7 @@ using Clock = std::chrono::steady_clock;
 // The program's pieces at 1280 x 720 with the start-up scene shown, as just before the menu.
 struct Game {
     std::unique_ptr<storage::PrefsStore> prefs = storage::PrefsStore::openInMemory();
+    storage::DataFolder folder;
     core::Engine engine;
     physics::PhysicsWorld world{engine};
     ui::UiSystem ui{engine};
@@ -41,9 +42,9 @@ struct Game {
     audio::NullAudioDevice device;
     audio::Mixer mixer{device};
 
-    explicit Game(const fs::path& data) {
-        storage::DataFolder::setCurrent(data);
+    explicit Game(const fs::path& data) : folder(data) {
         engine.provide<storage::PrefsStore>(*prefs);
+        engine.provide<storage::DataFolder>(folder);
         engine.addSystem(world);
         engine.addSystem(ui);
         engine.addSystem(mixer);

@@ -65,15 +65,16 @@ fs::path song(const fs::path& folder, const std::string& name, int format) {
 // The real program's pieces, headless: scenes, UI, the null audio device.
 struct Game {
     std::unique_ptr<storage::PrefsStore> prefs;
+    storage::DataFolder folder;
     core::Engine engine;
     ui::UiSystem ui{engine};
     audio::NullAudioDevice device;
     audio::Mixer mixer{device};
     core::FrameLoop loop{engine};
 
-    explicit Game(const fs::path& data) : prefs(storage::PrefsStore::open(data)) {
-        storage::DataFolder::setCurrent(data);
+    explicit Game(const fs::path& data) : prefs(storage::PrefsStore::open(data)), folder(data) {
         engine.provide<storage::PrefsStore>(*prefs);
+        engine.provide<storage::DataFolder>(folder);
         engine.addSystem(ui);
         engine.addSystem(mixer);
         registerScenes(engine.scenes());

@@ -114,7 +114,7 @@ void MusicManager::InitializeMusicPlayer() { startTask(InitializeMusicPlayerTask
 
 StoredPlayList MusicManager::LoadPlayList() {
     const std::string text = storage::PrefsStore::of(engine()).getString(kPlaylistKey, "[]");
-    return StoredPlayList::start(engine().mainThread(), text);
+    return StoredPlayList::start(engine().mainThread(), text, storage::DataFolder::of(engine()));
 }
 
 core::Task MusicManager::InitializeMusicPlayerTask() {
@@ -276,7 +276,7 @@ core::Task MusicManager::importTask(Source source, std::string name, std::int32_
         std::function<bool()> shown = [self] { return self->storedListShown_; };
         co_await core::Wait::until(shown);
     }
-    const fs::path folder = storage::DataFolder::current();
+    const fs::path folder = storage::DataFolder::of(engine());
     // The copy is named by the file name alone, so no chosen name can write outside the folder;
     // a name that is not valid UTF-8 is mended once, here, so the copy and the entry agree.
     const std::string fileName = core::Utf8::sanitized(fs::path(name).filename().string());
@@ -338,7 +338,7 @@ core::Task MusicManager::importTask(Source source, std::string name, std::int32_
         co_return;
     }
     // Cleared away while it loaded: nothing left to add.
-    if (!storage::DataFileUrl::check(address, storage::DataFileUrl::Use::Open)) co_return;
+    if (!storage::DataFileUrl::check(storage::DataFolder::of(engine()), address, storage::DataFileUrl::Use::Open)) co_return;
     clip = loaded;
     auto entry = std::make_shared<MusicPlayer::MusicClip>();
     entry->name = fileName;

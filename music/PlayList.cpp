@@ -133,7 +133,7 @@ void PlayList::deleteImportedCopy(const std::string& url) const {
     if (!storage::DataFileUrl::isFileUrl(url)) return;
     std::string why;
     bool missing = false;
-    const auto path = storage::DataFileUrl::check(url, storage::DataFileUrl::Use::Delete, &why, &missing);
+    const auto path = storage::DataFileUrl::check(storage::DataFolder::of(engine()), url, storage::DataFileUrl::Use::Delete, &why, &missing);
     if (!path) {
         // A copy already gone is nothing to report; anything else the stored text names is left alone.
         if (!missing) core::Log::warning(kTag, "not deleting '" + url + "': " + why);
@@ -149,7 +149,7 @@ void PlayList::ClearPLayList() {
     if (StoreGuard::refuses(engine(), "Clearing the playlist")) return;
     MusicPlayer& p = player();
     p.StopMusicAudioClip();
-    const fs::path& folder = storage::DataFolder::current();
+    const fs::path& folder = storage::DataFolder::of(engine());
     std::error_code ec;
     if (!folder.empty()) {
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {

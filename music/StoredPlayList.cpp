@@ -7,7 +7,6 @@
 #include "platform/core/WorkHandoff.h"
 #include "platform/core/WorkerPool.h"
 #include "platform/storage/DataFileUrl.h"
-#include "platform/storage/DataFolder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -57,7 +56,8 @@ StoredPlayList::~StoredPlayList() {
     shared_->handoff.cancel();
 }
 
-StoredPlayList StoredPlayList::start(core::MainThreadQueue& queue, const std::string& text) {
+StoredPlayList StoredPlayList::start(core::MainThreadQueue& queue, const std::string& text,
+                                     const std::filesystem::path& dataFolder) {
     StoredPlayList out;
     out.shared_ = std::make_shared<Shared>();
     Shared& s = *out.shared_;
@@ -83,7 +83,7 @@ StoredPlayList StoredPlayList::start(core::MainThreadQueue& queue, const std::st
     // them and hands the list back; the loads start from there.
     const std::shared_ptr<Shared> shared = out.shared_;
     const std::weak_ptr<Shared> weak = shared;
-    auto work = [shared, checks = std::move(checks), folder = storage::DataFolder::current()]() mutable {
+    auto work = [shared, checks = std::move(checks), folder = dataFolder]() mutable {
         for (Shared::Check& c : checks) {
             if (shared->handoff.stopRequested()) return;
             // Only copies that import left in the data folder are read back; a stored text

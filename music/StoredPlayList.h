@@ -4,6 +4,7 @@
 #include "platform/audio/AudioLoadRequest.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +20,9 @@ class StoredPlayList {
 public:
     // Reads the text and starts checking, on a worker thread, every record whose url ends in
     // "mp3" or "wav" (any case); the ones that pass are loaded. Streamed entries are not
-    // fetched: their audio would be dropped at once.
-    static StoredPlayList start(core::MainThreadQueue& queue, const std::string& text);
+    // fetched: their audio would be dropped at once. Copies are looked for in dataFolder.
+    static StoredPlayList start(core::MainThreadQueue& queue, const std::string& text,
+                                const std::filesystem::path& dataFolder);
 
     StoredPlayList() = default;
     StoredPlayList(StoredPlayList&&) noexcept = default;

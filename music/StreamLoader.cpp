@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Wait.h"
 #include "platform/storage/DataFileUrl.h"
+#include "platform/storage/DataFolder.h"
 
 #include <algorithm>
 
@@ -52,7 +53,7 @@ core::Task StreamLoader::loadTask(core::Ref<PlayListItem> rowRef, std::string ur
     if (!row || url.empty()) co_return;
     // A stream from a file follows the same rule as a stored track: only our own copies.
     if (std::string why; storage::DataFileUrl::isFileUrl(url) &&
-                         !storage::DataFileUrl::check(url, storage::DataFileUrl::Use::Open, &why)) {
+                         !storage::DataFileUrl::check(storage::DataFolder::of(engine()), url, storage::DataFileUrl::Use::Open, &why)) {
         core::Log::warning(kTag, "not streaming '" + url + "': " + why);
         row->ResetAttributes();
         row->ShowCannotPlay();

@@ -43,10 +43,6 @@ bool DataFileUrl::isReservedName(std::string_view name) {
     return name.substr(0, kPartialPrefix.size()) == kPartialPrefix;
 }
 
-std::optional<fs::path> DataFileUrl::check(std::string_view url, Use use, std::string* why, bool* missing) {
-    return check(DataFolder::current(), url, use, why, missing);
-}
-
 std::optional<fs::path> DataFileUrl::check(const fs::path& folder, std::string_view url, Use use, std::string* why,
                                            bool* missing) {
     if (missing) *missing = false;

@@ -26,11 +26,8 @@ public:
 
     // The path the address names when it may be used for `use` now, else nothing, with the
     // reason (for a warning) in *why when given. A missing file is refused too; *missing then
-    // says so, which callers that only clean up can ignore.
-    static std::optional<std::filesystem::path> check(std::string_view url, Use use, std::string* why = nullptr,
-                                                      bool* missing = nullptr);
-    // The same against a given data folder, for a worker thread, which must not read the
-    // current folder while the main thread may change it.
+    // says so, which callers that only clean up can ignore. The folder is the game's data
+    // folder (DataFolder::of(engine)), or a copy of it for a worker thread.
     static std::optional<std::filesystem::path> check(const std::filesystem::path& folder, std::string_view url, Use use,
                                                       std::string* why = nullptr, bool* missing = nullptr);
     // The same test for a plain path (absolute, directly in `folder`), without the scheme.

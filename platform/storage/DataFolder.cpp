@@ -1,5 +1,7 @@
 #include "platform/storage/DataFolder.h"
 
+#include "platform/core/Engine.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -155,15 +157,12 @@ std::string DataFolder::asideStem(const fs::path& file) {
     return file.filename().string() + ".corrupt-" + text;
 }
 
-namespace {
-fs::path& currentFolder() {
-    static fs::path folder;
-    return folder;
+DataFolder::DataFolder(const fs::path& folder) : path_(absolute(folder)) {}
+
+const fs::path& DataFolder::of(core::Engine& engine) {
+    if (const DataFolder* provided = engine.service<DataFolder>()) return provided->path_;
+    static const fs::path none;
+    return none;
 }
-}  // namespace
-
-const fs::path& DataFolder::current() { return currentFolder(); }
-
-void DataFolder::setCurrent(fs::path folder) { currentFolder() = absolute(folder); }
 
 }  // namespace storage

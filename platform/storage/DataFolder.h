@@ -4,6 +4,10 @@
 #include <optional>
 #include <string>
 
+namespace core {
+class Engine;
+}
+
 namespace storage {
 
 // The folder that holds everything the game keeps between runs (preferences, saved data).
@@ -38,11 +42,18 @@ public:
     // an earlier one: "<name>.corrupt-<local date and time>".
     static std::string asideStem(const std::filesystem::path& file);
 
-    // The folder the running game keeps its files in (imported tracks among them), set once
-    // by the program at start-up. Empty until set: callers then have nowhere to write. Always
-    // absolute once set: setCurrent takes a relative folder against the working folder.
-    static const std::filesystem::path& current();
-    static void setCurrent(std::filesystem::path folder);
+    // The folder a running game keeps its files in (imported tracks among them), which the
+    // program provides to its engine at start-up: always absolute, a relative folder taken
+    // against the working folder.
+    explicit DataFolder(const std::filesystem::path& folder);
+    const std::filesystem::path& path() const { return path_; }
+
+    // The folder provided to the engine, or empty when none was: callers then have nowhere
+    // to write. The provider withdraws it before it goes. Main thread only.
+    static const std::filesystem::path& of(core::Engine& engine);
+
+private:
+    std::filesystem::path path_;
 };
 
 }  // namespace storage

@@ -215,7 +215,7 @@ TEST_F(ImportSafety, ANameThatIsNotUtf8GetsOneValidNameForCopyAndEntry) {
     EXPECT_EQ(names(), mended);
     EXPECT_EQ(listing(), mended);
     EXPECT_EQ(player->musicClips[0]->url, fileUrl(mended));
-    EXPECT_TRUE(storage::DataFileUrl::check(player->musicClips[0]->url, storage::DataFileUrl::Use::Open))
+    EXPECT_TRUE(storage::DataFileUrl::check(dataDir, player->musicClips[0]->url, storage::DataFileUrl::Use::Open))
         << "a restart opens it again";
     manager->importFile((inbox / latin1).string());
     stepFrames(20);

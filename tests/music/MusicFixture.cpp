@@ -33,7 +33,8 @@ MusicFixture::MusicFixture() {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
-    storage::DataFolder::setCurrent(dataDir);
+    dataFolder = std::make_unique<storage::DataFolder>(dataDir);
+    engine.provide<storage::DataFolder>(*dataFolder);
     MusicPlayer::prevURL = -1;
     PlayListItem::www.reset();
 
@@ -115,7 +116,7 @@ MusicFixture::MusicFixture() {
 
 MusicFixture::~MusicFixture() {
     PlayListItem::www.reset();
-    storage::DataFolder::setCurrent({});
+    engine.withdraw<storage::DataFolder>(*dataFolder);
     engine.removeSystem(mixer);
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);

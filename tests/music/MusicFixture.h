@@ -10,6 +10,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/core/ComponentOf.h"
+#include "platform/storage/DataFolder.h"
 #include "tests/support/EngineFixture.h"
 
 #include <filesystem>
@@ -37,6 +38,7 @@ protected:
     audio::NullAudioDevice device{48000, 2};
     audio::Mixer mixer{device};
     std::filesystem::path dataDir;
+    std::unique_ptr<storage::DataFolder> dataFolder;
 
     core::GameObject* musicObject = nullptr;
     MusicPlayer* player = nullptr;

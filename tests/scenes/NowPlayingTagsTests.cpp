@@ -75,14 +75,14 @@ protected:
     bool haveMp3 = false;
 
     // Rows stream only from the data folder: the test's scratch folder stands in for it.
-    std::filesystem::path oldDataFolder = storage::DataFolder::current();
+    storage::DataFolder dataFolder{AudioTestFiles::scratchPath("")};
 
     NowPlayingTags() {
         engine.addSystem(mixer);
-        storage::DataFolder::setCurrent(AudioTestFiles::scratchPath(""));
+        engine.provide<storage::DataFolder>(dataFolder);
     }
     ~NowPlayingTags() override {
-        storage::DataFolder::setCurrent(oldDataFolder);
+        engine.withdraw<storage::DataFolder>(dataFolder);
         engine.removeSystem(mixer);
         std::error_code ec;
         std::filesystem::remove_all(AudioTestFiles::scratchPath(""), ec);

@@ -1,5 +1,7 @@
 #include "platform/storage/DataFolder.h"
 
+#include "platform/core/Engine.h"
+
 #include "tests/storage/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
@@ -201,13 +203,20 @@ TEST(DataFolderTest, ARelativeFolderIsMadeAbsoluteAgainstTheWorkingFolder) {
     EXPECT_EQ(DataFolder::absolute(DataFolder::resolve(fs::path("from/option"))), here / "from/option");
 }
 
-TEST(DataFolderTest, TheCurrentFolderIsAlwaysAbsolute) {
-    DataFolder::setCurrent("kept/relative");
-    const fs::path set = DataFolder::current();
-    DataFolder::setCurrent({});
-    EXPECT_TRUE(DataFolder::current().empty());
-    EXPECT_TRUE(set.is_absolute()) << set;
-    EXPECT_EQ(set, fs::current_path() / "kept/relative");
+TEST(DataFolderTest, EachEngineHasTheFolderProvidedToItAlwaysAbsolute) {
+    core::Engine one;
+    core::Engine two;
+    EXPECT_TRUE(DataFolder::of(one).empty()) << "nobody provided one: nowhere to write";
+    DataFolder relative("kept/relative");
+    DataFolder other("/elsewhere/data");
+    one.provide<DataFolder>(relative);
+    two.provide<DataFolder>(other);
+    EXPECT_TRUE(DataFolder::of(one).is_absolute()) << DataFolder::of(one);
+    EXPECT_EQ(DataFolder::of(one), fs::current_path() / "kept/relative");
+    EXPECT_EQ(DataFolder::of(two), fs::path("/elsewhere/data"));
+    one.withdraw<DataFolder>(relative);
+    EXPECT_TRUE(DataFolder::of(one).empty());
+    EXPECT_EQ(DataFolder::of(two), fs::path("/elsewhere/data"));
 }
 
 }  // namespace

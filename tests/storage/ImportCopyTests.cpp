@@ -199,16 +199,13 @@ TEST_P(DataFileUrls, AreTakenOnlyForOurOwnCopies) {
     fs::create_symlink(outside / "other.wav", data / "link.wav");
     fs::create_directory(data / "folder.mp3");
     ::mkfifo((data / "pipe.wav").c_str(), 0600);
-    fs::path old = storage::DataFolder::current();
-    storage::DataFolder::setCurrent(data);
     const std::string url = GetParam().url(data, outside);
     std::string why;
-    EXPECT_EQ(DataFileUrl::check(url, DataFileUrl::Use::Open, &why).has_value(), GetParam().opens) << url << ": " << why;
-    EXPECT_EQ(DataFileUrl::check(url, DataFileUrl::Use::Delete).has_value(), GetParam().deletes) << url;
+    EXPECT_EQ(DataFileUrl::check(data, url, DataFileUrl::Use::Open, &why).has_value(), GetParam().opens) << url << ": " << why;
+    EXPECT_EQ(DataFileUrl::check(data, url, DataFileUrl::Use::Delete).has_value(), GetParam().deletes) << url;
     if (!GetParam().opens) {
         EXPECT_FALSE(why.empty());
     }
-    storage::DataFolder::setCurrent(old);
 }
 
 INSTANTIATE_TEST_SUITE_P(
