@@ -27,7 +27,7 @@ struct Level {
 
     explicit Level(int wallCount = 300) {
         core::Log::setStderrEnabled(false);
-        vehicle::VehicleSettings::current().fixedStep = kStep;
+        vehicle::VehicleSettings::of(engine).fixedStep = kStep;
         engine.addSystem(*world);
         core::GameObject& ground = engine.createObject("Ground");
         ground.transform().setLocalPosition({0, -0.5f, 400});

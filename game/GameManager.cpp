@@ -257,4 +257,4 @@ void GameManager::weatheron() {
     if (core::GameObject* on = refs_.at(btn, 1, "btn", gameObject())) on->setActive(false);
 }
 
-void GameManager::ControlChange() { vehicle::VehicleSettings::current().cycleMode(); }
+void GameManager::ControlChange() { vehicle::VehicleSettings::of(engine()).cycleMode(); }

@@ -9,7 +9,7 @@
 void ControlModeSwitch::onUpdate() {
     ui::Text* text = label.get();
     if (!text) return;
-    std::string name(vehicle::VehicleSettings::modeName(vehicle::VehicleSettings::current().mode()));
+    std::string name(vehicle::VehicleSettings::modeName(vehicle::VehicleSettings::of(engine()).mode()));
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     text->text = name;
 }

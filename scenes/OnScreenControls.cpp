@@ -6,7 +6,7 @@
 void OnScreenControls::onUpdate() {
     const core::Input& in = engine().input();
     const bool touch = in.lastSource() == core::InputSource::Touch;
-    const vehicle::ControlMode mode = vehicle::VehicleSettings::current().mode();
+    const vehicle::ControlMode mode = vehicle::VehicleSettings::of(engine()).mode();
     const bool arrowsSteer =
         mode == vehicle::ControlMode::Buttons || (mode == vehicle::ControlMode::Tilt && !in.hasTiltSensor());
     if (core::GameObject* wheel = steeringWheel.get()) wheel->setActive(touch && mode == vehicle::ControlMode::SteeringWheel);

@@ -275,7 +275,7 @@ void VehicleController::checkTuning() {
 }
 
 void VehicleController::onStart() {
-    VehicleSettings& settings = VehicleSettings::current();
+    VehicleSettings& settings = VehicleSettings::of(engine());
     double step = settings.fixedStep;
     if (!std::isfinite(step) || step < 0.002 || step > 0.05) {
         // Not a time at all gets the usual step; a time that is merely too short or too long
@@ -321,7 +321,7 @@ VehicleController::DriverInput VehicleController::readPlayer() {
     if (held(leftButton)) arrows -= 1.0f;
     if (held(rightButton)) arrows += 1.0f;
 
-    const VehicleSettings& settings = VehicleSettings::current();
+    const VehicleSettings& settings = VehicleSettings::of(engine());
     switch (settings.mode()) {
         case ControlMode::SteeringWheel:
             analogue += readSteeringWheel(stepLength());

@@ -1,10 +1,12 @@
 #include "platform/vehicle/VehicleSettings.h"
 
+#include "platform/core/Engine.h"
+
 namespace vehicle {
 
-VehicleSettings& VehicleSettings::current() {
-    static VehicleSettings settings;
-    return settings;
+VehicleSettings& VehicleSettings::of(core::Engine& engine) {
+    if (VehicleSettings* provided = engine.service<VehicleSettings>()) return *provided;
+    return engine.fallback<VehicleSettings>();
 }
 
 ControlMode VehicleSettings::mode() const {

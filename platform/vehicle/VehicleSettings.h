@@ -2,17 +2,23 @@
 
 #include <string_view>
 
+namespace core {
+class Engine;
+}
+
 namespace vehicle {
 
 // How the player steers on screen: a steering wheel (a slider), tilting the device (the
 // pointer's x on desktop) or four buttons. Keys and the game pad always work as well.
 enum class ControlMode { Buttons, SteeringWheel, Tilt };
 
-// The process-wide settings of the vehicle controller; the game keeps them in its
+// The settings of the vehicle controller, one set per engine; the game keeps them in its
 // preferences and sets them here.
 class VehicleSettings {
 public:
-    static VehicleSettings& current();
+    // The ones provided to the engine, or else the engine's own, made at their defaults on
+    // the first ask and kept across scenes. Main thread only.
+    static VehicleSettings& of(core::Engine& engine);
 
     // Both off: the on-screen buttons. The steering wheel wins when both are on.
     bool steeringWheel = false;

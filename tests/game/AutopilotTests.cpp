@@ -32,7 +32,7 @@ protected:
 
     void SetUp() override {
         engine.provide<storage::PrefsStore>(*prefs);
-        vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
+        vehicle::VehicleSettings::of(engine) = vehicle::VehicleSettings{};
         engine.addSystem(world);
         core::GameObject& ground = make("Ground");
         ground.transform().setLocalPosition({0, -0.5f, 0});

@@ -23,14 +23,14 @@ protected:
     SharedStateSnapshot shared{SharedState{}};
 
     void SetUp() override {
-        vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
+        vehicle::VehicleSettings::of(engine) = vehicle::VehicleSettings{};
         engine.addSystem(world);
         core::GameObject& ground = make("Ground");
         ground.transform().setLocalPosition({0, -0.5f, 0});
         ground.addComponent<physics::BoxCollider>().size = {2000, 1, 2000};
     }
     void TearDown() override {
-        vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
+        vehicle::VehicleSettings::of(engine) = vehicle::VehicleSettings{};
     }
 
     vehicle::VehicleController& makeCar() {
@@ -69,7 +69,7 @@ TEST_F(DriftHookTest, FullLockOrAShortStepScoresNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        vehicle::VehicleSettings::current().fixedStep = c.step;
+        vehicle::VehicleSettings::of(engine).fixedStep = c.step;
         DriftCounter::Drift_Col = 9;
         vehicle::VehicleController& car = makeCar();
         car.setInput(c.steer, 1.0f, 0.0f, false);

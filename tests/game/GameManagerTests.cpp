@@ -320,7 +320,7 @@ TEST_F(GameManagerTest, WeatherButtonsSwapAndOnlySnowAndJungleHaveWeather) {
 TEST_F(GameManagerTest, ControlChangeCyclesTheSteeringModeInThreePresses) {
     using vehicle::ControlMode;
     enterLevel(Env::Snow, 1);
-    vehicle::VehicleSettings& settings = vehicle::VehicleSettings::current();
+    vehicle::VehicleSettings& settings = vehicle::VehicleSettings::of(engine);
     const ControlMode order[] = {ControlMode::SteeringWheel, ControlMode::Tilt, ControlMode::Buttons};
     for (int start = 0; start < 3; ++start) {
         settings.setMode(order[start]);

@@ -122,7 +122,7 @@ void buildGameplay(core::Engine& e) {
 }  // namespace
 
 void LevelTest::SetUp() {
-    vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
+    vehicle::VehicleSettings::of(engine) = vehicle::VehicleSettings{};
     engine.provide<storage::PrefsStore>(*prefs);
     engine.provide<sdk::Analytics>(analytics);
     engine.scenes().registerScene(kMenuScene, "Menu", [](core::Engine& e, core::Scene&) { e.createObject("Menu"); });
@@ -135,7 +135,7 @@ void LevelTest::TearDown() {
     EXPECT_EQ(log.count(core::LogLevel::Error), 0);
     engine.withdraw<sdk::Analytics>(analytics);
     engine.withdraw<storage::PrefsStore>(*prefs);
-    vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
+    vehicle::VehicleSettings::of(engine) = vehicle::VehicleSettings{};
 }
 
 void LevelTest::enterLevel(Env env, int level, int carIndex) {

@@ -25,7 +25,7 @@ protected:
 
     void SetUp() override {
         engine.provide<storage::PrefsStore>(*prefs);
-        vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
+        vehicle::VehicleSettings::of(engine) = vehicle::VehicleSettings{};
         ASSERT_NO_FATAL_FAILURE(openWindow(this->GetParam().width, this->GetParam().height));
         engine.addSystem(world);
         engine.scenes().registerScene(2, "Gameplay", buildGameplayScene);

@@ -64,7 +64,7 @@ protected:
     SharedStateSnapshot shared{SharedState{}};
 
     void SetUp() override {
-        vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
+        vehicle::VehicleSettings::of(engine) = vehicle::VehicleSettings{};
         engine.addSystem(world);
         engine.addSystem(ui);
         ui.setScreenSize(1280, 720);
@@ -73,7 +73,7 @@ protected:
     void TearDown() override {
         engine.removeSystem(ui);
         engine.removeSystem(world);
-        vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
+        vehicle::VehicleSettings::of(engine) = vehicle::VehicleSettings{};
     }
 
     // Chooses as the menu does and loads the scene.

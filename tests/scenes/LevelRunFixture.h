@@ -31,7 +31,7 @@ protected:
     SharedStateSnapshot shared{SharedState{}};
 
     void SetUp() override {
-        vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
+        vehicle::VehicleSettings::of(engine) = vehicle::VehicleSettings{};
         engine.provide<storage::PrefsStore>(*prefs);
         engine.addSystem(world);
         engine.addSystem(ui);
@@ -42,7 +42,7 @@ protected:
         engine.removeSystem(ui);
         engine.removeSystem(world);
         engine.withdraw<storage::PrefsStore>(*prefs);
-        vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
+        vehicle::VehicleSettings::of(engine) = vehicle::VehicleSettings{};
     }
 
     // "snow", "jungle" or "desert".

@@ -34,7 +34,7 @@ TEST_F(OnScreenControlsTest, KeysAndPadsHideThemATouchShowsThemAndTiltWithoutASe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        vehicle::VehicleSettings::current().setMode(c.mode);
+        vehicle::VehicleSettings::of(engine).setMode(c.mode);
         in.setTiltSensor(c.tiltSensor);
         in.setLastSource(c.last);
         stepFrames(1);
@@ -44,7 +44,7 @@ TEST_F(OnScreenControlsTest, KeysAndPadsHideThemATouchShowsThemAndTiltWithoutASe
     }
 
     // As a player: a key hides them, a touch on the screen brings them back.
-    vehicle::VehicleSettings::current().setMode(ControlMode::Buttons);
+    vehicle::VehicleSettings::of(engine).setMode(ControlMode::Buttons);
     in.setTiltSensor(false);
     in.setLastSource(core::InputSource::Touch);
     stepFrames(1);

@@ -102,7 +102,7 @@ TEST_F(DriftCounter, SeesThePhysicsStepSetInTheSettings) {
         SCOPED_TRACE(c.fixedStep);
         if (core::GameObject* old = engine.find("Car")) engine.destroy(*old);
         log.clear();
-        vehicle::VehicleSettings::current().fixedStep = c.fixedStep;
+        vehicle::VehicleSettings::of(engine).fixedStep = c.fixedStep;
         VehicleController& car = makeCar();
         int calls = 0;
         double seen = -1;

@@ -154,7 +154,7 @@ TEST_F(PlayerInput, KeysAndThePadDriveTheCarUnlessABotHasTheWheel) {
 
 TEST_F(PlayerInput, OnScreenSteeringCountsInItsModeAndThePedalsInEveryMode) {
     // Buttons, the default: held while a pointer is down on them.
-    EXPECT_EQ(VehicleSettings::current().mode(), ControlMode::Buttons);
+    EXPECT_EQ(VehicleSettings::of(engine).mode(), ControlMode::Buttons);
     ui.pointerDown(centre("Gas"), 1);
     ui.pointerDown(centre("Right"), 2);
     drive(0.6);
@@ -173,8 +173,8 @@ TEST_F(PlayerInput, OnScreenSteeringCountsInItsModeAndThePedalsInEveryMode) {
     ui.pointerUp(centre("Brake"), 2);
 
     // Tilt: the pointer's x across the window; the pedals still count.
-    EXPECT_EQ(VehicleSettings::current().cycleMode(), ControlMode::SteeringWheel);
-    EXPECT_EQ(VehicleSettings::current().cycleMode(), ControlMode::Tilt);
+    EXPECT_EQ(VehicleSettings::of(engine).cycleMode(), ControlMode::SteeringWheel);
+    EXPECT_EQ(VehicleSettings::of(engine).cycleMode(), ControlMode::Tilt);
     engine.input().setTiltSensor(true);
     ui.pointerDown(centre("Gas"), 1);
     struct Tilt {
@@ -203,8 +203,8 @@ TEST_F(PlayerInput, OnScreenSteeringCountsInItsModeAndThePedalsInEveryMode) {
     engine.input().setPointerX(0.5f);
 
     // The steering wheel: held and turned, it steers; let go, it springs back to the middle.
-    EXPECT_EQ(VehicleSettings::current().cycleMode(), ControlMode::Buttons);
-    EXPECT_EQ(VehicleSettings::current().cycleMode(), ControlMode::SteeringWheel);
+    EXPECT_EQ(VehicleSettings::of(engine).cycleMode(), ControlMode::Buttons);
+    EXPECT_EQ(VehicleSettings::of(engine).cycleMode(), ControlMode::SteeringWheel);
     engine.input().setPointerX(0.9f);
     ui.pointerDown(onWheel(0.75f), 4);
     drive(0.6);

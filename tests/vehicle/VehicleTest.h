@@ -43,13 +43,13 @@ protected:
     physics::PhysicsWorld world{engine};
 
     void SetUp() override {
-        vehicle::VehicleSettings::current() = vehicle::VehicleSettings{};
+        vehicle::VehicleSettings::of(engine) = vehicle::VehicleSettings{};
         engine.addSystem(world);
         core::GameObject& ground = make("Ground");
         ground.transform().setLocalPosition({0, -0.5f, 0});
         ground.addComponent<physics::BoxCollider>().size = {2000, 1, 2000};
     }
-    void TearDown() override { vehicle::VehicleSettings::current() = vehicle::VehicleSettings{}; }
+    void TearDown() override { vehicle::VehicleSettings::of(engine) = vehicle::VehicleSettings{}; }
 
     vehicle::VehicleController& makeCar(const char* name = "Car", glm::vec3 position = {0, 0.6f, 0}) {
         core::GameObject& o = make(name);
