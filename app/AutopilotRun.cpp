@@ -78,7 +78,9 @@ std::optional<std::vector<AutopilotRun::Choice>> AutopilotRun::parse(const std::
     const std::string carText = second == std::string::npos ? "0" : text.substr(second + 1);
     if (!knownEnvironment || !toInt(levelText, c.level) || c.level < 1 || c.level > TrackSet::kLevels ||
         !toInt(carText, c.car) || c.car < 0) {
-        if (error) *error = "--autopilot needs ENV:LEVEL[:CAR] (snow, jungle or desert; level 1 to 10) or all, not '" + text + "'";
+        if (error)
+            *error =
+                "--autopilot needs ENV:LEVEL[:CAR] (snow, jungle or desert; level 1 to 10) or all, not '" + text + "'";
         return std::nullopt;
     }
     choices.push_back(c);

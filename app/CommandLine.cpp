@@ -92,7 +92,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             if (!v) return c;
             c.size = parseSize(*v);
             if (!c.size) {
-                c.error = "--size needs WIDTHxHEIGHT in pixels, each 1 to 16384 (for example 1080x2520), not '" + *v + "'";
+                c.error =
+                    "--size needs WIDTHxHEIGHT in pixels, each 1 to 16384 (for example 1080x2520), not '" + *v + "'";
                 return c;
             }
         } else if (a == "--autopilot") {

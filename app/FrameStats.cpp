@@ -27,7 +27,8 @@ void FrameStats::add(double seconds) { seconds_.push_back(seconds); }
 
 FrameStats::Summary FrameStats::summary() const {
     std::vector<double> sorted = seconds_;
-    if (frameStart_ && lastRenderEnd_) sorted.push_back(std::chrono::duration<double>(*lastRenderEnd_ - *frameStart_).count());
+    if (frameStart_ && lastRenderEnd_)
+        sorted.push_back(std::chrono::duration<double>(*lastRenderEnd_ - *frameStart_).count());
     Summary s;
     s.frames = sorted.size();
     if (sorted.empty()) return s;

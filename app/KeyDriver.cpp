@@ -110,7 +110,8 @@ KeyDriver::Keys KeyDriver::decide(double seconds) {
     }
 
     float bend = 0.0f;
-    for (float ahead = 0.0f; ahead <= 40.0f; ahead += 10.0f) bend = std::max(bend, track_.curvatureAt(progress_ + ahead));
+    for (float ahead = 0.0f; ahead <= 40.0f; ahead += 10.0f)
+        bend = std::max(bend, track_.curvatureAt(progress_ + ahead));
     const float bendKmh = bend > 1e-4f ? std::sqrt(kCornerGrip / bend) * 3.6f : kCruiseKmh;
     const float target = std::max(kSlowestKmh, std::min(kCruiseKmh, bendKmh));
     // A player keeps the throttle down until the speed is right, and lets it be until the

@@ -118,7 +118,8 @@ std::string ScenarioRunner::execute(const ScenarioCommand& c) {
     if (name == "drive") {
         // The shown car: the one whose objectives run, else any car that is shown.
         vehicle::VehicleController* car = nullptr;
-        if (CarBehavior* shown = engine.findObjectOfType<CarBehavior>()) car = shown->gameObject().getComponent<vehicle::VehicleController>();
+        if (CarBehavior* shown = engine.findObjectOfType<CarBehavior>())
+            car = shown->gameObject().getComponent<vehicle::VehicleController>();
         if (!car) car = engine.findObjectOfType<vehicle::VehicleController>();
         if (!car) return "no car is shown";
         const core::Ref<vehicle::VehicleController> held(*car);
@@ -159,7 +160,8 @@ std::string ScenarioRunner::execute(const ScenarioCommand& c) {
         if (!o) return "no object at that path";
         const ui::Selectable* control = o->getComponent<ui::Selectable>();
         if (!control) return "the object has no button or slider";
-        if (control->interactable != (name == "expect interactable")) return control->interactable ? "it takes taps" : "it is locked";
+        if (control->interactable != (name == "expect interactable"))
+            return control->interactable ? "it takes taps" : "it is locked";
         return {};
     }
     if (name == "expect inside") return expectInside(c.args[0]);
@@ -171,7 +173,8 @@ std::string ScenarioRunner::execute(const ScenarioCommand& c) {
     if (name == "expect timescale") {
         const double want = std::stod(c.args[0]);
         const double have = engine.time().timeScale();
-        if (std::fabs(have - want) > 1e-9 * std::max(1.0, std::fabs(want))) return "the time scale is " + std::to_string(have);
+        if (std::fabs(have - want) > 1e-9 * std::max(1.0, std::fabs(want)))
+            return "the time scale is " + std::to_string(have);
         return {};
     }
     if (name == "expect log") {
@@ -326,12 +329,9 @@ std::string ScenarioRunner::answerAd(const ScenarioCommand& c) {
         overlay = c_.engine.service<sdk::VideoOverlay>();
     }
     const std::string& how = c.args.at(0);
-    if (how == "watch")
-        overlay->finish();
-    else if (how == "skip")
-        overlay->close();
-    else
-        overlay->fail();
+    if (how == "watch") overlay->finish();
+    else if (how == "skip") overlay->close();
+    else overlay->fail();
     // The network raises its events on its thread; whatever they hand the main thread runs
     // in the next frame.
     sdk::AdWorker::flushAll();

@@ -105,7 +105,9 @@ std::optional<ScenarioScript> ScenarioScript::parse(std::string_view text, std::
         c.line = lineNumber;
         c.name = w[0];
         const std::size_t n = w.size() - 1;
-        auto args = [&](std::size_t from) { return std::vector<std::string>(w.begin() + static_cast<long>(from), w.end()); };
+        auto args = [&](std::size_t from) {
+            return std::vector<std::string>(w.begin() + static_cast<long>(from), w.end());
+        };
         auto needPath = [&](int skip) -> bool {
             c.args = {restOfLine(raw, skip)};
             return !c.args[0].empty();
@@ -118,7 +120,8 @@ std::optional<ScenarioScript> ScenarioScript::parse(std::string_view text, std::
             if (n != 1 || !isNumber(w[1]) || std::stod(w[1]) < 0) return fail("wait needs a number of seconds");
             c.args = args(1);
         } else if (c.name == "resize") {
-            if (n != 1 || !CommandLine::parseSize(w[1])) return fail("resize needs WIDTHxHEIGHT in pixels, for example 1080x2520");
+            if (n != 1 || !CommandLine::parseSize(w[1]))
+                return fail("resize needs WIDTHxHEIGHT in pixels, for example 1080x2520");
             c.args = args(1);
         } else if (c.name == "settle") {
             if (n != 0) return fail("settle takes nothing");
@@ -135,8 +138,10 @@ std::optional<ScenarioScript> ScenarioScript::parse(std::string_view text, std::
             if (n == 5 && w[5] != "0" && w[5] != "1") return fail("drive: the handbrake is 0 or 1");
             c.args = args(1);
         } else if (c.name == "key") {
-            if (n != 2 || (w[1] != "down" && w[1] != "up" && w[1] != "tap")) return fail("key needs down, up or tap and a key name");
-            if (SDL_GetScancodeFromName(w[2].c_str()) == SDL_SCANCODE_UNKNOWN) return fail("key: no key is called '" + w[2] + "'");
+            if (n != 2 || (w[1] != "down" && w[1] != "up" && w[1] != "tap"))
+                return fail("key needs down, up or tap and a key name");
+            if (SDL_GetScancodeFromName(w[2].c_str()) == SDL_SCANCODE_UNKNOWN)
+                return fail("key: no key is called '" + w[2] + "'");
             c.name = "key " + w[1];
             c.args = args(2);
         } else if (c.name == "keydrive") {
@@ -181,7 +186,8 @@ std::optional<ScenarioScript> ScenarioScript::parse(std::string_view text, std::
                 if (n != 2) return fail("expect log needs one quoted text");
                 c.args = args(2);
             } else if (what == "music") {
-                if (n != 2 || (w[2] != "playing" && w[2] != "stopped")) return fail("expect music needs playing or stopped");
+                if (n != 2 || (w[2] != "playing" && w[2] != "stopped"))
+                    return fail("expect music needs playing or stopped");
                 c.args = args(2);
             } else {
                 return fail("unknown check 'expect " + what + "'");

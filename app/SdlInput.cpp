@@ -113,7 +113,9 @@ void SdlInput::handle(const SDL_Event& e) {
         input.setLastSource(core::InputSource::Touch);
         ui_.pointerDown(fingerToDrawable(e.tfinger.x, e.tfinger.y), pointerOf(e.tfinger.fingerId));
         break;
-    case SDL_FINGERMOTION: ui_.pointerMove(fingerToDrawable(e.tfinger.x, e.tfinger.y), pointerOf(e.tfinger.fingerId)); break;
+    case SDL_FINGERMOTION:
+        ui_.pointerMove(fingerToDrawable(e.tfinger.x, e.tfinger.y), pointerOf(e.tfinger.fingerId));
+        break;
     case SDL_FINGERUP: ui_.pointerUp(fingerToDrawable(e.tfinger.x, e.tfinger.y), pointerOf(e.tfinger.fingerId)); break;
     case SDL_KEYDOWN:
         if (!e.key.repeat) key(e.key.keysym.scancode, true);

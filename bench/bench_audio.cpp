@@ -54,7 +54,8 @@ std::vector<float> musicLike(int rate, std::size_t frames, unsigned seed) {
         const double root = roots[static_cast<std::size_t>(t * 2) % std::size(roots)];
         const double vibrato = 1.0 + 0.003 * std::sin(2 * std::numbers::pi * 5 * t);
         double s = 0.0;
-        for (double ratio : {1.0, 1.25, 1.5, 2.0}) s += std::sin(2 * std::numbers::pi * root * ratio * vibrato * t) / ratio;
+        for (double ratio : {1.0, 1.25, 1.5, 2.0})
+            s += std::sin(2 * std::numbers::pi * root * ratio * vibrato * t) / ratio;
         out[i * 2] = static_cast<float>(0.15 * s) + noise(random);
         out[i * 2 + 1] = static_cast<float>(0.15 * s * std::cos(2 * std::numbers::pi * 0.1 * t)) + noise(random);
     }
@@ -80,7 +81,7 @@ void writeFile(const fs::path& path, int format, int rate, const std::vector<flo
 struct BenchFiles {
     testing_support::TempFolder temp{"bench_audio"};
     fs::path folder = temp.path();
-    fs::path longMp3;                 // 5 minutes, stereo, 44.1 kHz, VBR with a Xing tag
+    fs::path longMp3;                  // 5 minutes, stereo, 44.1 kHz, VBR with a Xing tag
     std::vector<fs::path> shortClips;  // a few 30-second tracks for the memory figures
 
     BenchFiles() {
@@ -242,7 +243,8 @@ void BM_SpectrumFrameAgainstBareFft(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
     kiss_fftr_free(bare);
-    if (spectrum.computations() - before != static_cast<std::uint64_t>(state.iterations())) state.SkipWithError("a read did not transform");
+    if (spectrum.computations() - before != static_cast<std::uint64_t>(state.iterations()))
+        state.SkipWithError("a read did not transform");
     state.counters["read_us"] = median(reads);
     state.counters["bare_fft_us"] = median(ffts);
     // Target: at most 1.15.
@@ -280,7 +282,8 @@ void BM_Memory500Clips(benchmark::State& state) {
         const double withEngine = residentBytes();
         const double withEngineHeap = heapBytes();
         for (int i = 0; i < kCount; ++i) {
-            engine.createObject("Speaker").addComponent<audio::AudioSource>().setClip(clips[static_cast<std::size_t>(i)]);
+            engine.createObject("Speaker").addComponent<audio::AudioSource>().setClip(
+                clips[static_cast<std::size_t>(i)]);
         }
         const double withSources = residentBytes();
         const double withSourcesHeap = heapBytes();

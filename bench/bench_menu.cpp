@@ -124,7 +124,8 @@ void BM_MenuBuildFrame(benchmark::State& state) {
         state.SetIterationTime(ms / 1000.0);
         if (firstMs < 0) {
             firstMs = ms;
-            std::printf("first menu build frame: %.1f ms (build %.1f ms, first draw %.1f ms)\n", ms, buildMs, ms - buildMs);
+            std::printf("first menu build frame: %.1f ms (build %.1f ms, first draw %.1f ms)\n", ms, buildMs,
+                        ms - buildMs);
         }
         game.reset();
     }

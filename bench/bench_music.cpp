@@ -52,7 +52,9 @@ fs::path song(const fs::path& folder, const std::string& name, int format) {
     std::vector<float> block(44100 * 2);
     for (int second = 0; second < 300; ++second) {
         for (std::size_t i = 0; i < block.size() / 2; ++i) {
-            const float v = 0.3f * std::sin(static_cast<float>((second * 44100 + static_cast<int>(i)) * 2.0 * M_PI * 440.0 / 44100.0));
+            const float v =
+                0.3f *
+                std::sin(static_cast<float>((second * 44100 + static_cast<int>(i)) * 2.0 * M_PI * 440.0 / 44100.0));
             block[2 * i] = v;
             block[2 * i + 1] = v;
         }
@@ -160,7 +162,8 @@ void BM_ImportAFolderOf100Mp3s(benchmark::State& state) {
         std::string error;
         error = dialogs::FileBrowser::of(game.engine).pick(folder.string());
         if (!error.empty()) state.SkipWithError(error.c_str());
-        longest = std::max(longest, game.stepUntil([&] { return MusicPlayer::instance->musicClips.size() == 100; }, &frames));
+        longest =
+            std::max(longest, game.stepUntil([&] { return MusicPlayer::instance->musicClips.size() == 100; }, &frames));
         if (MusicPlayer::instance->musicClips.size() != 100) state.SkipWithError("not every track was imported");
         state.PauseTiming();
         fs::remove_all(data);

@@ -120,7 +120,8 @@ void BM_GameplayRenderedFrame(benchmark::State& state, render::RenderQuality::Le
                 break;
             }
         }
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["fps"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         engine.removeSystem(frames);
         engine.removeSystem(physics);
         engine.removeSystem(ui);

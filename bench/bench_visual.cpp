@@ -34,7 +34,8 @@ static void BM_SpectrumsManagerFrame(benchmark::State& state) {
     // A frame's worth of a 440 Hz tone goes into the tap before each step.
     std::vector<float> block(800 * 2);
     for (std::size_t i = 0; i < block.size(); ++i)
-        block[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(i / 2) / 48000.0));
+        block[i] =
+            0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(i / 2) / 48000.0));
     engine.removeSystem(mixer);
     for (auto _ : state) {
         state.PauseTiming();

@@ -88,7 +88,8 @@ void Autopilot::onFixedUpdate() {
 
     // Slow for the sharpest bend coming up.
     float bend = 0.0f;
-    for (float ahead = 0.0f; ahead <= 40.0f; ahead += 10.0f) bend = std::max(bend, track.curvatureAt(progress_ + ahead));
+    for (float ahead = 0.0f; ahead <= 40.0f; ahead += 10.0f)
+        bend = std::max(bend, track.curvatureAt(progress_ + ahead));
     const float bendKmh = bend > 1e-4f ? std::sqrt(cornerGrip / bend) * 3.6f : cruiseKmh;
     const float target = std::max(28.0f, std::min(cruiseKmh, bendKmh));
     float throttle = std::clamp(0.35f + (target - speed) * 0.08f, 0.12f, 1.0f);

@@ -42,7 +42,8 @@ bool CarRespawn::findMarks() {
     lookAgainIn_ = 1.0;
     // Only the shown track's marks are active.
     std::vector<RespawnMark*> found = engine().findObjectsOfType<RespawnMark>();
-    std::stable_sort(found.begin(), found.end(), [](const RespawnMark* a, const RespawnMark* b) { return a->along < b->along; });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const RespawnMark* a, const RespawnMark* b) { return a->along < b->along; });
     for (RespawnMark* m : found) marks_.emplace_back(m->gameObject());
     if (core::GameObject* line = engine().findWithTag("finish")) finish_ = *line;
     last_ = 0;

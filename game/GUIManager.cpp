@@ -49,7 +49,8 @@ void GUIManager::onStart() {
     openEarnedLevels(level_desertbtn, "level_desertbtn", World::Desert);
     openEarnedLevels(level_snowbtn, "level_snowbtn", World::Snow);
 
-    refs_.setActive(privacypolicy, "privacypolicy", gameObject(), prefs(engine()).getInt(PrefKeys::kPrivacy) < kPrivacyAccepted);
+    refs_.setActive(privacypolicy, "privacypolicy", gameObject(),
+                    prefs(engine()).getInt(PrefKeys::kPrivacy) < kPrivacyAccepted);
 }
 
 void GUIManager::onUpdate() {
@@ -78,8 +79,7 @@ void GUIManager::lockMainButtons(bool locked) {
     if (core::GameObject* hint = refs_.child(*main, kTutorialHint, gameObject())) hint->setActive(locked);
 }
 
-void GUIManager::openEarnedLevels(const core::Ref<core::GameObject>& container, std::string_view field,
-                                  World world) {
+void GUIManager::openEarnedLevels(const core::Ref<core::GameObject>& container, std::string_view field, World world) {
     core::GameObject* levels = refs_.get(container, field, gameObject());
     if (!levels) return;
     // Completing level k stores k and opens level k+1; entries past the container's end do not

@@ -131,8 +131,7 @@ protected:
 
 private:
     void lockMainButtons(bool locked);
-    void openEarnedLevels(const core::Ref<core::GameObject>& container, std::string_view field,
-                          World world);
+    void openEarnedLevels(const core::Ref<core::GameObject>& container, std::string_view field, World world);
     void chooseLevel(World world, int num);
     void showCar();
     void drawThroughCamera();

@@ -38,12 +38,12 @@ void GameManager::onStart() {
         startEnvironment(Levels_jungle_enviro, "Levels_jungle_enviro", GUIManager::lvl_num_jungle, Levels_jungle,
                          "Levels_jungle", &Jungleweather, "Jungleweather");
     if (GUIManager::enviro_snow)
-        startEnvironment(Levels_snow_enviro, "Levels_snow_enviro", GUIManager::lvl_num_snow, Levels_snow,
-                         "Levels_snow", &snowweather, "snowweather");
+        startEnvironment(Levels_snow_enviro, "Levels_snow_enviro", GUIManager::lvl_num_snow, Levels_snow, "Levels_snow",
+                         &snowweather, "snowweather");
     if (GUIManager::enviro_desert) {
         if (GUIManager::lvl_num_desert >= 1) {
-            startEnvironment(Levels_desert_enviro, "Levels_desert_enviro", GUIManager::lvl_num_desert,
-                             Levels_desert, "Levels_desert", nullptr, {});
+            startEnvironment(Levels_desert_enviro, "Levels_desert_enviro", GUIManager::lvl_num_desert, Levels_desert,
+                             "Levels_desert", nullptr, {});
         } else {
             // Entered without a level choice: the snow scenery and its spawn point stand in.
             startEnvironment(Levels_snow_enviro, "Levels_snow_enviro", 0, {}, {}, nullptr, {});
@@ -68,9 +68,8 @@ void GameManager::showSky() {
     environment->sky = skyboxes[r];
 }
 
-void GameManager::startEnvironment(const core::Ref<core::GameObject>& scenery, std::string_view sceneryField,
-                                   int level, const core::Ref<core::GameObject>& tracks,
-                                   std::string_view tracksField,
+void GameManager::startEnvironment(const core::Ref<core::GameObject>& scenery, std::string_view sceneryField, int level,
+                                   const core::Ref<core::GameObject>& tracks, std::string_view tracksField,
                                    const std::vector<core::Ref<core::GameObject>>* weather,
                                    std::string_view weatherField) {
     core::GameObject* shownScenery = refs_.get(scenery, sceneryField, gameObject());
@@ -167,7 +166,8 @@ void GameManager::payCompletion() {
         return;
     }
     // The coins and the opened level are saved together, so that neither is kept without the other.
-    SavedProgress(storage::PrefsStore::of(engine())).complete(*world, level, static_cast<std::int64_t>(Score_pnt) * level);
+    SavedProgress(storage::PrefsStore::of(engine()))
+        .complete(*world, level, static_cast<std::int64_t>(Score_pnt) * level);
 }
 
 void GameManager::Level_Fail() {

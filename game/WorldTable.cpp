@@ -6,9 +6,9 @@ namespace {
 
 bool& flagOf(World w) {
     switch (w) {
-        case World::Snow: return GUIManager::enviro_snow;
-        case World::Jungle: return GUIManager::enviro_jungle;
-        case World::Desert: break;
+    case World::Snow: return GUIManager::enviro_snow;
+    case World::Jungle: return GUIManager::enviro_jungle;
+    case World::Desert: break;
     }
     return GUIManager::enviro_desert;
 }
@@ -36,9 +36,9 @@ bool WorldTable::isChosen(World w) { return flagOf(w); }
 
 int& WorldTable::levelOf(World w) {
     switch (w) {
-        case World::Snow: return GUIManager::lvl_num_snow;
-        case World::Jungle: return GUIManager::lvl_num_jungle;
-        case World::Desert: break;
+    case World::Snow: return GUIManager::lvl_num_snow;
+    case World::Jungle: return GUIManager::lvl_num_jungle;
+    case World::Desert: break;
     }
     return GUIManager::lvl_num_desert;
 }

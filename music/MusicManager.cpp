@@ -37,7 +37,8 @@ constexpr const char* kSongLoadedKey = "SongLoaded";
 std::string kindOf(const std::string& path) {
     const auto dot = path.find_last_of('.');
     std::string kind = dot == std::string::npos ? path : path.substr(dot + 1);
-    std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(kind.begin(), kind.end(), kind.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return kind;
 }
 
@@ -127,11 +128,14 @@ core::Task MusicManager::InitializeMusicPlayerTask() {
     // A named predicate: GCC 12 destroys the captures of a lambda temporary written inside a
     // co_await expression twice.
     const StoredPlayList* load = &stored;
-    std::function<bool()> ready = [load, deadline] { return load->done() || std::chrono::steady_clock::now() >= deadline; };
+    std::function<bool()> ready = [load, deadline] {
+        return load->done() || std::chrono::steady_clock::now() >= deadline;
+    };
     co_await core::Wait::until(ready);
     MusicPlayer* p = player();
     if (!p) {
-        core::Log::warning(kTag, "there is no MusicPlayer to show the stored playlist <i>" + gameObject().name() + "</i>");
+        core::Log::warning(kTag,
+                           "there is no MusicPlayer to show the stored playlist <i>" + gameObject().name() + "</i>");
         storedListShown_ = true;
         co_return;
     }
@@ -282,7 +286,8 @@ core::Task MusicManager::importTask(Source source, std::string name, std::int32_
     const std::string fileName = core::Utf8::sanitized(fs::path(name).filename().string());
     if (folder.empty() || (!source.bytes && source.path.empty()) || fileName.empty() || fileName == "." ||
         fileName == "..") {
-        core::Log::error(kTag, "cannot import '" + name + "': " + (folder.empty() ? "there is no data folder" : "no file"));
+        core::Log::error(kTag,
+                         "cannot import '" + name + "': " + (folder.empty() ? "there is no data folder" : "no file"));
         co_return;
     }
     if (storage::DataFileUrl::isReservedName(fileName)) {
@@ -338,7 +343,8 @@ core::Task MusicManager::importTask(Source source, std::string name, std::int32_
         co_return;
     }
     // Cleared away while it loaded: nothing left to add.
-    if (!storage::DataFileUrl::check(storage::DataFolder::of(engine()), address, storage::DataFileUrl::Use::Open)) co_return;
+    if (!storage::DataFileUrl::check(storage::DataFolder::of(engine()), address, storage::DataFileUrl::Use::Open))
+        co_return;
     clip = loaded;
     auto entry = std::make_shared<MusicPlayer::MusicClip>();
     entry->name = fileName;

@@ -169,7 +169,8 @@ void MusicPlayer::SetUpMusicAudioClip(std::int32_t index, bool playClip) {
         if (row) {
             row->LoadAudioClipFromURL(playClip);
         } else {
-            core::Log::warning(kTag, "no playlist row for stream '" + entry.name + "' <i>" + gameObject().name() + "</i>");
+            core::Log::warning(kTag,
+                               "no playlist row for stream '" + entry.name + "' <i>" + gameObject().name() + "</i>");
         }
     } else {
         SetDownloadProgress(1.0f);

@@ -39,7 +39,9 @@ void PlayList::AddNewItem(std::shared_ptr<MusicPlayer::MusicClip> musicClip, std
     core::GameObject* parent = playListItemParent.get();
     if (!original || !parent || !musicClip) {
         throw std::runtime_error(std::string("cannot add a row: ") +
-                                 (!original ? "playListItemTemplate" : !parent ? "playListItemParent" : "the track") +
+                                 (!original ? "playListItemTemplate"
+                                  : !parent ? "playListItemParent"
+                                            : "the track") +
                                  " is missing");
     }
     // Made at the world origin and put under the parent where it stands, at scale 1.
@@ -133,7 +135,8 @@ void PlayList::deleteImportedCopy(const std::string& url) const {
     if (!storage::DataFileUrl::isFileUrl(url)) return;
     std::string why;
     bool missing = false;
-    const auto path = storage::DataFileUrl::check(storage::DataFolder::of(engine()), url, storage::DataFileUrl::Use::Delete, &why, &missing);
+    const auto path = storage::DataFileUrl::check(storage::DataFolder::of(engine()), url,
+                                                  storage::DataFileUrl::Use::Delete, &why, &missing);
     if (!path) {
         // A copy already gone is nothing to report; anything else the stored text names is left alone.
         if (!missing) core::Log::warning(kTag, "not deleting '" + url + "': " + why);

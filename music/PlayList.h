@@ -44,7 +44,7 @@ public:
     // Where removal and clearing store the changed list: the music object hands itself over
     // when it builds the view. Without one, or once it is destroyed, nothing is stored.
     template <class Store>
-        requires std::derived_from<Store, core::Component> && std::derived_from<Store, PlayListStore>
+    requires std::derived_from<Store, core::Component> && std::derived_from<Store, PlayListStore>
     void storeChangesIn(Store& store) {
         storeOwner_ = static_cast<core::Component&>(store);
         store_ = &store;

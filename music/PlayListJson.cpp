@@ -69,7 +69,8 @@ std::string positional(const std::string& sci) {
 void readInt32(const Json& value, std::int32_t& into) {
     if (value.is_number_unsigned()) {
         const auto v = value.get<std::uint64_t>();
-        if (v <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) into = static_cast<std::int32_t>(v);
+        if (v <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+            into = static_cast<std::int32_t>(v);
     } else if (value.is_number_integer()) {
         const auto v = value.get<std::int64_t>();
         if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
@@ -84,7 +85,8 @@ void readText(const Json& value, std::string& into) {
 
 std::shared_ptr<Clip> readEntry(const Json& entry) {
     auto clip = std::make_shared<Clip>();
-    if (auto it = entry.find("showContents"); it != entry.end() && it->is_boolean()) clip->showContents = it->get<bool>();
+    if (auto it = entry.find("showContents"); it != entry.end() && it->is_boolean())
+        clip->showContents = it->get<bool>();
     if (auto it = entry.find("audioType"); it != entry.end()) readInt32(*it, clip->audioType);
     if (auto it = entry.find("url"); it != entry.end()) readText(*it, clip->url);
     if (auto it = entry.find("name"); it != entry.end()) readText(*it, clip->name);
@@ -144,7 +146,8 @@ PlayListJson::ReadResult PlayListJson::read(std::string_view text) noexcept {
         if (text.empty()) return result;
         // The parser stops at a zero byte as if the text ended there; JSON never holds one.
         const bool zeroByte = text.find('\0') != std::string_view::npos;
-        const Json doc = zeroByte ? Json(Json::value_t::discarded) : Json::parse(text.begin(), text.end(), nullptr, false);
+        const Json doc =
+            zeroByte ? Json(Json::value_t::discarded) : Json::parse(text.begin(), text.end(), nullptr, false);
         if (doc.is_discarded()) {
             result.readable = false;
             result.problem = "not JSON text";

@@ -7,7 +7,8 @@
 void SoundIconManager::onStart() {
     if (!soundButtonImage) soundButtonImage = gameObject().getComponent<ui::Image>();
     if (!soundLevelSlider) {
-        if (core::GameObject* o = engine().findWithTag("SoundLevelSlider")) soundLevelSlider = o->getComponent<ui::Slider>();
+        if (core::GameObject* o = engine().findWithTag("SoundLevelSlider"))
+            soundLevelSlider = o->getComponent<ui::Slider>();
     }
 }
 

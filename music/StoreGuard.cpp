@@ -7,8 +7,9 @@
 bool StoreGuard::refuses(core::Engine& engine, const std::string& what) {
     const storage::PrefsStore& store = storage::PrefsStore::of(engine);
     if (store.writable() && !store.fellBack()) return false;
-    const std::string reason = store.fellBack() ? std::string("The saved progress cannot be opened: changes cannot be saved.")
-                                                : store.readOnlyReason();
+    const std::string reason = store.fellBack()
+                                   ? std::string("The saved progress cannot be opened: changes cannot be saved.")
+                                   : store.readOnlyReason();
     core::Log::warning("MUSIC", what + " is not possible: " + reason);
     sdk::Toast::of(engine).show(reason);
     return true;

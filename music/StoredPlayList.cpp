@@ -18,7 +18,8 @@ constexpr const char* kTag = "MUSIC";
 std::string lowerEnding(const std::string& url) {
     if (url.size() < 3) return {};
     std::string end = url.substr(url.size() - 3);
-    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(end.begin(), end.end(), end.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return end;
 }
 
@@ -104,8 +105,8 @@ StoredPlayList StoredPlayList::start(core::MainThreadQueue& queue, const std::st
                 }
                 state.loads.push_back({c.index, c.mp3,
                                        audio::AudioLoadRequest::start(*state.queue, record.url,
-                                                                  c.mp3 ? audio::AudioLoadRequest::kMpegAudio
-                                                                        : audio::AudioLoadRequest::kWav)});
+                                                                      c.mp3 ? audio::AudioLoadRequest::kMpegAudio
+                                                                            : audio::AudioLoadRequest::kWav)});
             }
         });
     };
@@ -122,7 +123,7 @@ StoredPlayList StoredPlayList::start(core::MainThreadQueue& queue, const std::st
 bool StoredPlayList::done() const {
     if (!shared_) return true;
     return !shared_->checking && std::all_of(shared_->loads.begin(), shared_->loads.end(),
-                                              [](const Shared::Load& l) { return l.request->isDone(); });
+                                             [](const Shared::Load& l) { return l.request->isDone(); });
 }
 
 std::size_t StoredPlayList::size() const { return shared_ ? shared_->clips.size() : 0; }

@@ -52,8 +52,9 @@ core::Task StreamLoader::loadTask(core::Ref<PlayListItem> rowRef, std::string ur
     PlayListItem* row = rowRef.get();
     if (!row || url.empty()) co_return;
     // A stream from a file follows the same rule as a stored track: only our own copies.
-    if (std::string why; storage::DataFileUrl::isFileUrl(url) &&
-                         !storage::DataFileUrl::check(storage::DataFolder::of(engine()), url, storage::DataFileUrl::Use::Open, &why)) {
+    if (std::string why;
+        storage::DataFileUrl::isFileUrl(url) &&
+        !storage::DataFileUrl::check(storage::DataFolder::of(engine()), url, storage::DataFileUrl::Use::Open, &why)) {
         core::Log::warning(kTag, "not streaming '" + url + "': " + why);
         row->ResetAttributes();
         row->ShowCannotPlay();

@@ -68,7 +68,8 @@ void decodeAhead(Shelf& s) {
         auto sprite = ui::Sprite::load(file);
         // Small ones are icons, drawn smaller than they are in places; the large ones are
         // backdrops, stretched.
-        if (sprite) ui::SpritePrefetch::shared().want(sprite, std::max(sprite->width(), sprite->height()) <= kMipmappedSide);
+        if (sprite)
+            ui::SpritePrefetch::shared().want(sprite, std::max(sprite->width(), sprite->height()) <= kMipmappedSide);
         lock.lock();
         entry.sprite = std::move(sprite);
         entry.state = Ahead::State::Decoded;

@@ -67,8 +67,8 @@ constexpr glm::vec3 kChrome{0.86f, 0.88f, 0.92f};
 constexpr glm::vec3 kTyre{0.12f, 0.12f, 0.14f};
 
 CarDesign hatch() {
-    CarDesign d{"Hatch", {1.0f, 0.36f, 0.32f}, {1.0f, 1.0f, 1.0f}, Paint::White, 0.33f, 0.26f, 0.83f, 1.2f, -1.22f,
-                {0, 0.3f, 0}, {1.72f, 0.9f, 3.7f}, {0, 0.6f, 1.3f}, {}, {}};
+    CarDesign d{"Hatch", {1.0f, 0.36f, 0.32f}, {1.0f, 1.0f, 1.0f},  Paint::White,    0.33f, 0.26f, 0.83f, 1.2f,
+                -1.22f,  {0, 0.3f, 0},         {1.72f, 0.9f, 3.7f}, {0, 0.6f, 1.3f}, {},    {}};
     d.parts = {
         {Shape::Box, Paint::Body, {0, 0.17f, 0}, {1.72f, 0.6f, 3.7f}},
         {Shape::Box, Paint::Glass, {0, 0.72f, -0.3f}, {1.54f, 0.52f, 2.0f}},
@@ -95,8 +95,8 @@ CarDesign hatch() {
 }
 
 CarDesign muscle() {
-    CarDesign d{"Muscle", {1.0f, 0.78f, 0.16f}, {0.1f, 0.1f, 0.12f}, Paint::Chrome, 0.37f, 0.32f, 0.915f, 1.45f, -1.45f,
-                {0, 0.3f, 0}, {1.95f, 0.9f, 4.7f}, {0, 0.65f, 1.5f}, {}, {}};
+    CarDesign d{"Muscle", {1.0f, 0.78f, 0.16f}, {0.1f, 0.1f, 0.12f}, Paint::Chrome,    0.37f, 0.32f, 0.915f, 1.45f,
+                -1.45f,   {0, 0.3f, 0},         {1.95f, 0.9f, 4.7f}, {0, 0.65f, 1.5f}, {},    {}};
     d.parts = {
         {Shape::Box, Paint::Body, {0, 0.17f, 0}, {1.95f, 0.62f, 4.7f}},
         {Shape::Box, Paint::Glass, {0, 0.68f, -0.45f}, {1.6f, 0.46f, 1.7f}},
@@ -140,8 +140,8 @@ CarDesign muscle() {
 }
 
 CarDesign rally() {
-    CarDesign d{"Rally", {0.2f, 0.5f, 0.96f}, {1.0f, 1.0f, 1.0f}, Paint::White, 0.36f, 0.28f, 0.87f, 1.35f, -1.35f,
-                {0, 0.4f, 0}, {1.82f, 0.95f, 4.4f}, {0, 0.75f, 1.4f}, {}, {}};
+    CarDesign d{"Rally", {0.2f, 0.5f, 0.96f}, {1.0f, 1.0f, 1.0f},   Paint::White,     0.36f, 0.28f, 0.87f, 1.35f,
+                -1.35f,  {0, 0.4f, 0},        {1.82f, 0.95f, 4.4f}, {0, 0.75f, 1.4f}, {},    {}};
     d.parts = {
         {Shape::Box, Paint::Body, {0, 0.24f, 0}, {1.82f, 0.6f, 4.4f}},
         {Shape::Box, Paint::Glass, {0, 0.82f, -0.45f}, {1.64f, 0.56f, 2.9f}},
@@ -190,8 +190,8 @@ CarDesign rally() {
 }
 
 CarDesign pickup() {
-    CarDesign d{"Pickup", {0.18f, 0.74f, 0.58f}, {0.98f, 0.94f, 0.84f}, Paint::Chrome, 0.43f, 0.36f, 0.92f, 1.55f, -1.5f,
-                {0, 0.32f, 0}, {2.0f, 1.0f, 4.9f}, {0, 0.8f, 1.8f}, {}, {}};
+    CarDesign d{"Pickup", {0.18f, 0.74f, 0.58f}, {0.98f, 0.94f, 0.84f}, Paint::Chrome,   0.43f, 0.36f, 0.92f, 1.55f,
+                -1.5f,    {0, 0.32f, 0},         {2.0f, 1.0f, 4.9f},    {0, 0.8f, 1.8f}, {},    {}};
     d.parts = {
         {Shape::Box, Paint::Body, {0, 0.12f, 0}, {2.0f, 0.6f, 4.9f}},
         {Shape::Box, Paint::Body, {0, 0.57f, 1.85f}, {1.96f, 0.3f, 1.2f}},
@@ -239,8 +239,8 @@ CarDesign pickup() {
 }
 
 CarDesign sports() {
-    CarDesign d{"Sports", {0.72f, 0.3f, 0.96f}, {0.1f, 0.1f, 0.12f}, Paint::Trim, 0.33f, 0.32f, 0.93f, 1.4f, -1.35f,
-                {0, 0.14f, 0}, {1.98f, 0.7f, 4.4f}, {0, 0.4f, -1.4f}, {}, {}};
+    CarDesign d{"Sports", {0.72f, 0.3f, 0.96f}, {0.1f, 0.1f, 0.12f}, Paint::Trim,      0.33f, 0.32f, 0.93f, 1.4f,
+                -1.35f,   {0, 0.14f, 0},        {1.98f, 0.7f, 4.4f}, {0, 0.4f, -1.4f}, {},    {}};
     d.parts = {
         {Shape::Box, Paint::Body, {0, 0.0f, 0}, {1.98f, 0.42f, 4.4f}},
         {Shape::Box, Paint::Body, {0, 0.2f, 1.55f}, {1.9f, 0.14f, 1.4f}, {7, 0, 0}},
@@ -281,8 +281,8 @@ CarDesign sports() {
 }
 
 CarDesign kart() {
-    CarDesign d{"Kart", {1.0f, 0.55f, 0.1f}, {0.2f, 0.82f, 0.95f}, Paint::Accent, 0.26f, 0.3f, 0.62f, 0.78f, -0.78f,
-                {0, 0.06f, 0}, {1.2f, 0.45f, 2.2f}, {0, 0.3f, -0.9f}, {}, {}};
+    CarDesign d{"Kart", {1.0f, 0.55f, 0.1f}, {0.2f, 0.82f, 0.95f}, Paint::Accent,    0.26f, 0.3f, 0.62f, 0.78f,
+                -0.78f, {0, 0.06f, 0},       {1.2f, 0.45f, 2.2f},  {0, 0.3f, -0.9f}, {},    {}};
     d.parts = {
         {Shape::Box, Paint::Trim, {0, -0.12f, 0}, {1.0f, 0.08f, 2.0f}},
         {Shape::Box, Paint::Body, {0, -0.02f, 1.0f}, {0.72f, 0.2f, 0.62f}, {-8, 0, 0}},
@@ -327,15 +327,15 @@ const CarDesign& design(int index) {
 
 glm::vec4 colourOf(Paint p, const CarDesign& d) {
     switch (p) {
-        case Paint::Body: return {d.body, 1.0f};
-        case Paint::Accent: return {d.accent, 1.0f};
-        case Paint::Glass: return {kGlass, 1.0f};
-        case Paint::Trim: return {kTrim, 1.0f};
-        case Paint::Chrome: return {kChrome, 1.0f};
-        case Paint::White: return {0.97f, 0.97f, 0.97f, 1.0f};
-        case Paint::HeadLight: return {1.0f, 0.97f, 0.82f, 1.0f};
-        case Paint::TailLight: return {1.0f, 0.16f, 0.16f, 1.0f};
-        case Paint::Amber: return {1.0f, 0.78f, 0.25f, 1.0f};
+    case Paint::Body: return {d.body, 1.0f};
+    case Paint::Accent: return {d.accent, 1.0f};
+    case Paint::Glass: return {kGlass, 1.0f};
+    case Paint::Trim: return {kTrim, 1.0f};
+    case Paint::Chrome: return {kChrome, 1.0f};
+    case Paint::White: return {0.97f, 0.97f, 0.97f, 1.0f};
+    case Paint::HeadLight: return {1.0f, 0.97f, 0.82f, 1.0f};
+    case Paint::TailLight: return {1.0f, 0.16f, 0.16f, 1.0f};
+    case Paint::Amber: return {1.0f, 0.78f, 0.25f, 1.0f};
     }
     return glm::vec4(1.0f);
 }
@@ -471,13 +471,14 @@ core::GameObject& buildCar(core::Engine& e, int index, const HudLinks& hud, core
     dark->transparent = true;
     dark->unlit = true;
     dark->texture = IconPainter::shadow();
-    shadow.addComponent<render::MeshRenderer>(
-        render::Mesh::plane(d.colliderSize.x * 1.5f, d.colliderSize.z * 1.3f, 1), dark);
+    shadow.addComponent<render::MeshRenderer>(render::Mesh::plane(d.colliderSize.x * 1.5f, d.colliderSize.z * 1.3f, 1),
+                                              dark);
 
     auto tyres = wheelMesh(d);
     auto rubber = render::Material::create(glm::vec4(1.0f));
     const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
-    const glm::vec3 at[4] = {{d.track, 0, d.front}, {-d.track, 0, d.front}, {d.track, 0, d.rear}, {-d.track, 0, d.rear}};
+    const glm::vec3 at[4] = {
+        {d.track, 0, d.front}, {-d.track, 0, d.front}, {d.track, 0, d.rear}, {-d.track, 0, d.rear}};
     for (int w = 0; w < 4; ++w) {
         core::GameObject& wheel = e.createObject(names[w], &car);
         wheel.transform().setLocalPosition(at[w]);

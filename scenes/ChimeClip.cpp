@@ -57,7 +57,7 @@ std::vector<std::uint8_t> ChimeClip::wavBytes() {
 }
 
 std::shared_ptr<audio::AudioClip> ChimeClip::get() {
-    static const std::shared_ptr<audio::AudioClip> clip =
-        audio::AudioClip::fromBytes("Chime", std::make_shared<const std::vector<std::uint8_t>>(wavBytes()), audio::AudioClip::Format::Wav);
+    static const std::shared_ptr<audio::AudioClip> clip = audio::AudioClip::fromBytes(
+        "Chime", std::make_shared<const std::vector<std::uint8_t>>(wavBytes()), audio::AudioClip::Format::Wav);
     return clip;
 }

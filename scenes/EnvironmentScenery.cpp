@@ -54,7 +54,8 @@ std::shared_ptr<render::Mesh> groundPatch(const Look& l, float phase, int i0, in
     // The grid runs +x then +z, which seen from above is clockwise: each triangle turned.
     for (std::size_t j = 0; j + 1 < js.size(); ++j)
         for (std::size_t i = 0; i + 1 < is.size(); ++i)
-            indices.insert(indices.end(), {at(i, j), at(i + 1, j + 1), at(i + 1, j), at(i, j), at(i, j + 1), at(i + 1, j + 1)});
+            indices.insert(indices.end(),
+                           {at(i, j), at(i + 1, j + 1), at(i + 1, j), at(i, j), at(i, j + 1), at(i + 1, j + 1)});
     std::vector<glm::vec3> normals(positions.size(), glm::vec3(0, 1, 0));
     return render::Mesh::fromData(name, std::move(positions), std::move(indices), std::move(normals), {},
                                   std::move(colours));
@@ -74,7 +75,8 @@ void buildGround(core::Engine& engine, core::GameObject& parent, const Look& l, 
             const int j1 = std::min(nz, j0 + kChunkCells);
             const std::string name = l.environment + "-ground-" + std::to_string(i0) + "-" + std::to_string(j0);
             core::GameObject& chunk = engine.createObject("Chunk", &ground);
-            auto& renderer = chunk.addComponent<render::MeshRenderer>(groundPatch(l, phase, i0, i1, j0, j1, 1, name), material);
+            auto& renderer =
+                chunk.addComponent<render::MeshRenderer>(groundPatch(l, phase, i0, i1, j0, j1, 1, name), material);
             renderer.farMesh = groundPatch(l, phase, i0, i1, j0, j1, kChunkCells, name + "-far");
         }
     }
@@ -94,7 +96,8 @@ core::GameObject& buildEnvironmentScenery(core::Engine& engine, const std::strin
 
     auto& mood = root.addComponent<SceneryLook>();
     mood.day = {std::move(daySky), look.day.ambient, look.day.skyHorizon, look.day.light, look.day.lightIntensity};
-    mood.dusk = {std::move(duskSky), look.dusk.ambient, look.dusk.skyHorizon, look.dusk.light, look.dusk.lightIntensity};
+    mood.dusk = {std::move(duskSky), look.dusk.ambient, look.dusk.skyHorizon, look.dusk.light,
+                 look.dusk.lightIntensity};
     mood.fogDensity = look.fogDensity;
 
     std::uint32_t seed = 17;

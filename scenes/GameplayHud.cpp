@@ -56,7 +56,8 @@ ui::Text& readout(core::Engine& e, core::GameObject& column, const char* contain
 }
 
 // A target card: the target number first (the car script writes it), its caption under it.
-core::GameObject& target(core::Engine& e, core::GameObject& row, const char* name, const char* caption, glm::vec4 accent) {
+core::GameObject& target(core::Engine& e, core::GameObject& row, const char* name, const char* caption,
+                         glm::vec4 accent) {
     core::GameObject& card = UiKit::element(e, name, row, {0.5f, 0.5f}, {0, 0}, {250, 150});
     UiKit::image(card, glm::vec4(0.07f, 0.09f, 0.18f, 0.72f), 32);
     card.setActive(false);
@@ -149,7 +150,8 @@ HudLinks buildGameplayHud(core::Engine& e, core::GameObject& canvas, core::GameO
     links.checkObjective = target(e, targets, "Check_objective", "CHECKPOINTS", kCheckpoint);
 
     // Top-right: the minimap, and a row of small buttons under it.
-    core::GameObject& map = UiKit::element(e, "Minimap", play, {1, 0}, {-kMargin, kMargin}, {kMinimapSide, kMinimapSide});
+    core::GameObject& map =
+        UiKit::element(e, "Minimap", play, {1, 0}, {-kMargin, kMargin}, {kMinimapSide, kMinimapSide});
     links.minimap = *map.getComponent<ui::RectTransform>();
     const float rim = 14.0f;
     core::GameObject& ring = UiKit::fill(e, "Frame", map, -rim);
@@ -170,8 +172,8 @@ HudLinks buildGameplayHud(core::Engine& e, core::GameObject& canvas, core::GameO
     ui::Button& off = UiKit::button(e, "WeatherOff", play, {1, 0}, {-kMargin - 196.0f, row},
                                     {kSmallButton, kSmallButton}, kWeather, IconPainter::get(Icon::WeatherOff), "");
     bound(off, gm, "GameManager.weatheroff");
-    ui::Button& on = UiKit::button(e, "WeatherOn", play, {1, 0}, {-kMargin - 196.0f, row},
-                                   {kSmallButton, kSmallButton}, kWeather, IconPainter::get(Icon::Weather), "");
+    ui::Button& on = UiKit::button(e, "WeatherOn", play, {1, 0}, {-kMargin - 196.0f, row}, {kSmallButton, kSmallButton},
+                                   kWeather, IconPainter::get(Icon::Weather), "");
     bound(on, gm, "GameManager.weatheron");
     on.gameObject().setActive(false);
     links.weatherOff = off.gameObject();
@@ -209,7 +211,8 @@ HudLinks buildGameplayHud(core::Engine& e, core::GameObject& canvas, core::GameO
     // Bottom-right: the pedals.
     core::GameObject& pedals = UiKit::element(e, "Pedals", touch, {1, 1}, {-36, -36}, {404, 344});
     links.gasButton = UiKit::button(e, "gasButton", pedals, {1, 1}, {0, 0}, {190, 250}, kGas, nullptr, "GAS", 44);
-    links.brakeButton = UiKit::button(e, "brakeButton", pedals, {0, 1}, {0, 0}, {190, 170}, kBrake, nullptr, "BRAKE", 36);
+    links.brakeButton =
+        UiKit::button(e, "brakeButton", pedals, {0, 1}, {0, 0}, {190, 170}, kBrake, nullptr, "BRAKE", 36);
     links.handbrakeButton =
         UiKit::button(e, "handbrakeButton", pedals, {0, 1}, {0, -194}, {190, 96}, kHandbrake, nullptr, "HANDBRAKE", 25);
     auto& controls = touch.addComponent<OnScreenControls>();
@@ -224,7 +227,8 @@ HudLinks buildGameplayHud(core::Engine& e, core::GameObject& canvas, core::GameO
     ui::Text& speed = UiKit::text(number, "0", 68, kWhite, ui::Text::Align::Right);
     speed.wrap = false;
     core::GameObject& unit = UiKit::element(e, "Unit", gauge, {1.0f, 0.5f}, {-18, 12}, {78, 40});
-    UiKit::text(unit, "km/h", 26, glm::vec4(1.0f, 1.0f, 1.0f, 0.7f), ui::Text::Align::Left, UiKit::kRegular).wrap = false;
+    UiKit::text(unit, "km/h", 26, glm::vec4(1.0f, 1.0f, 1.0f, 0.7f), ui::Text::Align::Left, UiKit::kRegular).wrap =
+        false;
     gauge.addComponent<SpeedReadout>().value = speed;
     links.speed = speed;
     return links;

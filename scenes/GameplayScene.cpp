@@ -108,8 +108,8 @@ core::GameObject& buildTracks(core::Engine& e, const std::string& name, const Lo
     std::string error;
     loaded = TrackSet::load(TrackSet::fileFor(look.environment), &error);
     if (!loaded) {
-        core::Log::error(kTag, "the " + look.environment + " tracks could not be read, so that environment has none: " +
-                                   error);
+        core::Log::error(
+            kTag, "the " + look.environment + " tracks could not be read, so that environment has none: " + error);
         return holder;
     }
     for (const Track& t : loaded->tracks) {
@@ -142,15 +142,25 @@ void buildPanels(core::Engine& e, core::GameObject& canvas, core::GameObject& gm
 
     // Up to three targets, the coins earned and the total.
     constexpr int kResultRows = 5;
-    const PanelDesign complete{"Lvl_complete", "LEVEL COMPLETE", "", green, true,
-                               {{"NextButton", "NEXT", "GameManager.next", Icon::Next, green}, restart, home}, "",
+    const PanelDesign complete{"Lvl_complete",
+                               "LEVEL COMPLETE",
+                               "",
+                               green,
+                               true,
+                               {{"NextButton", "NEXT", "GameManager.next", Icon::Next, green}, restart, home},
+                               "",
                                kResultRows};
     // The reason replaces the subtitle when the panel shows.
-    const PanelDesign failed{"lvl_fail", "LEVEL FAILED", "So close!", coral, false, {restart, home},
-                             "Give it another go.", 0};
-    const PanelDesign paused{"lvl_pause", "PAUSED", "Take a breath \u2014 the track will wait.", blue, false,
+    const PanelDesign failed{"lvl_fail", "LEVEL FAILED",  "So close!",           coral,
+                             false,      {restart, home}, "Give it another go.", 0};
+    const PanelDesign paused{"lvl_pause",
+                             "PAUSED",
+                             "Take a breath \u2014 the track will wait.",
+                             blue,
+                             false,
                              {{"ResumeButton", "RESUME", "GameManager.lvl__resume", Icon::Play, green}, restart, home},
-                             "", 0};
+                             "",
+                             0};
     core::GameObject& completePanel = buildLevelPanel(e, canvas, complete, gm);
     core::GameObject& failedPanel = buildLevelPanel(e, canvas, failed, gm);
     manager.Lvl_complete = completePanel;

@@ -68,7 +68,8 @@ void statRow(core::Engine& e, core::GameObject& plate, const char* label, float 
     UiKit::text(name, label, 22, glm::vec4(1.0f, 1.0f, 1.0f, 0.8f), ui::Text::Align::Left).wrap = false;
     core::GameObject& track = UiKit::element(e, "Bar", name, {0.0f, 0.5f}, {146, 0}, {370, 16});
     UiKit::image(track, glm::vec4(1.0f, 1.0f, 1.0f, 0.18f), 8).raycastTarget = false;
-    core::GameObject& fill = UiKit::element(e, "Fill", track, {0.0f, 0.5f}, {0, 0}, {370.0f * std::clamp(value, 0.08f, 1.0f), 16});
+    core::GameObject& fill =
+        UiKit::element(e, "Fill", track, {0.0f, 0.5f}, {0, 0}, {370.0f * std::clamp(value, 0.08f, 1.0f), 16});
     UiKit::image(fill, colour, 8).raycastTarget = false;
 }
 
@@ -95,13 +96,15 @@ void carCard(core::Engine& e, core::GameObject& car, int index, const vehicle::V
     canvas.sortingOrder = 1;
     canvas.matchWidthOrHeight = 0.5f;
 
-    core::GameObject& plate = UiKit::element(e, "Plate", root, {0.0f, 1.0f}, {MenuKit::kMargin, -MenuKit::kMargin}, {600, 420});
+    core::GameObject& plate =
+        UiKit::element(e, "Plate", root, {0.0f, 1.0f}, {MenuKit::kMargin, -MenuKit::kMargin}, {600, 420});
     UiKit::image(plate, MenuKit::kGlass, 40).raycastTarget = false;
     const Showroom& s = kShowroom.at(static_cast<std::size_t>(index));
     core::GameObject& name = UiKit::element(e, "Name", plate, {0.0f, 0.0f}, {36, 24}, {530, 70});
     UiKit::text(name, s.name, 58, MenuKit::kWhite, ui::Text::Align::Left).wrap = false;
     core::GameObject& line = UiKit::element(e, "Line", plate, {0.0f, 0.0f}, {36, 94}, {530, 40});
-    UiKit::text(line, s.line, 26, glm::vec4(1.0f, 1.0f, 1.0f, 0.82f), ui::Text::Align::Left, UiKit::kRegular).wrap = false;
+    UiKit::text(line, s.line, 26, glm::vec4(1.0f, 1.0f, 1.0f, 0.82f), ui::Text::Align::Left, UiKit::kRegular).wrap =
+        false;
 
     const float power = tuning.mass > 0.0f ? tuning.engineForce / tuning.mass : 0.0f;
     statRow(e, plate, "SPEED", tuning.topSpeedKmh / 210.0f, 150, MenuKit::kBlue);
@@ -110,14 +113,16 @@ void carCard(core::Engine& e, core::GameObject& car, int index, const vehicle::V
 
     core::GameObject& slot = UiKit::element(e, "Slot", plate, {0.5f, 1.0f}, {0, -30}, {528, 84});
     if (index == 0) {
-        pill(e, "Free", slot, MenuKit::kGreen, Icon::Check, "FREE  \u00b7  READY TO DRIVE", MenuKit::kWhite).getComponent<ui::Image>()
+        pill(e, "Free", slot, MenuKit::kGreen, Icon::Check, "FREE  \u00b7  READY TO DRIVE", MenuKit::kWhite)
+            .getComponent<ui::Image>()
             ->raycastTarget = false;
         return;
     }
     // The pair: child 0 buys, child 1 says it is owned.
     core::GameObject& pair = UiKit::fill(e, "Unlock" + std::to_string(index), slot);
     const GUIManager::CarForSale& sale = GUIManager::kCarsForSale.at(static_cast<std::size_t>(index - 1));
-    core::GameObject& buy = pill(e, "Buy", pair, MenuKit::kGold, Icon::Coin, "BUY  " + std::to_string(sale.price), MenuKit::kInk);
+    core::GameObject& buy =
+        pill(e, "Buy", pair, MenuKit::kGold, Icon::Coin, "BUY  " + std::to_string(sale.price), MenuKit::kInk);
     buy.addComponent<ui::Button>().onClick.addBinding(g, "GUIManager.unlockcar", index);
     core::GameObject& owned = pill(e, "Owned", pair, MenuKit::kGreen, Icon::Check, "OWNED", MenuKit::kWhite);
     owned.getComponent<ui::Image>()->raycastTarget = false;
@@ -171,7 +176,8 @@ void buildGarageCanvas(core::Engine& e, const MenuPanels& panels, GUIManager& gu
     core::GameObject& shade = UiKit::element(e, "Shade", root, {0.0f, 0.0f}, {-560, -300}, {1800, 600});
     UiKit::image(shade, glm::vec4(0.05f, 0.05f, 0.2f, 0.45f), 0, MenuArt::glow()).raycastTarget = false;
 
-    ui::Button& back = MenuKit::roundButton(e, "BackButton", root, {0.0f, 0.0f}, {m, m}, 110, MenuKit::kGlass, Icon::ArrowLeft, "");
+    ui::Button& back =
+        MenuKit::roundButton(e, "BackButton", root, {0.0f, 0.0f}, {m, m}, 110, MenuKit::kGlass, Icon::ArrowLeft, "");
     back.onClick.addBinding(g, "GUIManager.backbutton");
     auto& levels = back.gameObject().addComponent<PlayedLevels>();
     levels.snow = panels.levels[0];
@@ -192,10 +198,11 @@ void buildGarageCanvas(core::Engine& e, const MenuPanels& panels, GUIManager& gu
     gui.scoreText1 = MenuKit::coinBadge(e, "CoinBadge", root, {1.0f, 0.0f}, {-m - 100.0f, m});
     UiKit::element(e, "RewardButtonSpot", root, {1.0f, 0.0f}, {-m - 100.0f, m + 100.0f}, {290, 84});
 
-    ui::Button& previous =
-        MenuKit::roundButton(e, "PreviousButton", root, {0.0f, 0.5f}, {m, -60}, 124, MenuKit::kGlass, Icon::ArrowLeft, "");
+    ui::Button& previous = MenuKit::roundButton(e, "PreviousButton", root, {0.0f, 0.5f}, {m, -60}, 124, MenuKit::kGlass,
+                                                Icon::ArrowLeft, "");
     previous.onClick.addBinding(g, "GUIManager.ShowPrevious");
-    ui::Button& next = MenuKit::roundButton(e, "NextButton", root, {1.0f, 0.5f}, {-m, -60}, 124, MenuKit::kGlass, Icon::ArrowRight, "");
+    ui::Button& next = MenuKit::roundButton(e, "NextButton", root, {1.0f, 0.5f}, {-m, -60}, 124, MenuKit::kGlass,
+                                            Icon::ArrowRight, "");
     next.onClick.addBinding(g, "GUIManager.ShowNext");
 
     // The level loads three seconds after START; the cover says so and keeps other taps off.
@@ -213,8 +220,8 @@ void buildGarageCanvas(core::Engine& e, const MenuPanels& panels, GUIManager& gu
     cover.addComponent<ChosenLevelLabel>().label = whatText;
     cover.setActive(false);
 
-    ui::Button& start = MenuKit::wideButton(e, "StartButton", root, {1.0f, 1.0f}, {-m, -m}, {360, 140}, MenuKit::kGreen, Icon::Play,
-                                            "START");
+    ui::Button& start = MenuKit::wideButton(e, "StartButton", root, {1.0f, 1.0f}, {-m, -m}, {360, 140}, MenuKit::kGreen,
+                                            Icon::Play, "START");
     start.onClick.addBinding(g, "GUIManager.playbutton");
     MenuKit::switches(start, {}, {&cover});
     // Drawn last, over the buttons.

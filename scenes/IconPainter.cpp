@@ -69,8 +69,8 @@ float triangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c, float r = 0.0
 }
 
 float cloud(glm::vec2 p) {
-    return std::min({circle(p, {-0.36f, -0.02f}, 0.3f), circle(p, {0.04f, -0.22f}, 0.4f), circle(p, {0.42f, 0.0f}, 0.28f),
-                     roundedBox(p, {0.03f, 0.14f}, {0.66f, 0.17f}, 0.17f)});
+    return std::min({circle(p, {-0.36f, -0.02f}, 0.3f), circle(p, {0.04f, -0.22f}, 0.4f),
+                     circle(p, {0.42f, 0.0f}, 0.28f), roundedBox(p, {0.03f, 0.14f}, {0.66f, 0.17f}, 0.17f)});
 }
 
 // Two arrows chasing each other round a rounded loop.
@@ -87,9 +87,11 @@ float loop(glm::vec2 p) {
 // Two crossing paths, each ending in an arrowhead on the right.
 float shuffle(glm::vec2 p) {
     const auto path = [](glm::vec2 q, float flip) {
-        const glm::vec2 a{-0.72f, -0.42f * flip}, b{-0.34f, -0.42f * flip}, c{0.18f, 0.42f * flip}, d{0.42f, 0.42f * flip};
+        const glm::vec2 a{-0.72f, -0.42f * flip}, b{-0.34f, -0.42f * flip}, c{0.18f, 0.42f * flip},
+            d{0.42f, 0.42f * flip};
         const float line = std::min({capsule(q, a, b, 0.085f), capsule(q, b, c, 0.085f), capsule(q, c, d, 0.085f)});
-        return std::min(line, triangle(q, {0.36f, 0.42f * flip - 0.24f}, {0.36f, 0.42f * flip + 0.24f}, {0.76f, 0.42f * flip}, 0.02f));
+        return std::min(line, triangle(q, {0.36f, 0.42f * flip - 0.24f}, {0.36f, 0.42f * flip + 0.24f},
+                                       {0.76f, 0.42f * flip}, 0.02f));
     };
     const float down = path(p, 1.0f);
     const float up = path(p, -1.0f);
@@ -105,7 +107,8 @@ float speaker(glm::vec2 p) {
 float waves(glm::vec2 p, int count) {
     float d = 1e9f;
     for (int i = 0; i < count; ++i)
-        d = std::min(d, arc(p, {-0.24f, 0.0f}, 0.32f + 0.22f * static_cast<float>(i), 0.0f, glm::radians(48.0f), 0.075f));
+        d = std::min(d,
+                     arc(p, {-0.24f, 0.0f}, 0.32f + 0.22f * static_cast<float>(i), 0.0f, glm::radians(48.0f), 0.075f));
     return d;
 }
 
@@ -115,7 +118,8 @@ float musicNote(glm::vec2 p) {
     const float stems = std::min(capsule(p, {-0.22f, 0.44f}, {-0.22f, -0.56f}, 0.065f),
                                  capsule(p, {0.64f, 0.32f}, {0.64f, -0.68f}, 0.065f));
     const float beam = std::min(triangle(p, {-0.28f, -0.5f}, {-0.28f, -0.74f}, {0.7f, -0.86f}, 0.0f),
-                                triangle(p, {-0.28f, -0.5f}, {0.7f, -0.86f}, {0.7f, -0.62f}, 0.0f)) - 0.02f;
+                                triangle(p, {-0.28f, -0.5f}, {0.7f, -0.86f}, {0.7f, -0.62f}, 0.0f)) -
+                       0.02f;
     return std::min({heads, stems, beam});
 }
 
@@ -137,7 +141,8 @@ float star(glm::vec2 p, float r, float rf) {
 }
 
 float checkMark(glm::vec2 p, float thickness) {
-    return std::min(capsule(p, {-0.5f, 0.02f}, {-0.16f, 0.36f}, thickness), capsule(p, {-0.16f, 0.36f}, {0.52f, -0.36f}, thickness));
+    return std::min(capsule(p, {-0.5f, 0.02f}, {-0.16f, 0.36f}, thickness),
+                    capsule(p, {-0.16f, 0.36f}, {0.52f, -0.36f}, thickness));
 }
 
 float hand(glm::vec2 p) {
@@ -169,194 +174,179 @@ float carTop(glm::vec2 p) {
 float shapeOf(IconPainter::Icon icon, glm::vec2 p) {
     using I = IconPainter::Icon;
     switch (icon) {
-        case I::Pause:
-            return std::min(roundedBox(p, {-0.3f, 0.0f}, {0.15f, 0.56f}, 0.08f), roundedBox(p, {0.3f, 0.0f}, {0.15f, 0.56f}, 0.08f));
-        case I::Play:
-            return triangle(p, {-0.36f, -0.56f}, {-0.36f, 0.56f}, {0.58f, 0.0f}, 0.06f);
-        case I::Next:
-            return std::min(triangle(p, {-0.56f, -0.5f}, {-0.56f, 0.5f}, {0.26f, 0.0f}, 0.06f),
-                            roundedBox(p, {0.44f, 0.0f}, {0.1f, 0.56f}, 0.06f));
-        case I::Restart: {
-            // A ring open at the top right, with an arrowhead on its upper end.
-            const float angle = std::atan2(p.y, p.x);
-            const float from = glm::radians(-92.0f);
-            const float to = glm::radians(-28.0f);
-            const float radius = 0.54f;
-            const float thickness = 0.13f;
-            float ring = std::abs(glm::length(p) - radius) - thickness;
-            if (angle > from && angle < to) {
-                const glm::vec2 a{std::cos(from) * radius, std::sin(from) * radius};
-                const glm::vec2 b{std::cos(to) * radius, std::sin(to) * radius};
-                ring = std::min(glm::length(p - a), glm::length(p - b)) - thickness;
-            }
-            return std::min(ring, triangle(p, {-0.05f, -0.88f}, {-0.05f, -0.2f}, {0.36f, -0.54f}, 0.03f));
+    case I::Pause:
+        return std::min(roundedBox(p, {-0.3f, 0.0f}, {0.15f, 0.56f}, 0.08f),
+                        roundedBox(p, {0.3f, 0.0f}, {0.15f, 0.56f}, 0.08f));
+    case I::Play: return triangle(p, {-0.36f, -0.56f}, {-0.36f, 0.56f}, {0.58f, 0.0f}, 0.06f);
+    case I::Next:
+        return std::min(triangle(p, {-0.56f, -0.5f}, {-0.56f, 0.5f}, {0.26f, 0.0f}, 0.06f),
+                        roundedBox(p, {0.44f, 0.0f}, {0.1f, 0.56f}, 0.06f));
+    case I::Restart: {
+        // A ring open at the top right, with an arrowhead on its upper end.
+        const float angle = std::atan2(p.y, p.x);
+        const float from = glm::radians(-92.0f);
+        const float to = glm::radians(-28.0f);
+        const float radius = 0.54f;
+        const float thickness = 0.13f;
+        float ring = std::abs(glm::length(p) - radius) - thickness;
+        if (angle > from && angle < to) {
+            const glm::vec2 a{std::cos(from) * radius, std::sin(from) * radius};
+            const glm::vec2 b{std::cos(to) * radius, std::sin(to) * radius};
+            ring = std::min(glm::length(p - a), glm::length(p - b)) - thickness;
         }
-        case I::Home: {
-            const float roof = triangle(p, {-0.78f, -0.02f}, {0.78f, -0.02f}, {0.0f, -0.74f}, 0.04f);
-            const float body = roundedBox(p, {0.0f, 0.36f}, {0.5f, 0.4f}, 0.06f);
-            const float door = roundedBox(p, {0.0f, 0.52f}, {0.14f, 0.26f}, 0.05f);
-            return std::max(std::min(roof, body), -door);
-        }
-        case I::Weather: {
-            float drops = 1e9f;
-            for (float x : {-0.32f, 0.06f, 0.44f}) drops = std::min(drops, capsule(p, {x, 0.5f}, {x - 0.1f, 0.76f}, 0.07f));
-            return std::min(cloud(p - glm::vec2(0.0f, -0.12f)), drops);
-        }
-        case I::WeatherOff: {
-            const float slash = capsule(p, {-0.7f, -0.72f}, {0.7f, 0.72f}, 0.08f);
-            const float gap = capsule(p, {-0.7f, -0.72f}, {0.7f, 0.72f}, 0.2f);
-            return std::min(std::max(cloud(p), -gap), slash);
-        }
-        case I::Steering: {
-            const float ring = std::abs(glm::length(p) - 0.64f) - 0.13f;
-            const float hub = circle(p, {0.0f, 0.04f}, 0.2f);
-            const float across = capsule(p, {-0.62f, 0.04f}, {0.62f, 0.04f}, 0.09f);
-            const float down = capsule(p, {0.0f, 0.04f}, {0.0f, 0.62f}, 0.09f);
-            return std::min({ring, hub, across, down});
-        }
-        case I::ArrowLeft:
-            return triangle(p, {0.42f, -0.62f}, {0.42f, 0.62f}, {-0.6f, 0.0f}, 0.08f);
-        case I::ArrowRight:
-            return triangle(p, {-0.42f, -0.62f}, {0.6f, 0.0f}, {-0.42f, 0.62f}, 0.08f);
-        case I::Tyre: {
-            const float r = glm::length(p);
-            float tyre = std::max(r - 0.86f, 0.5f - r);
-            // Tread: notches cut into the outer edge.
-            const float sector = glm::two_pi<float>() / 12.0f;
-            const float a = std::atan2(p.y, p.x);
-            const float local = a - sector * std::round(a / sector);
-            const glm::vec2 q{r * std::cos(local), r * std::sin(local)};
-            tyre = std::max(tyre, -roundedBox(q, {0.86f, 0.0f}, {0.12f, 0.07f}, 0.02f));
-            const float rim = std::max(r - 0.36f, 0.14f - r);
-            return std::min(tyre, rim);
-        }
-        case I::Flag:
-            return std::min(capsule(p, {-0.5f, -0.76f}, {-0.5f, 0.82f}, 0.07f),
-                            triangle(p, {-0.46f, -0.78f}, {-0.46f, 0.08f}, {0.7f, -0.36f}, 0.03f));
-        case I::Pin: {
-            const float head = circle(p, {0.0f, -0.22f}, 0.52f);
-            const float point = triangle(p, {-0.45f, 0.02f}, {0.45f, 0.02f}, {0.0f, 0.86f}, 0.02f);
-            return std::max(std::min(head, point), -circle(p, {0.0f, -0.22f}, 0.2f));
-        }
-        case I::Heart:
-            return std::min({circle(p, {-0.32f, -0.24f}, 0.38f), circle(p, {0.32f, -0.24f}, 0.38f),
-                             triangle(p, {-0.67f, -0.1f}, {0.67f, -0.1f}, {0.0f, 0.74f}, 0.03f)});
-        case I::Stop:
-            return roundedBox(p, {0.0f, 0.0f}, {0.48f, 0.48f}, 0.1f);
-        case I::Previous:
-            return shapeOf(I::Next, {-p.x, p.y});
-        case I::Loop:
-            return std::min(loop(p - glm::vec2(0.0f, -0.08f)), onDot(p));
-        case I::LoopOff:
-            return loop(p - glm::vec2(0.0f, -0.08f));
-        case I::Shuffle:
-            return std::min(shuffle(p - glm::vec2(0.0f, -0.08f)), onDot(p));
-        case I::ShuffleOff:
-            return shuffle(p - glm::vec2(0.0f, -0.08f));
-        case I::VolumeLoud:
-            return std::min(speaker(p), waves(p, 3));
-        case I::VolumeMedium:
-            return std::min(speaker(p), waves(p, 2));
-        case I::VolumeLow:
-            return std::min(speaker(p), waves(p, 1));
-        case I::VolumeMuted:
-            return std::min({speaker(p), capsule(p, {0.14f, -0.22f}, {0.58f, 0.22f}, 0.075f),
-                             capsule(p, {0.14f, 0.22f}, {0.58f, -0.22f}, 0.075f)});
-        case I::Loading:
-            return arc(p, {0.0f, 0.0f}, 0.58f, glm::radians(-135.0f), glm::radians(135.0f), 0.11f);
-        case I::Remove:
-            return std::min(capsule(p, {-0.42f, -0.42f}, {0.42f, 0.42f}, 0.1f), capsule(p, {-0.42f, 0.42f}, {0.42f, -0.42f}, 0.1f));
-        case I::MusicNote:
-            return musicNote(p);
-        case I::Music: {
-            const float head = ellipse(p, {-0.22f, 0.52f}, {0.28f, 0.2f}, glm::radians(-22.0f));
-            const float stem = capsule(p, {0.02f, 0.46f}, {0.02f, -0.72f}, 0.07f);
-            const float flag = std::min(capsule(p, {0.02f, -0.7f}, {0.4f, -0.38f}, 0.09f),
-                                        capsule(p, {0.4f, -0.38f}, {0.38f, -0.06f}, 0.07f));
-            return std::min({head, stem, flag});
-        }
-        case I::Folder: {
-            const float body = std::min(roundedBox(p, {0.0f, 0.1f}, {0.74f, 0.5f}, 0.1f),
-                                        roundedBox(p, {-0.38f, -0.4f}, {0.36f, 0.16f}, 0.08f));
-            const float plus = std::min(capsule(p, {-0.24f, 0.14f}, {0.24f, 0.14f}, 0.07f),
-                                        capsule(p, {0.0f, -0.1f}, {0.0f, 0.38f}, 0.07f));
-            return std::max(body, -plus);
-        }
-        case I::Plus:
-            return std::min(capsule(p, {-0.56f, 0.0f}, {0.56f, 0.0f}, 0.11f), capsule(p, {0.0f, -0.56f}, {0.0f, 0.56f}, 0.11f));
-        case I::Lock: {
-            const float body = roundedBox(p, {0.0f, 0.26f}, {0.58f, 0.44f}, 0.14f);
-            const float shackle = std::min(arc(p, {0.0f, -0.22f}, 0.34f, -glm::half_pi<float>(), glm::half_pi<float>(), 0.1f),
-                                           std::min(capsule(p, {-0.34f, -0.22f}, {-0.34f, -0.02f}, 0.1f),
-                                                    capsule(p, {0.34f, -0.22f}, {0.34f, -0.02f}, 0.1f)));
-            const float keyhole = std::min(circle(p, {0.0f, 0.18f}, 0.11f), capsule(p, {0.0f, 0.2f}, {0.0f, 0.42f}, 0.05f));
-            return std::min(std::max(body, -keyhole), shackle);
-        }
-        case I::Coin: {
-            const float disc = circle(p, {0.0f, 0.0f}, 0.86f);
-            const float groove = std::abs(glm::length(p) - 0.66f) - 0.045f;
-            return std::max(std::max(disc, -groove), -star(p - glm::vec2(0.0f, 0.03f), 0.42f, 0.5f));
-        }
-        case I::Star:
-            return star(p - glm::vec2(0.0f, 0.06f), 0.9f, 0.46f) - 0.02f;
-        case I::Share: {
-            const glm::vec2 a{0.46f, -0.52f}, b{-0.46f, 0.0f}, c{0.46f, 0.52f};
-            return std::min({circle(p, a, 0.24f), circle(p, b, 0.24f), circle(p, c, 0.24f), capsule(p, a, b, 0.075f),
-                             capsule(p, b, c, 0.075f)});
-        }
-        case I::Power:
-            return std::min(arc(p, {0.0f, 0.06f}, 0.6f, glm::half_pi<float>(), glm::radians(140.0f), 0.12f),
-                            capsule(p, {0.0f, -0.78f}, {0.0f, -0.14f}, 0.12f));
-        case I::Grid: {
-            float d = 1e9f;
-            for (float x : {-0.38f, 0.38f})
-                for (float y : {-0.38f, 0.38f}) d = std::min(d, roundedBox(p, {x, y}, {0.3f, 0.3f}, 0.1f));
-            return d;
-        }
-        case I::Pen: {
-            const float shaft = capsule(p, {0.54f, -0.54f}, {-0.3f, 0.3f}, 0.17f);
-            const float tip = triangle(p, {-0.44f, 0.18f}, {-0.18f, 0.44f}, {-0.7f, 0.7f}, 0.02f);
-            const float band = capsule(p, {0.32f, -0.56f}, {0.56f, -0.32f}, 0.04f);
-            return std::max(std::min(shaft, tip), -band);
-        }
-        case I::Shield: {
-            const float top = roundedBox(p, {0.0f, -0.34f}, {0.66f, 0.44f}, 0.12f);
-            const float point = triangle(p, {-0.66f, -0.1f}, {0.66f, -0.1f}, {0.0f, 0.86f}, 0.04f);
-            return std::max(std::min(top, point), -0.62f * checkMark((p - glm::vec2(0.02f, -0.1f)) / 0.62f, 0.15f));
-        }
-        case I::Check:
-            return checkMark(p, 0.14f);
-        case I::Trophy: {
-            const float cup = std::max(circle(p, {0.0f, -0.42f}, 0.56f), p.y - (-0.02f + 0.0f));
-            const float rim = roundedBox(p, {0.0f, -0.66f}, {0.56f, 0.08f}, 0.04f);
-            const float bowl = std::min(std::max(roundedBox(p, {0.0f, -0.4f}, {0.5f, 0.34f}, 0.2f), -p.y - 0.74f), cup);
-            const float handles = std::min(arc(p, {-0.5f, -0.42f}, 0.2f, glm::pi<float>(), glm::radians(80.0f), 0.07f),
-                                           arc(p, {0.5f, -0.42f}, 0.2f, 0.0f, glm::radians(80.0f), 0.07f));
-            const float stem = roundedBox(p, {0.0f, 0.22f}, {0.1f, 0.26f}, 0.02f);
-            const float foot = roundedBox(p, {0.0f, 0.62f}, {0.4f, 0.14f}, 0.06f);
-            return std::min({std::min(bowl, rim), handles, stem, foot});
-        }
-        case I::Podium: {
-            const float first = roundedBox(p, {0.0f, 0.12f}, {0.26f, 0.62f}, 0.06f);
-            const float second = roundedBox(p, {-0.56f, 0.34f}, {0.26f, 0.4f}, 0.06f);
-            const float third = roundedBox(p, {0.56f, 0.48f}, {0.26f, 0.26f}, 0.06f);
-            const float steps = std::min({first, second, third});
-            // A star above the top step, and a thin gap between the steps.
-            const float gaps = std::min(std::abs(p.x + 0.29f), std::abs(p.x - 0.29f)) - 0.03f;
-            return std::min(std::max(steps, -gaps), star(p - glm::vec2(0.0f, -0.7f), 0.26f, 0.46f));
-        }
-        case I::Hand:
-            return hand(p);
-        case I::Car:
-            return carSide(p);
-        case I::CarTop:
-            return carTop(p);
-        case I::SpeakerCone: {
-            const float r = glm::length(p);
-            const float rim = std::abs(r - 0.84f) - 0.1f;
-            const float fold = std::abs(r - 0.56f) - 0.045f;
-            return std::min({rim, fold, r - 0.26f});
-        }
+        return std::min(ring, triangle(p, {-0.05f, -0.88f}, {-0.05f, -0.2f}, {0.36f, -0.54f}, 0.03f));
+    }
+    case I::Home: {
+        const float roof = triangle(p, {-0.78f, -0.02f}, {0.78f, -0.02f}, {0.0f, -0.74f}, 0.04f);
+        const float body = roundedBox(p, {0.0f, 0.36f}, {0.5f, 0.4f}, 0.06f);
+        const float door = roundedBox(p, {0.0f, 0.52f}, {0.14f, 0.26f}, 0.05f);
+        return std::max(std::min(roof, body), -door);
+    }
+    case I::Weather: {
+        float drops = 1e9f;
+        for (float x : {-0.32f, 0.06f, 0.44f}) drops = std::min(drops, capsule(p, {x, 0.5f}, {x - 0.1f, 0.76f}, 0.07f));
+        return std::min(cloud(p - glm::vec2(0.0f, -0.12f)), drops);
+    }
+    case I::WeatherOff: {
+        const float slash = capsule(p, {-0.7f, -0.72f}, {0.7f, 0.72f}, 0.08f);
+        const float gap = capsule(p, {-0.7f, -0.72f}, {0.7f, 0.72f}, 0.2f);
+        return std::min(std::max(cloud(p), -gap), slash);
+    }
+    case I::Steering: {
+        const float ring = std::abs(glm::length(p) - 0.64f) - 0.13f;
+        const float hub = circle(p, {0.0f, 0.04f}, 0.2f);
+        const float across = capsule(p, {-0.62f, 0.04f}, {0.62f, 0.04f}, 0.09f);
+        const float down = capsule(p, {0.0f, 0.04f}, {0.0f, 0.62f}, 0.09f);
+        return std::min({ring, hub, across, down});
+    }
+    case I::ArrowLeft: return triangle(p, {0.42f, -0.62f}, {0.42f, 0.62f}, {-0.6f, 0.0f}, 0.08f);
+    case I::ArrowRight: return triangle(p, {-0.42f, -0.62f}, {0.6f, 0.0f}, {-0.42f, 0.62f}, 0.08f);
+    case I::Tyre: {
+        const float r = glm::length(p);
+        float tyre = std::max(r - 0.86f, 0.5f - r);
+        // Tread: notches cut into the outer edge.
+        const float sector = glm::two_pi<float>() / 12.0f;
+        const float a = std::atan2(p.y, p.x);
+        const float local = a - sector * std::round(a / sector);
+        const glm::vec2 q{r * std::cos(local), r * std::sin(local)};
+        tyre = std::max(tyre, -roundedBox(q, {0.86f, 0.0f}, {0.12f, 0.07f}, 0.02f));
+        const float rim = std::max(r - 0.36f, 0.14f - r);
+        return std::min(tyre, rim);
+    }
+    case I::Flag:
+        return std::min(capsule(p, {-0.5f, -0.76f}, {-0.5f, 0.82f}, 0.07f),
+                        triangle(p, {-0.46f, -0.78f}, {-0.46f, 0.08f}, {0.7f, -0.36f}, 0.03f));
+    case I::Pin: {
+        const float head = circle(p, {0.0f, -0.22f}, 0.52f);
+        const float point = triangle(p, {-0.45f, 0.02f}, {0.45f, 0.02f}, {0.0f, 0.86f}, 0.02f);
+        return std::max(std::min(head, point), -circle(p, {0.0f, -0.22f}, 0.2f));
+    }
+    case I::Heart:
+        return std::min({circle(p, {-0.32f, -0.24f}, 0.38f), circle(p, {0.32f, -0.24f}, 0.38f),
+                         triangle(p, {-0.67f, -0.1f}, {0.67f, -0.1f}, {0.0f, 0.74f}, 0.03f)});
+    case I::Stop: return roundedBox(p, {0.0f, 0.0f}, {0.48f, 0.48f}, 0.1f);
+    case I::Previous: return shapeOf(I::Next, {-p.x, p.y});
+    case I::Loop: return std::min(loop(p - glm::vec2(0.0f, -0.08f)), onDot(p));
+    case I::LoopOff: return loop(p - glm::vec2(0.0f, -0.08f));
+    case I::Shuffle: return std::min(shuffle(p - glm::vec2(0.0f, -0.08f)), onDot(p));
+    case I::ShuffleOff: return shuffle(p - glm::vec2(0.0f, -0.08f));
+    case I::VolumeLoud: return std::min(speaker(p), waves(p, 3));
+    case I::VolumeMedium: return std::min(speaker(p), waves(p, 2));
+    case I::VolumeLow: return std::min(speaker(p), waves(p, 1));
+    case I::VolumeMuted:
+        return std::min({speaker(p), capsule(p, {0.14f, -0.22f}, {0.58f, 0.22f}, 0.075f),
+                         capsule(p, {0.14f, 0.22f}, {0.58f, -0.22f}, 0.075f)});
+    case I::Loading: return arc(p, {0.0f, 0.0f}, 0.58f, glm::radians(-135.0f), glm::radians(135.0f), 0.11f);
+    case I::Remove:
+        return std::min(capsule(p, {-0.42f, -0.42f}, {0.42f, 0.42f}, 0.1f),
+                        capsule(p, {-0.42f, 0.42f}, {0.42f, -0.42f}, 0.1f));
+    case I::MusicNote: return musicNote(p);
+    case I::Music: {
+        const float head = ellipse(p, {-0.22f, 0.52f}, {0.28f, 0.2f}, glm::radians(-22.0f));
+        const float stem = capsule(p, {0.02f, 0.46f}, {0.02f, -0.72f}, 0.07f);
+        const float flag = std::min(capsule(p, {0.02f, -0.7f}, {0.4f, -0.38f}, 0.09f),
+                                    capsule(p, {0.4f, -0.38f}, {0.38f, -0.06f}, 0.07f));
+        return std::min({head, stem, flag});
+    }
+    case I::Folder: {
+        const float body = std::min(roundedBox(p, {0.0f, 0.1f}, {0.74f, 0.5f}, 0.1f),
+                                    roundedBox(p, {-0.38f, -0.4f}, {0.36f, 0.16f}, 0.08f));
+        const float plus = std::min(capsule(p, {-0.24f, 0.14f}, {0.24f, 0.14f}, 0.07f),
+                                    capsule(p, {0.0f, -0.1f}, {0.0f, 0.38f}, 0.07f));
+        return std::max(body, -plus);
+    }
+    case I::Plus:
+        return std::min(capsule(p, {-0.56f, 0.0f}, {0.56f, 0.0f}, 0.11f),
+                        capsule(p, {0.0f, -0.56f}, {0.0f, 0.56f}, 0.11f));
+    case I::Lock: {
+        const float body = roundedBox(p, {0.0f, 0.26f}, {0.58f, 0.44f}, 0.14f);
+        const float shackle =
+            std::min(arc(p, {0.0f, -0.22f}, 0.34f, -glm::half_pi<float>(), glm::half_pi<float>(), 0.1f),
+                     std::min(capsule(p, {-0.34f, -0.22f}, {-0.34f, -0.02f}, 0.1f),
+                              capsule(p, {0.34f, -0.22f}, {0.34f, -0.02f}, 0.1f)));
+        const float keyhole = std::min(circle(p, {0.0f, 0.18f}, 0.11f), capsule(p, {0.0f, 0.2f}, {0.0f, 0.42f}, 0.05f));
+        return std::min(std::max(body, -keyhole), shackle);
+    }
+    case I::Coin: {
+        const float disc = circle(p, {0.0f, 0.0f}, 0.86f);
+        const float groove = std::abs(glm::length(p) - 0.66f) - 0.045f;
+        return std::max(std::max(disc, -groove), -star(p - glm::vec2(0.0f, 0.03f), 0.42f, 0.5f));
+    }
+    case I::Star: return star(p - glm::vec2(0.0f, 0.06f), 0.9f, 0.46f) - 0.02f;
+    case I::Share: {
+        const glm::vec2 a{0.46f, -0.52f}, b{-0.46f, 0.0f}, c{0.46f, 0.52f};
+        return std::min({circle(p, a, 0.24f), circle(p, b, 0.24f), circle(p, c, 0.24f), capsule(p, a, b, 0.075f),
+                         capsule(p, b, c, 0.075f)});
+    }
+    case I::Power:
+        return std::min(arc(p, {0.0f, 0.06f}, 0.6f, glm::half_pi<float>(), glm::radians(140.0f), 0.12f),
+                        capsule(p, {0.0f, -0.78f}, {0.0f, -0.14f}, 0.12f));
+    case I::Grid: {
+        float d = 1e9f;
+        for (float x : {-0.38f, 0.38f})
+            for (float y : {-0.38f, 0.38f}) d = std::min(d, roundedBox(p, {x, y}, {0.3f, 0.3f}, 0.1f));
+        return d;
+    }
+    case I::Pen: {
+        const float shaft = capsule(p, {0.54f, -0.54f}, {-0.3f, 0.3f}, 0.17f);
+        const float tip = triangle(p, {-0.44f, 0.18f}, {-0.18f, 0.44f}, {-0.7f, 0.7f}, 0.02f);
+        const float band = capsule(p, {0.32f, -0.56f}, {0.56f, -0.32f}, 0.04f);
+        return std::max(std::min(shaft, tip), -band);
+    }
+    case I::Shield: {
+        const float top = roundedBox(p, {0.0f, -0.34f}, {0.66f, 0.44f}, 0.12f);
+        const float point = triangle(p, {-0.66f, -0.1f}, {0.66f, -0.1f}, {0.0f, 0.86f}, 0.04f);
+        return std::max(std::min(top, point), -0.62f * checkMark((p - glm::vec2(0.02f, -0.1f)) / 0.62f, 0.15f));
+    }
+    case I::Check: return checkMark(p, 0.14f);
+    case I::Trophy: {
+        const float cup = std::max(circle(p, {0.0f, -0.42f}, 0.56f), p.y - (-0.02f + 0.0f));
+        const float rim = roundedBox(p, {0.0f, -0.66f}, {0.56f, 0.08f}, 0.04f);
+        const float bowl = std::min(std::max(roundedBox(p, {0.0f, -0.4f}, {0.5f, 0.34f}, 0.2f), -p.y - 0.74f), cup);
+        const float handles = std::min(arc(p, {-0.5f, -0.42f}, 0.2f, glm::pi<float>(), glm::radians(80.0f), 0.07f),
+                                       arc(p, {0.5f, -0.42f}, 0.2f, 0.0f, glm::radians(80.0f), 0.07f));
+        const float stem = roundedBox(p, {0.0f, 0.22f}, {0.1f, 0.26f}, 0.02f);
+        const float foot = roundedBox(p, {0.0f, 0.62f}, {0.4f, 0.14f}, 0.06f);
+        return std::min({std::min(bowl, rim), handles, stem, foot});
+    }
+    case I::Podium: {
+        const float first = roundedBox(p, {0.0f, 0.12f}, {0.26f, 0.62f}, 0.06f);
+        const float second = roundedBox(p, {-0.56f, 0.34f}, {0.26f, 0.4f}, 0.06f);
+        const float third = roundedBox(p, {0.56f, 0.48f}, {0.26f, 0.26f}, 0.06f);
+        const float steps = std::min({first, second, third});
+        // A star above the top step, and a thin gap between the steps.
+        const float gaps = std::min(std::abs(p.x + 0.29f), std::abs(p.x - 0.29f)) - 0.03f;
+        return std::min(std::max(steps, -gaps), star(p - glm::vec2(0.0f, -0.7f), 0.26f, 0.46f));
+    }
+    case I::Hand: return hand(p);
+    case I::Car: return carSide(p);
+    case I::CarTop: return carTop(p);
+    case I::SpeakerCone: {
+        const float r = glm::length(p);
+        const float rim = std::abs(r - 0.84f) - 0.1f;
+        const float fold = std::abs(r - 0.56f) - 0.045f;
+        return std::min({rim, fold, r - 0.26f});
+    }
     }
     return 1.0f;
 }
@@ -381,7 +371,8 @@ float cover(float distance, float pixel) { return std::clamp(0.5f - distance / p
 std::shared_ptr<ui::Sprite> IconPainter::get(Icon icon) {
     const std::string name = "icon-" + std::to_string(static_cast<int>(icon));
     return ArtShelf::get(name, [icon, name] {
-        return paint(name, kIconSize, [icon](glm::vec2 p, float pixel) { return cover(shapeOf(icon, p), pixel) * strengthOf(icon); });
+        return paint(name, kIconSize,
+                     [icon](glm::vec2 p, float pixel) { return cover(shapeOf(icon, p), pixel) * strengthOf(icon); });
     });
 }
 
@@ -404,7 +395,8 @@ std::shared_ptr<ui::Sprite> IconPainter::shadow() {
                 const glm::vec2 p{(static_cast<float>(x) + 0.5f) / kSize * 2.0f - 1.0f,
                                   (static_cast<float>(y) + 0.5f) / kSize * 2.0f - 1.0f};
                 const float d = roundedBox(p, glm::vec2(0.0f), glm::vec2(0.62f), 0.4f);
-                rgba[static_cast<std::size_t>((y * kSize + x) * 4 + 3)] = byte(0.9f * (1.0f - glm::smoothstep(-0.25f, 0.35f, d)));
+                rgba[static_cast<std::size_t>((y * kSize + x) * 4 + 3)] =
+                    byte(0.9f * (1.0f - glm::smoothstep(-0.25f, 0.35f, d)));
             }
         }
         return ui::Sprite::fromPixels("shadow", kSize, kSize, std::move(rgba));
@@ -420,7 +412,8 @@ std::shared_ptr<ui::Sprite> IconPainter::emptyCover() {
         const float pixel = 2.0f / kSize;
         for (int y = 0; y < kSize; ++y) {
             for (int x = 0; x < kSize; ++x) {
-                const glm::vec2 p{(static_cast<float>(x) + 0.5f) * pixel - 1.0f, (static_cast<float>(y) + 0.5f) * pixel - 1.0f};
+                const glm::vec2 p{(static_cast<float>(x) + 0.5f) * pixel - 1.0f,
+                                  (static_cast<float>(y) + 0.5f) * pixel - 1.0f};
                 glm::vec3 c = glm::mix(from, to, std::clamp((p.x + p.y) * 0.25f + 0.5f, 0.0f, 1.0f));
                 // A faint disc behind the note, like a record.
                 c = glm::mix(c, glm::vec3(1.0f), 0.1f * cover(circle(p, {0.0f, 0.0f}, 0.72f), pixel));

@@ -20,7 +20,8 @@ constexpr float kRowWidth = 620.0f;
 constexpr float kRowSpacing = 8.0f;
 
 void resultRows(core::Engine& e, core::GameObject& card, float y, int count) {
-    core::GameObject& block = UiKit::element(e, "Results", card, {0.5f, 0.0f}, {0, y}, {kRowWidth, kPanelResultRow * static_cast<float>(count)});
+    core::GameObject& block = UiKit::element(e, "Results", card, {0.5f, 0.0f}, {0, y},
+                                             {kRowWidth, kPanelResultRow * static_cast<float>(count)});
     block.addComponent<StackLayout>().spacing = kRowSpacing;
     const glm::vec4 soft{0.35f, 0.38f, 0.5f, 1.0f};
     const glm::vec4 ink{0.12f, 0.14f, 0.24f, 1.0f};
@@ -37,7 +38,8 @@ void resultRows(core::Engine& e, core::GameObject& card, float y, int count) {
 
 }  // namespace
 
-core::GameObject& buildLevelPanel(core::Engine& e, core::GameObject& canvas, const PanelDesign& d, core::GameObject& gm) {
+core::GameObject& buildLevelPanel(core::Engine& e, core::GameObject& canvas, const PanelDesign& d,
+                                  core::GameObject& gm) {
     core::GameObject& panel = UiKit::fill(e, d.name, canvas);
     // The dimmed game behind takes the taps, so nothing under the panel reacts.
     UiKit::image(panel, glm::vec4(0.03f, 0.05f, 0.13f, 0.38f));
@@ -53,7 +55,8 @@ core::GameObject& buildLevelPanel(core::Engine& e, core::GameObject& canvas, con
     core::GameObject& band = UiKit::element(e, "Band", cardObject, {0.5f, 0.0f}, {0, 0}, {card.x, kBand});
     UiKit::image(band, d.accent, 56);
     // Squares off the band's lower corners where it meets the card.
-    core::GameObject& foot = UiKit::element(e, "BandFoot", cardObject, {0.5f, 0.0f}, {0, kBand * 0.5f}, {card.x, kBand * 0.5f});
+    core::GameObject& foot =
+        UiKit::element(e, "BandFoot", cardObject, {0.5f, 0.0f}, {0, kBand * 0.5f}, {card.x, kBand * 0.5f});
     UiKit::image(foot, d.accent);
     core::GameObject& title = UiKit::element(e, "Title", cardObject, {0.5f, 0.0f}, {0, 0}, {card.x - 40.0f, kBand});
     UiKit::text(title, d.title, 70, glm::vec4(1.0f)).wrap = false;
@@ -65,8 +68,10 @@ core::GameObject& buildLevelPanel(core::Engine& e, core::GameObject& canvas, con
         y += 110.0f;
     }
     if (!d.subtitle.empty()) {
-        core::GameObject& line = UiKit::element(e, "Subtitle", cardObject, {0.5f, 0.0f}, {0, y}, {card.x - 80.0f, kSubtitle});
-        UiKit::text(line, d.subtitle, 36, glm::vec4(0.25f, 0.28f, 0.4f, 1.0f), ui::Text::Align::Center, UiKit::kRegular);
+        core::GameObject& line =
+            UiKit::element(e, "Subtitle", cardObject, {0.5f, 0.0f}, {0, y}, {card.x - 80.0f, kSubtitle});
+        UiKit::text(line, d.subtitle, 36, glm::vec4(0.25f, 0.28f, 0.4f, 1.0f), ui::Text::Align::Center,
+                    UiKit::kRegular);
         y += kSubtitle;
     }
     if (!d.note.empty()) {
@@ -81,8 +86,8 @@ core::GameObject& buildLevelPanel(core::Engine& e, core::GameObject& canvas, con
     for (std::size_t i = 0; i < d.actions.size(); ++i) {
         const PanelDesign::Action& a = d.actions[i];
         const float x = -total * 0.5f + kButton.x * 0.5f + static_cast<float>(i) * (kButton.x + kGap);
-        ui::Button& b = UiKit::button(e, a.name, cardObject, {0.5f, 1.0f}, {x, -44}, kButton, a.colour, IconPainter::get(a.icon),
-                                      a.label, 32);
+        ui::Button& b = UiKit::button(e, a.name, cardObject, {0.5f, 1.0f}, {x, -44}, kButton, a.colour,
+                                      IconPainter::get(a.icon), a.label, 32);
         b.onClick.addBinding(gm, a.operation);
     }
     return panel;

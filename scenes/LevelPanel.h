@@ -15,7 +15,7 @@ class GameObject;
 // One of the screens that cover the level: complete, failed, paused.
 struct PanelDesign {
     struct Action {
-        std::string name;       // the button object's name
+        std::string name;  // the button object's name
         std::string label;
         std::string operation;  // "GameManager.next"
         IconPainter::Icon icon;

@@ -55,19 +55,20 @@ glm::vec4 accentOf(int look) {
 }
 
 void backButton(core::Engine& e, core::GameObject& panel, core::GameObject* to) {
-    ui::Button& back = MenuKit::roundButton(e, "BackButton", panel, {0.0f, 0.0f}, {MenuKit::kMargin, MenuKit::kMargin}, 110,
-                                            MenuKit::kGlass, Icon::ArrowLeft, "");
+    ui::Button& back = MenuKit::roundButton(e, "BackButton", panel, {0.0f, 0.0f}, {MenuKit::kMargin, MenuKit::kMargin},
+                                            110, MenuKit::kGlass, Icon::ArrowLeft, "");
     MenuKit::switches(back, {&panel}, {to});
 }
 
 void worldCard(core::Engine& e, core::GameObject& row, int look, const MenuPanels& panels) {
     const WorldText w = worldAt(look);
     const glm::vec4 accent = accentOf(look);
-    ui::Button& card = UiKit::button(e, std::string(w.title) + "Card", row, {0.0f, 0.0f}, {0, 0}, {kCardWidth, kCardHeight},
-                                     MenuKit::kWhite, nullptr, "");
+    ui::Button& card = UiKit::button(e, std::string(w.title) + "Card", row, {0.0f, 0.0f}, {0, 0},
+                                     {kCardWidth, kCardHeight}, MenuKit::kWhite, nullptr, "");
     card.gameObject().getComponent<ui::Image>()->cornerRadius = 44.0f;
     core::GameObject& o = card.gameObject();
-    core::GameObject& art = UiKit::element(e, "Art", o, {0.5f, 0.0f}, {0, 18}, {kCardWidth - 36.0f, (kCardWidth - 36.0f) * 7.0f / 8.0f});
+    core::GameObject& art =
+        UiKit::element(e, "Art", o, {0.5f, 0.0f}, {0, 18}, {kCardWidth - 36.0f, (kCardWidth - 36.0f) * 7.0f / 8.0f});
     UiKit::image(art, MenuKit::kWhite, 30, MenuArt::world(look)).raycastTarget = false;
     core::GameObject& title = UiKit::element(e, "Name", o, {0.5f, 0.0f}, {0, 386}, {kCardWidth - 40.0f, 70});
     UiKit::text(title, w.title, 56, MenuKit::kInk).wrap = false;
@@ -97,9 +98,11 @@ void worldCard(core::Engine& e, core::GameObject& row, int look, const MenuPanel
 
 // One entry: a slot holding the level's button, which carries the number, the lock and the
 // completed star.
-void levelEntry(core::Engine& e, core::GameObject& grid, int look, int level, core::GameObject& gui, core::GameObject& list) {
+void levelEntry(core::Engine& e, core::GameObject& grid, int look, int level, core::GameObject& gui,
+                core::GameObject& list) {
     const WorldText w = worldAt(look);
-    core::GameObject& slot = UiKit::element(e, "Level" + std::to_string(level), grid, {0.0f, 0.0f}, {0, 0}, {kTile, kTile});
+    core::GameObject& slot =
+        UiKit::element(e, "Level" + std::to_string(level), grid, {0.0f, 0.0f}, {0, 0}, {kTile, kTile});
     core::GameObject& holder = UiKit::fill(e, "Button", slot);
     UiKit::image(holder, accentOf(look), 46);
     auto& button = holder.addComponent<ui::Button>();
@@ -134,8 +137,8 @@ void levelEntry(core::Engine& e, core::GameObject& grid, int look, int level, co
 void buildWorldChoice(core::Engine& e, const MenuPanels& panels) {
     core::GameObject& panel = *panels.worlds;
     core::GameObject& art = UiKit::fill(e, "Art", panel);
-    MenuKit::backdrop(e, panel, art, MenuKit::kDuskTop, MenuKit::kDuskBottom, {0.62f, 0.42f, 0.74f}, {0.42f, 0.28f, 0.62f},
-                      {0.24f, 0.17f, 0.42f});
+    MenuKit::backdrop(e, panel, art, MenuKit::kDuskTop, MenuKit::kDuskBottom, {0.62f, 0.42f, 0.74f},
+                      {0.42f, 0.28f, 0.62f}, {0.24f, 0.17f, 0.42f});
     MenuKit::header(e, panel, "CHOOSE A WORLD", "Three worlds, ten tracks each");
     backButton(e, panel, panels.main);
     // Side by side on a wide window, one above the other on a phone held upright.
@@ -150,7 +153,8 @@ void buildWorldChoice(core::Engine& e, const MenuPanels& panels) {
 }
 
 void buildLevelLists(core::Engine& e, const MenuPanels& panels, GUIManager& gui) {
-    core::Ref<core::GameObject>* containers[LookTable::kCount] = {&gui.level_snowbtn, &gui.level_junglebtn, &gui.level_desertbtn};
+    core::Ref<core::GameObject>* containers[LookTable::kCount] = {&gui.level_snowbtn, &gui.level_junglebtn,
+                                                                  &gui.level_desertbtn};
     for (int look = 0; look < LookTable::kCount; ++look) {
         core::GameObject& panel = *panels.levels.at(static_cast<std::size_t>(look));
         const Look& l = LookTable::get(look);
@@ -167,7 +171,8 @@ void buildLevelLists(core::Engine& e, const MenuPanels& panels, GUIManager& gui)
         tiles.wideColumns = 5;
         tiles.tallColumns = 2;
         grid.addComponent<ShrinkToFit>().margin = {40.0f, 250.0f};
-        for (int level = 1; level <= GUIManager::kLevelCount; ++level) levelEntry(e, grid, look, level, *panels.gui, panel);
+        for (int level = 1; level <= GUIManager::kLevelCount; ++level)
+            levelEntry(e, grid, look, level, *panels.gui, panel);
         *containers[look] = grid;
     }
 }

@@ -19,8 +19,8 @@ using Icon = IconPainter::Icon;
 // The name, big, over a soft shadow, and the line under it.
 void buildTitle(core::Engine& e, core::GameObject& panel) {
     core::GameObject& title = UiKit::fill(e, "Title", panel);
-    MenuKit::backdrop(e, panel, title, MenuKit::kDuskTop, MenuKit::kDuskBottom, {0.62f, 0.42f, 0.74f}, {0.42f, 0.28f, 0.62f},
-                      {0.24f, 0.17f, 0.42f});
+    MenuKit::backdrop(e, panel, title, MenuKit::kDuskTop, MenuKit::kDuskBottom, {0.62f, 0.42f, 0.74f},
+                      {0.42f, 0.28f, 0.62f}, {0.24f, 0.17f, 0.42f});
     // A fixed share of the way down, so a tall window spreads the title and the buttons apart.
     core::GameObject& logo = UiKit::element(e, "Logo", title, {0.5f, 0.22f}, {0, 0}, {1060, 230});
     logo.addComponent<ShrinkToFit>().margin = {40.0f, 40.0f};
@@ -39,16 +39,22 @@ ui::Button& boundTo(ui::Button& button, core::GameObject& gui, const char* opera
 
 // A speech bubble over the tutorial button, its arrow bobbing down at it.
 void buildHint(core::Engine& e, core::GameObject& panel) {
-    core::GameObject& hint = UiKit::element(e, "TutorialHint", panel, {0.0f, 1.0f}, {MenuKit::kMargin, -186}, {560, 118});
+    core::GameObject& hint =
+        UiKit::element(e, "TutorialHint", panel, {0.0f, 1.0f}, {MenuKit::kMargin, -186}, {560, 118});
     UiKit::image(hint, MenuKit::kWhite, 34).raycastTarget = false;
     core::GameObject& text = UiKit::element(e, "Text", hint, {0.5f, 0.5f}, {0, 0}, {500, 100});
-    UiKit::text(text, "Watch the quick tutorial to unlock the menu", 30, MenuKit::kInk, ui::Text::Align::Center, UiKit::kBold);
+    UiKit::text(text, "Watch the quick tutorial to unlock the menu", 30, MenuKit::kInk, ui::Text::Align::Center,
+                UiKit::kBold);
     core::GameObject& arrow = UiKit::element(e, "Arrow", hint, {0.0f, 1.0f}, {150, 34}, {70, 70});
     arrow.getComponent<ui::RectTransform>()->pivot = {0.5f, 0.5f};
     arrow.transform().setLocalEulerAngles({0.0f, 0.0f, 90.0f});
     UiKit::image(arrow, MenuKit::kWhite, 0, IconPainter::get(Icon::ArrowLeft)).raycastTarget = false;
     auto& bob = hint.addComponent<ui::Animator>();
-    bob.addClip({"Bob", 1.2f, true, {}, {{"Arrow", ui::Animator::Property::PositionY, {{0.0f, 22.0f}, {0.6f, 36.0f}, {1.2f, 22.0f}}}}});
+    bob.addClip({"Bob",
+                 1.2f,
+                 true,
+                 {},
+                 {{"Arrow", ui::Animator::Property::PositionY, {{0.0f, 22.0f}, {0.6f, 36.0f}, {1.2f, 22.0f}}}}});
     hint.setActive(false);
 }
 
@@ -60,12 +66,12 @@ void buildMainMenuPanel(core::Engine& e, const MenuPanels& panels, GUIManager& g
     buildTitle(e, panel);
 
     const float m = MenuKit::kMargin;
-    boundTo(MenuKit::wideButton(e, "TutorialButton", panel, {0.0f, 1.0f}, {m, -m}, {430, 124}, MenuKit::kOrange, Icon::Hand,
-                             "HOW TO DRIFT"),
-         g, "GUIManager.Tutorial");
+    boundTo(MenuKit::wideButton(e, "TutorialButton", panel, {0.0f, 1.0f}, {m, -m}, {430, 124}, MenuKit::kOrange,
+                                Icon::Hand, "HOW TO DRIFT"),
+            g, "GUIManager.Tutorial");
 
-    ui::Button& play =
-        MenuKit::wideButton(e, "PlayButton", panel, {0.5f, 0.5f}, {0, 70}, {580, 176}, MenuKit::kGreen, Icon::Play, "PLAY");
+    ui::Button& play = MenuKit::wideButton(e, "PlayButton", panel, {0.5f, 0.5f}, {0, 70}, {580, 176}, MenuKit::kGreen,
+                                           Icon::Play, "PLAY");
     MenuKit::switches(play, {panels.main}, {panels.worlds});
 
     struct Round {
@@ -89,11 +95,12 @@ void buildMainMenuPanel(core::Engine& e, const MenuPanels& panels, GUIManager& g
     MenuKit::switches(*made[2], {}, {panels.moreGames});
     boundTo(*made[3], g, "GUIManager.share_more", 3);
 
-    ui::Button& privacy =
-        MenuKit::roundButton(e, "PrivacyButton", panel, {1.0f, 1.0f}, {-m - 132.0f, -m - 30.0f}, 100, MenuKit::kGlass, Icon::Shield, "PRIVACY");
+    ui::Button& privacy = MenuKit::roundButton(e, "PrivacyButton", panel, {1.0f, 1.0f}, {-m - 132.0f, -m - 30.0f}, 100,
+                                               MenuKit::kGlass, Icon::Shield, "PRIVACY");
     MenuKit::switches(privacy, {}, {panels.privacy});
-    boundTo(MenuKit::roundButton(e, "QuitButton", panel, {1.0f, 1.0f}, {-m, -m - 30.0f}, 100, MenuKit::kCoral, Icon::Power, "QUIT"), g,
-         "GUIManager.Quitgame");
+    boundTo(MenuKit::roundButton(e, "QuitButton", panel, {1.0f, 1.0f}, {-m, -m - 30.0f}, 100, MenuKit::kCoral,
+                                 Icon::Power, "QUIT"),
+            g, "GUIManager.Quitgame");
 
     buildHint(e, panel);
     gui.scoreText = MenuKit::coinBadge(e, "CoinBadge", panel, {0.0f, 0.0f}, {m, m});

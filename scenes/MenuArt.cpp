@@ -48,10 +48,13 @@ float peak(glm::vec2 p, glm::vec2 base, float half, float h) {
     return (std::abs(p.x - base.x) - edge) * h / std::sqrt(h * h + half * half);
 }
 
-glm::vec3 over(glm::vec3 below, glm::vec3 colour, float alpha) { return glm::mix(below, colour, std::clamp(alpha, 0.0f, 1.0f)); }
+glm::vec3 over(glm::vec3 below, glm::vec3 colour, float alpha) {
+    return glm::mix(below, colour, std::clamp(alpha, 0.0f, 1.0f));
+}
 
 float hillLine(float x, float base, float amplitude, float frequency, float phase) {
-    return base + amplitude * (0.6f * std::sin(x * frequency + phase) + 0.4f * std::sin(x * frequency * 2.3f + phase * 1.7f));
+    return base +
+           amplitude * (0.6f * std::sin(x * frequency + phase) + 0.4f * std::sin(x * frequency * 2.3f + phase * 1.7f));
 }
 
 glm::vec3 pine(glm::vec3 c, glm::vec2 p, glm::vec2 base, float s, const Look& look) {
@@ -73,17 +76,21 @@ glm::vec3 palm(glm::vec3 c, glm::vec2 p, glm::vec2 base, float s, const Look& lo
     for (int i = 0; i < 5; ++i) {
         const float a = glm::radians(-170.0f + 40.0f * static_cast<float>(i));
         const glm::vec2 tip = top + glm::vec2(std::cos(a), std::sin(a) * 0.55f + 0.35f) * 30.0f * s;
-        c = over(c, look.leaves, cover(segment(p, top, tip) - 6.0f * s * (1.0f - 0.6f * glm::length(p - top) / (30.0f * s))));
+        c = over(c, look.leaves,
+                 cover(segment(p, top, tip) - 6.0f * s * (1.0f - 0.6f * glm::length(p - top) / (30.0f * s))));
     }
     return over(c, look.highlight, cover(glm::length(p - top - glm::vec2(0.0f, 4.0f * s)) - 4.0f * s));
 }
 
 glm::vec3 saguaro(glm::vec3 c, glm::vec2 p, glm::vec2 base, float s, const Look& look) {
     float d = segment(p, base, base + glm::vec2(0.0f, -52.0f * s)) - 7.0f * s;
-    d = std::min(d, segment(p, base + glm::vec2(0.0f, -22.0f * s), base + glm::vec2(-15.0f * s, -22.0f * s)) - 5.0f * s);
-    d = std::min(d, segment(p, base + glm::vec2(-15.0f * s, -22.0f * s), base + glm::vec2(-15.0f * s, -38.0f * s)) - 5.0f * s);
+    d = std::min(d,
+                 segment(p, base + glm::vec2(0.0f, -22.0f * s), base + glm::vec2(-15.0f * s, -22.0f * s)) - 5.0f * s);
+    d = std::min(
+        d, segment(p, base + glm::vec2(-15.0f * s, -22.0f * s), base + glm::vec2(-15.0f * s, -38.0f * s)) - 5.0f * s);
     d = std::min(d, segment(p, base + glm::vec2(0.0f, -30.0f * s), base + glm::vec2(14.0f * s, -30.0f * s)) - 5.0f * s);
-    d = std::min(d, segment(p, base + glm::vec2(14.0f * s, -30.0f * s), base + glm::vec2(14.0f * s, -44.0f * s)) - 5.0f * s);
+    d = std::min(
+        d, segment(p, base + glm::vec2(14.0f * s, -30.0f * s), base + glm::vec2(14.0f * s, -44.0f * s)) - 5.0f * s);
     return over(c, look.leaves, cover(d));
 }
 
@@ -98,10 +105,12 @@ glm::vec3 worldPixel(glm::vec2 p, glm::vec2 size, const Look& look, int index) {
     // Far away: peaks, hills or mesas.
     float far = 1e9f;
     if (index == LookTable::kSnow) {
-        far = std::min({peak(p, {size.x * 0.22f, horizon + 4.0f}, 150.0f, 140.0f), peak(p, {size.x * 0.55f, horizon + 4.0f}, 130.0f, 110.0f),
+        far = std::min({peak(p, {size.x * 0.22f, horizon + 4.0f}, 150.0f, 140.0f),
+                        peak(p, {size.x * 0.55f, horizon + 4.0f}, 130.0f, 110.0f),
                         peak(p, {size.x * 0.86f, horizon + 4.0f}, 140.0f, 128.0f)});
         c = over(c, look.far * 0.92f, cover(far));
-        const float caps = std::min({peak(p, {size.x * 0.22f, horizon - 86.0f}, 58.0f, 54.0f), peak(p, {size.x * 0.55f, horizon - 66.0f}, 52.0f, 44.0f),
+        const float caps = std::min({peak(p, {size.x * 0.22f, horizon - 86.0f}, 58.0f, 54.0f),
+                                     peak(p, {size.x * 0.55f, horizon - 66.0f}, 52.0f, 44.0f),
                                      peak(p, {size.x * 0.86f, horizon - 78.0f}, 55.0f, 50.0f)});
         c = over(c, glm::vec3(1.0f), cover(caps));
     } else if (index == LookTable::kJungle) {
@@ -118,7 +127,8 @@ glm::vec3 worldPixel(glm::vec2 p, glm::vec2 size, const Look& look, int index) {
     // The ground with a few darker patches, then the road winding to the horizon.
     if (p.y > horizon) {
         const float t = (p.y - horizon) / (size.y - horizon);
-        c = glm::mix(look.ground, look.groundPatch, 0.35f + 0.25f * std::sin(p.x * 0.02f + t * 9.0f) * std::sin(t * 13.0f));
+        c = glm::mix(look.ground, look.groundPatch,
+                     0.35f + 0.25f * std::sin(p.x * 0.02f + t * 9.0f) * std::sin(t * 13.0f));
         const float centre = size.x * 0.5f + std::sin(t * 3.2f + 0.4f) * size.x * 0.16f * (1.0f - t * 0.6f);
         const float half = 3.0f + t * size.x * 0.24f;
         const float across = std::abs(p.x - centre);
@@ -132,11 +142,13 @@ glm::vec3 worldPixel(glm::vec2 p, glm::vec2 size, const Look& look, int index) {
     struct Spot {
         float x, y, scale;
     };
-    const std::array<Spot, 5> spots{{{0.1f, 0.95f, 1.5f}, {0.9f, 0.9f, 1.35f}, {0.26f, 0.7f, 0.85f}, {0.8f, 0.66f, 0.7f}, {0.62f, 0.6f, 0.5f}}};
+    const std::array<Spot, 5> spots{
+        {{0.1f, 0.95f, 1.5f}, {0.9f, 0.9f, 1.35f}, {0.26f, 0.7f, 0.85f}, {0.8f, 0.66f, 0.7f}, {0.62f, 0.6f, 0.5f}}};
     for (const Spot& s : spots) {
         const glm::vec2 base{s.x * size.x, s.y * size.y};
         // Every plant fits this box; most pixels are outside all of them.
-        if (std::abs(p.x - base.x) > 48.0f * s.scale || p.y > base.y + 8.0f * s.scale || p.y < base.y - 96.0f * s.scale) continue;
+        if (std::abs(p.x - base.x) > 48.0f * s.scale || p.y > base.y + 8.0f * s.scale || p.y < base.y - 96.0f * s.scale)
+            continue;
         if (index == LookTable::kSnow) c = pine(c, p, base, s.scale, look);
         if (index == LookTable::kJungle) c = palm(c, p, base, s.scale, look);
         if (index == LookTable::kDesert) c = saguaro(c, p, base, s.scale, look);
@@ -151,13 +163,14 @@ std::shared_ptr<ui::Sprite> MenuArt::gradient(glm::vec3 top, glm::vec3 bottom) {
         // Short: it is always stretched, so it is drawn magnified with no mipmaps to make, and a
         // linear ramp reads the same from 256 rows as from more.
         constexpr int kRows = 256;
-        return paint("menu gradient", 4, kRows, [=](glm::vec2 p) { return glm::vec4(glm::mix(top, bottom, p.y / float(kRows)), 1.0f); });
+        return paint("menu gradient", 4, kRows,
+                     [=](glm::vec2 p) { return glm::vec4(glm::mix(top, bottom, p.y / float(kRows)), 1.0f); });
     });
 }
 
 std::shared_ptr<ui::Sprite> MenuArt::hills(glm::vec3 back, glm::vec3 middle, glm::vec3 front, bool withRoad) {
-    const std::string key =
-        ArtShelf::keyOf("hills", {back.r, back.g, back.b, middle.r, middle.g, middle.b, front.r, front.g, front.b, withRoad ? 1.0f : 0.0f});
+    const std::string key = ArtShelf::keyOf("hills", {back.r, back.g, back.b, middle.r, middle.g, middle.b, front.r,
+                                                      front.g, front.b, withRoad ? 1.0f : 0.0f});
     return ArtShelf::get(key, [=] {
         return paint("menu hills", 1536, 384, [=](glm::vec2 p) {
             glm::vec4 c{0.0f};
@@ -174,7 +187,10 @@ std::shared_ptr<ui::Sprite> MenuArt::hills(glm::vec3 back, glm::vec3 middle, glm
             const float road = std::abs(p.y - (crest + 26.0f)) - 11.0f;
             c = glm::vec4(glm::mix(glm::vec3(c), glm::vec3(0.2f, 0.2f, 0.3f), cover(road) * c.a), c.a);
             const bool dash = std::fmod(p.x, 60.0f) < 30.0f;
-            if (dash) c = glm::vec4(glm::mix(glm::vec3(c), glm::vec3(1.0f, 0.92f, 0.6f), cover(std::abs(p.y - (crest + 26.0f)) - 1.5f) * c.a), c.a);
+            if (dash)
+                c = glm::vec4(glm::mix(glm::vec3(c), glm::vec3(1.0f, 0.92f, 0.6f),
+                                       cover(std::abs(p.y - (crest + 26.0f)) - 1.5f) * c.a),
+                              c.a);
             return c;
         });
     });
@@ -185,38 +201,45 @@ std::shared_ptr<ui::Sprite> MenuArt::world(int look) {
     const Look& l = LookTable::get(index);
     return ArtShelf::get("world-" + l.environment, [&l, index] {
         const glm::vec2 size{512.0f, 448.0f};
-        return paint("world " + l.environment, 512, 448, [&](glm::vec2 p) { return glm::vec4(worldPixel(p, size, l, index), 1.0f); });
+        return paint("world " + l.environment, 512, 448,
+                     [&](glm::vec2 p) { return glm::vec4(worldPixel(p, size, l, index), 1.0f); });
     });
 }
 
 std::shared_ptr<ui::Sprite> MenuArt::tutorialTrack() {
     return ArtShelf::get("tutorial-track", [] {
         const glm::vec2 centre = kTrackSize * 0.5f;
-        return paint("tutorial track", static_cast<int>(kTrackSize.x), static_cast<int>(kTrackSize.y), [=](glm::vec2 px) {
-            const glm::vec2 p = px - centre;
-            const float patch = roundedBox(px, centre, centre - glm::vec2(2.0f), 48.0f);
-            glm::vec3 c = glm::mix(glm::vec3(0.42f, 0.78f, 0.45f), glm::vec3(0.34f, 0.68f, 0.4f),
-                                   0.5f + 0.5f * std::sin(px.x * 0.05f) * std::sin(px.y * 0.04f));
-            const float fromLine = segment(p, {-kTrackStraight, 0.0f}, {kTrackStraight, 0.0f}) - kTrackRadius;
-            const float road = std::abs(fromLine) - 32.0f;
-            c = over(c, glm::vec3(0.36f, 0.38f, 0.48f), cover(road));
-            c = over(c, glm::vec3(1.0f), cover(std::abs(std::abs(fromLine) - 28.0f) - 2.0f));
-            // Kerbs on the bends, dashes on the straights, a chequered line at the start.
-            if (std::abs(p.x) > kTrackStraight) {
-                const float a = std::atan2(p.y, p.x - std::copysign(kTrackStraight, p.x));
-                const bool red = std::fmod(std::abs(a) * 8.0f, 2.0f) < 1.0f;
-                c = over(c, red ? glm::vec3(0.95f, 0.33f, 0.33f) : glm::vec3(1.0f), cover(std::abs(fromLine + 38.0f) - 5.0f));
-            } else if (std::fmod(p.x + 400.0f, 40.0f) < 20.0f) {
-                c = over(c, glm::vec3(1.0f, 0.92f, 0.55f), cover(std::abs(fromLine) - 2.0f));
-            }
-            if (std::abs(p.x + 110.0f) < 9.0f && p.y > kTrackRadius - 30.0f && p.y < kTrackRadius + 30.0f) {
-                const bool dark = (static_cast<int>(std::floor((p.x + 119.0f) / 6.0f)) + static_cast<int>(std::floor(p.y / 6.0f))) % 2 == 0;
-                c = over(c, dark ? glm::vec3(0.15f) : glm::vec3(1.0f), cover(road));
-            }
-            // Bushes in the infield.
-            for (float x : {-90.0f, 0.0f, 90.0f}) c = over(c, glm::vec3(0.2f, 0.52f, 0.3f), cover(glm::length(p - glm::vec2(x, 0.0f)) - 16.0f));
-            return glm::vec4(c, cover(patch));
-        });
+        return paint(
+            "tutorial track", static_cast<int>(kTrackSize.x), static_cast<int>(kTrackSize.y), [=](glm::vec2 px) {
+                const glm::vec2 p = px - centre;
+                const float patch = roundedBox(px, centre, centre - glm::vec2(2.0f), 48.0f);
+                glm::vec3 c = glm::mix(glm::vec3(0.42f, 0.78f, 0.45f), glm::vec3(0.34f, 0.68f, 0.4f),
+                                       0.5f + 0.5f * std::sin(px.x * 0.05f) * std::sin(px.y * 0.04f));
+                const float fromLine = segment(p, {-kTrackStraight, 0.0f}, {kTrackStraight, 0.0f}) - kTrackRadius;
+                const float road = std::abs(fromLine) - 32.0f;
+                c = over(c, glm::vec3(0.36f, 0.38f, 0.48f), cover(road));
+                c = over(c, glm::vec3(1.0f), cover(std::abs(std::abs(fromLine) - 28.0f) - 2.0f));
+                // Kerbs on the bends, dashes on the straights, a chequered line at the start.
+                if (std::abs(p.x) > kTrackStraight) {
+                    const float a = std::atan2(p.y, p.x - std::copysign(kTrackStraight, p.x));
+                    const bool red = std::fmod(std::abs(a) * 8.0f, 2.0f) < 1.0f;
+                    c = over(c, red ? glm::vec3(0.95f, 0.33f, 0.33f) : glm::vec3(1.0f),
+                             cover(std::abs(fromLine + 38.0f) - 5.0f));
+                } else if (std::fmod(p.x + 400.0f, 40.0f) < 20.0f) {
+                    c = over(c, glm::vec3(1.0f, 0.92f, 0.55f), cover(std::abs(fromLine) - 2.0f));
+                }
+                if (std::abs(p.x + 110.0f) < 9.0f && p.y > kTrackRadius - 30.0f && p.y < kTrackRadius + 30.0f) {
+                    const bool dark = (static_cast<int>(std::floor((p.x + 119.0f) / 6.0f)) +
+                                       static_cast<int>(std::floor(p.y / 6.0f))) %
+                                          2 ==
+                                      0;
+                    c = over(c, dark ? glm::vec3(0.15f) : glm::vec3(1.0f), cover(road));
+                }
+                // Bushes in the infield.
+                for (float x : {-90.0f, 0.0f, 90.0f})
+                    c = over(c, glm::vec3(0.2f, 0.52f, 0.3f), cover(glm::length(p - glm::vec2(x, 0.0f)) - 16.0f));
+                return glm::vec4(c, cover(patch));
+            });
     });
 }
 
@@ -228,4 +251,3 @@ std::shared_ptr<ui::Sprite> MenuArt::glow() {
         });
     });
 }
-

@@ -92,8 +92,8 @@ std::vector<ui::Animator::Track> lapTracks(const std::string& path) {
     return {{path, Property::PositionX, xs}, {path, Property::PositionY, ys}, {path, Property::RotationZ, turns}};
 }
 
-core::GameObject& pad(core::Engine& e, core::GameObject& parent, const char* name, glm::vec2 at, glm::vec2 size, glm::vec4 colour,
-                      const std::string& label, Icon icon, bool withIcon) {
+core::GameObject& pad(core::Engine& e, core::GameObject& parent, const char* name, glm::vec2 at, glm::vec2 size,
+                      glm::vec4 colour, const std::string& label, Icon icon, bool withIcon) {
     core::GameObject& o = UiKit::element(e, name, parent, {0.0f, 0.0f}, at, size);
     UiKit::image(o, colour, std::min(size.x, size.y) * 0.28f).raycastTarget = false;
     if (withIcon) {
@@ -122,11 +122,11 @@ void buildPrivacyNotice(core::Engine& e, const MenuPanels& panels, GUIManager& g
                 "is played to show ads and to make the game better. Our privacy policy explains what is collected "
                 "and how to opt out.",
                 31, MenuKit::kSoftInk, ui::Text::Align::Center, UiKit::kRegular);
-    ui::Button& policy = MenuKit::wideButton(e, "PolicyButton", card, {0.5f, 1.0f}, {-230, -44}, {420, 120}, MenuKit::kBlue,
-                                             Icon::Shield, "READ POLICY");
+    ui::Button& policy = MenuKit::wideButton(e, "PolicyButton", card, {0.5f, 1.0f}, {-230, -44}, {420, 120},
+                                             MenuKit::kBlue, Icon::Shield, "READ POLICY");
     policy.onClick.addBinding(*panels.gui, "GUIManager.openads", std::string(kPolicyLink));
-    ui::Button& accept = MenuKit::wideButton(e, "AcceptButton", card, {0.5f, 1.0f}, {230, -44}, {420, 120}, MenuKit::kGreen,
-                                             Icon::Check, "ACCEPT");
+    ui::Button& accept = MenuKit::wideButton(e, "AcceptButton", card, {0.5f, 1.0f}, {230, -44}, {420, 120},
+                                             MenuKit::kGreen, Icon::Check, "ACCEPT");
     accept.onClick.addBinding(*panels.gui, "GUIManager.privacy");
     gui.privacypolicy = panel;
 }
@@ -153,7 +153,8 @@ void buildTutorial(core::Engine& e, const MenuPanels& panels, GUIManager& gui) {
 
     core::GameObject& captions = UiKit::element(e, "Captions", card, {0.5f, 1.0f}, {0, -60}, {1120, 70});
     const char* steps[] = {"Hold GAS to pick up speed", "Steer into the bend and pull the HANDBRAKE",
-                           "Steer to hold the slide: drifting scores points", "Reach the drift target to finish the level!"};
+                           "Steer to hold the slide: drifting scores points",
+                           "Reach the drift target to finish the level!"};
     for (int i = 0; i < 4; ++i) {
         core::GameObject& line = UiKit::fill(e, "Step" + std::to_string(i + 1), captions);
         UiKit::text(line, steps[i], 36, MenuKit::kInk).wrap = false;
@@ -177,10 +178,24 @@ void buildTutorial(core::Engine& e, const MenuPanels& panels, GUIManager& gui) {
     }
     // The fingertip goes gas, handbrake, arrows, gas, pressing each as it arrives.
     const std::string h = "Card/Controls/Hand";
-    clip.tracks.push_back({h, Property::PositionX, {{0.0f, 343}, {step * 0.8f, 343}, {step * 1.1f, 118}, {step * 1.9f, 118},
-                                                    {step * 2.1f, 180}, {step * 2.9f, 180}, {step * 3.1f, 343}}});
-    clip.tracks.push_back({h, Property::PositionY, {{0.0f, 195}, {step * 0.8f, 195}, {step * 1.1f, 148}, {step * 1.9f, 148},
-                                                    {step * 2.1f, 278}, {step * 2.9f, 278}, {step * 3.1f, 195}}});
+    clip.tracks.push_back({h,
+                           Property::PositionX,
+                           {{0.0f, 343},
+                            {step * 0.8f, 343},
+                            {step * 1.1f, 118},
+                            {step * 1.9f, 118},
+                            {step * 2.1f, 180},
+                            {step * 2.9f, 180},
+                            {step * 3.1f, 343}}});
+    clip.tracks.push_back({h,
+                           Property::PositionY,
+                           {{0.0f, 195},
+                            {step * 0.8f, 195},
+                            {step * 1.1f, 148},
+                            {step * 1.9f, 148},
+                            {step * 2.1f, 278},
+                            {step * 2.9f, 278},
+                            {step * 3.1f, 195}}});
     std::vector<glm::vec2> press;
     for (int i = 0; i < 4; ++i) {
         const float at = step * (static_cast<float>(i) + 0.25f);
@@ -197,7 +212,8 @@ void buildMoreGames(core::Engine& e, const MenuPanels& panels) {
     core::GameObject& card = MenuKit::modalCard(e, panel, {1220, 720});
     cardTitle(e, card, "MORE GAMES", 36);
     core::GameObject& line = UiKit::element(e, "Line", card, {0.5f, 0.0f}, {0, 118}, {1000, 44});
-    UiKit::text(line, "More from the people who made Kestrova", 30, MenuKit::kSoftInk, ui::Text::Align::Center, UiKit::kRegular)
+    UiKit::text(line, "More from the people who made Kestrova", 30, MenuKit::kSoftInk, ui::Text::Align::Center,
+                UiKit::kRegular)
         .wrap = false;
 
     struct Game {
@@ -218,9 +234,10 @@ void buildMoreGames(core::Engine& e, const MenuPanels& panels) {
         core::GameObject& name = UiKit::element(e, "Name", tile.gameObject(), {0.5f, 1.0f}, {0, 52}, {260, 40});
         UiKit::text(name, games[i].name, 28, MenuKit::kInk).wrap = false;
     }
-    ui::Button& all = MenuKit::wideButton(e, "AllGamesButton", card, {0.5f, 1.0f}, {0, -44}, {520, 120}, MenuKit::kPurple,
-                                          Icon::Grid, "ALL OUR GAMES");
+    ui::Button& all = MenuKit::wideButton(e, "AllGamesButton", card, {0.5f, 1.0f}, {0, -44}, {520, 120},
+                                          MenuKit::kPurple, Icon::Grid, "ALL OUR GAMES");
     all.onClick.addBinding(*panels.gui, "GUIManager.share_more", 1);
-    ui::Button& close = MenuKit::roundButton(e, "CloseButton", card, {1.0f, 0.0f}, {-24, 24}, 84, MenuKit::kCoral, Icon::Remove, "");
+    ui::Button& close =
+        MenuKit::roundButton(e, "CloseButton", card, {1.0f, 0.0f}, {-24, 24}, 84, MenuKit::kCoral, Icon::Remove, "");
     MenuKit::switches(close, {&panel}, {});
 }

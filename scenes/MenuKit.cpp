@@ -13,8 +13,8 @@
 
 #include <algorithm>
 
-void MenuKit::backdrop(core::Engine& e, core::GameObject& panel, core::GameObject& holder, glm::vec3 top, glm::vec3 bottom,
-                       glm::vec3 back, glm::vec3 middle, glm::vec3 front, bool road) {
+void MenuKit::backdrop(core::Engine& e, core::GameObject& panel, core::GameObject& holder, glm::vec3 top,
+                       glm::vec3 bottom, glm::vec3 back, glm::vec3 middle, glm::vec3 front, bool road) {
     UiKit::image(panel, kWhite, 0, MenuArt::gradient(top, bottom));
     core::GameObject& sky = holder;
     core::GameObject& glow = UiKit::element(e, "Glow", sky, {0.5f, 0.5f}, {0, 40}, {1500, 1500});
@@ -33,7 +33,8 @@ void MenuKit::header(core::Engine& e, core::GameObject& panel, const std::string
     core::GameObject& heading = UiKit::element(e, "Title", header, {0.5f, 0.0f}, {0, 0}, {1000, 110});
     UiKit::text(heading, title, 84, kWhite).wrap = false;
     core::GameObject& sub = UiKit::element(e, "Subtitle", header, {0.5f, 0.0f}, {0, 104}, {1000, 50});
-    UiKit::text(sub, line, 34, glm::vec4(1.0f, 1.0f, 1.0f, 0.85f), ui::Text::Align::Center, UiKit::kRegular).wrap = false;
+    UiKit::text(sub, line, 34, glm::vec4(1.0f, 1.0f, 1.0f, 0.85f), ui::Text::Align::Center, UiKit::kRegular).wrap =
+        false;
 }
 
 ui::Button& MenuKit::wideButton(core::Engine& e, const std::string& name, core::GameObject& parent, glm::vec2 anchor,
@@ -48,10 +49,12 @@ ui::Button& MenuKit::wideButton(core::Engine& e, const std::string& name, core::
     core::GameObject& glyph = UiKit::element(e, "Icon", badge, {0.5f, 0.5f}, {0, 0}, glm::vec2(badgeSide * 0.58f));
     UiKit::image(glyph, kWhite, 0, IconPainter::get(icon)).raycastTarget = false;
     const float textLeft = badgeSide + 28.0f;
-    core::GameObject& text = UiKit::element(e, "Label", o, {0.0f, 0.5f}, {textLeft, 0}, {size.x - textLeft - 24.0f, size.y});
+    core::GameObject& text =
+        UiKit::element(e, "Label", o, {0.0f, 0.5f}, {textLeft, 0}, {size.x - textLeft - 24.0f, size.y});
     // Bold runs about a tenth wider than the regular face the estimate is made for.
     const float perPoint = std::max(dialogs::TextFit::width(label, 1.0f) * 1.12f, 0.01f);
-    UiKit::text(text, label, std::min({size.y * 0.4f, 72.0f, (size.x - textLeft - 24.0f) / perPoint}), kWhite).wrap = false;
+    UiKit::text(text, label, std::min({size.y * 0.4f, 72.0f, (size.x - textLeft - 24.0f) / perPoint}), kWhite).wrap =
+        false;
     return button;
 }
 

@@ -39,8 +39,8 @@ public:
     // A full-window picture behind a panel: the gradient on the panel itself (which then takes
     // the taps, so nothing under it reacts), and a glow and rolling hills along the bottom (a
     // road on the front range) under `holder`, which fills the panel.
-    static void backdrop(core::Engine& e, core::GameObject& panel, core::GameObject& holder, glm::vec3 top, glm::vec3 bottom,
-                         glm::vec3 back, glm::vec3 middle, glm::vec3 front, bool road = true);
+    static void backdrop(core::Engine& e, core::GameObject& panel, core::GameObject& holder, glm::vec3 top,
+                         glm::vec3 bottom, glm::vec3 back, glm::vec3 middle, glm::vec3 front, bool road = true);
     // A big title with a soft shadow, and a line under it, centred at the top.
     static void header(core::Engine& e, core::GameObject& panel, const std::string& title, const std::string& line);
     // A wide rounded button: a round badge with the icon at its left, the label beside it.

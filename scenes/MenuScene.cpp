@@ -100,8 +100,8 @@ void buildMenuScene(core::Engine& e, core::Scene& /*scene*/) {
                      &shell(e, "LevelsDesert", canvasObject, false)};
     panels.landing = &shell(e, "ReturnToLevels", canvasObject, false);
     // Over every panel, under the modal cards.
-    core::GameObject& musicSpot =
-        UiKit::element(e, "MusicButtonSpot", canvasObject, {1.0f, 0.0f}, {-MenuKit::kMargin, MenuKit::kMargin}, {84, 84});
+    core::GameObject& musicSpot = UiKit::element(e, "MusicButtonSpot", canvasObject, {1.0f, 0.0f},
+                                                 {-MenuKit::kMargin, MenuKit::kMargin}, {84, 84});
     panels.moreGames = &shell(e, "MoreGamesPanel", canvasObject, false);
     panels.tutorial = &shell(e, "TutorialPanel", canvasObject, false);
     panels.privacy = &shell(e, "PrivacyPanel", canvasObject, false);

@@ -20,11 +20,11 @@ void buildServiceButtons(core::Engine& e, core::GameObject& main, core::GameObje
     // Over the privacy and quit buttons, in the same column.
     core::GameObject& bar = UiKit::element(e, "ServicesBar", main, {1.0f, 1.0f}, {-m, -m - 190.0f}, {232, 140});
     bar.getComponent<ui::RectTransform>()->pivot = {1.0f, 1.0f};
-    ui::Button& achievements =
-        MenuKit::roundButton(e, "AchievementsButton", bar, {0.0f, 1.0f}, {0, -30}, 100, MenuKit::kGold, Icon::Trophy, "AWARDS");
+    ui::Button& achievements = MenuKit::roundButton(e, "AchievementsButton", bar, {0.0f, 1.0f}, {0, -30}, 100,
+                                                    MenuKit::kGold, Icon::Trophy, "AWARDS");
     achievements.onClick.addBinding(services, "playServicesScript.showAchievement");
-    ui::Button& leaderboard =
-        MenuKit::roundButton(e, "LeaderboardButton", bar, {1.0f, 1.0f}, {0, -30}, 100, MenuKit::kBlue, Icon::Podium, "RANKS");
+    ui::Button& leaderboard = MenuKit::roundButton(e, "LeaderboardButton", bar, {1.0f, 1.0f}, {0, -30}, 100,
+                                                   MenuKit::kBlue, Icon::Podium, "RANKS");
     leaderboard.onClick.addBinding(services, "playServicesScript.showLeaderboard");
 }
 
@@ -37,8 +37,8 @@ void buildMenuServices(core::Engine& e, const MenuPanels& panels, GUIManager& gu
     NativeAdPanel::build(e, *panels.main);
 
     if (core::GameObject* spot = panels.garage->findChild("GarageCanvas/RewardButtonSpot")) {
-        ui::Button& reward =
-            MenuKit::wideButton(e, "RewardButton", *spot, {0.0f, 0.0f}, {0, 0}, {290, 84}, MenuKit::kGold, Icon::Play, "+300 COINS");
+        ui::Button& reward = MenuKit::wideButton(e, "RewardButton", *spot, {0.0f, 0.0f}, {0, 0}, {290, 84},
+                                                 MenuKit::kGold, Icon::Play, "+300 COINS");
         reward.onClick.addBinding(gui.gameObject(), "GUIManager.RewardedVideo");
         gui.showRewardedVideo = [&e] { AdsManager::ShowFor(e); };
     }

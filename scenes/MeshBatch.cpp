@@ -56,14 +56,10 @@ const render::Mesh& unit(MeshBatch::Shape shape, MeshBatch::Detail detail) {
                             unitCone(6)};
     const Set& s = detail == MeshBatch::Detail::Coarse ? coarse : fine;
     switch (shape) {
-        case MeshBatch::Shape::Cone:
-            return *s.cone;
-        case MeshBatch::Shape::Cylinder:
-            return *s.cylinder;
-        case MeshBatch::Shape::Sphere:
-            return *s.sphere;
-        case MeshBatch::Shape::Box:
-            break;
+    case MeshBatch::Shape::Cone: return *s.cone;
+    case MeshBatch::Shape::Cylinder: return *s.cylinder;
+    case MeshBatch::Shape::Sphere: return *s.sphere;
+    case MeshBatch::Shape::Box: break;
     }
     return *s.box;
 }
@@ -71,8 +67,8 @@ const render::Mesh& unit(MeshBatch::Shape shape, MeshBatch::Detail detail) {
 }  // namespace
 
 void MeshBatch::add(Shape shape, glm::vec3 centre, glm::vec3 size, glm::vec4 colour, glm::quat rotation) {
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), centre) * glm::mat4_cast(rotation) *
-                            glm::scale(glm::mat4(1.0f), size);
+    const glm::mat4 local =
+        glm::translate(glm::mat4(1.0f), centre) * glm::mat4_cast(rotation) * glm::scale(glm::mat4(1.0f), size);
     add(unit(shape, detail_), local, colour);
 }
 

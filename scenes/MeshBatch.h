@@ -24,7 +24,8 @@ public:
     explicit MeshBatch(Detail detail = Detail::Fine) : detail_(detail) {}
 
     // size: the part's full extent along its own x, y, z (a cylinder stands along y).
-    void add(Shape shape, glm::vec3 centre, glm::vec3 size, glm::vec4 colour, glm::quat rotation = glm::quat(1, 0, 0, 0));
+    void add(Shape shape, glm::vec3 centre, glm::vec3 size, glm::vec4 colour,
+             glm::quat rotation = glm::quat(1, 0, 0, 0));
     // Any mesh under any transform, painted one colour.
     void add(const render::Mesh& mesh, const glm::mat4& transform, glm::vec4 colour);
     // The next parts are placed inside this frame (an object's position, heading and scale).

@@ -70,7 +70,8 @@ ui::Button& MusicObject::panelButton(core::Engine& engine, core::GameObject& spo
     button.gameObject().addComponent<MusicPlayerCanvas>();
     // The open panel lets this button's taps through, so it closes the panel as it opened
     // it, and keeps its card clear of it.
-    if (MusicManager* manager = engine.findObjectOfType<MusicManager>(true); manager && manager->gameObject().childCount() > 0) {
+    if (MusicManager* manager = engine.findObjectOfType<MusicManager>(true);
+        manager && manager->gameObject().childCount() > 0) {
         core::GameObject& panel = manager->gameObject().child(0);
         if (auto* through = panel.getComponent<ui::TapThrough>()) through->open(button.gameObject());
         if (auto* fit = panel.getComponent<ui::CanvasFit>()) {

@@ -71,8 +71,8 @@ core::GameObject& centred(core::Engine& e, const std::string& name, core::GameOb
 }
 
 // A round button with a white icon; `face` is the icon's image, which the player swaps.
-ui::Button& roundButton(core::Engine& e, const std::string& name, core::GameObject& parent, glm::vec2 centre, float side,
-                        glm::vec4 colour, Icon icon, core::GameObject& musicObject, const char* operation,
+ui::Button& roundButton(core::Engine& e, const std::string& name, core::GameObject& parent, glm::vec2 centre,
+                        float side, glm::vec4 colour, Icon icon, core::GameObject& musicObject, const char* operation,
                         ui::Image** face = nullptr) {
     core::GameObject& o = centred(e, name, parent, {0.5f, 0.5f}, centre, {side, side});
     UiKit::image(o, colour, side * 0.5f);
@@ -118,9 +118,9 @@ Bar bar(core::Engine& e, const std::string& name, core::GameObject& parent, glm:
     return b;
 }
 
-ui::Text& label(core::Engine& e, const std::string& name, core::GameObject& parent, glm::vec2 anchor, glm::vec2 position,
-                glm::vec2 size, const std::string& text, float fontSize, glm::vec4 colour, ui::Text::Align align,
-                const char* font = UiKit::kBold) {
+ui::Text& label(core::Engine& e, const std::string& name, core::GameObject& parent, glm::vec2 anchor,
+                glm::vec2 position, glm::vec2 size, const std::string& text, float fontSize, glm::vec4 colour,
+                ui::Text::Align align, const char* font = UiKit::kBold) {
     core::GameObject& o = UiKit::element(e, name, parent, anchor, position, size);
     ui::Text& t = UiKit::text(o, text, fontSize, colour, align, font);
     t.wrap = false;
@@ -153,7 +153,8 @@ void addSwapAnimation(ui::Animator& animator) {
 
 // The hidden row every playlist row is cloned from.
 core::GameObject& rowTemplate(core::Engine& e, core::GameObject& parent) {
-    core::GameObject& row = UiKit::element(e, "Row Template", parent, {0, 0}, {0, 0}, {kRowWidth, MusicPanel::kRowHeight});
+    core::GameObject& row =
+        UiKit::element(e, "Row Template", parent, {0, 0}, {0, 0}, {kRowWidth, MusicPanel::kRowHeight});
     core::GameObject& back = UiKit::fill(e, "Back", row);
     UiKit::image(back, glm::vec4(1.0f, 1.0f, 1.0f, 0.035f), 20).raycastTarget = false;
     // The selected row's highlight, over the plain background and under the text.
@@ -184,15 +185,16 @@ core::GameObject& rowTemplate(core::Engine& e, core::GameObject& parent) {
     spin.direction = {0.0f, 0.0f, -1.0f};
     item.playButtonImage = face;
 
-    item.itemName = label(e, "Name", row, {0, 0.5f}, {148, 0}, {400, 44}, "", 27, kWhite, ui::Text::Align::Left,
-                          UiKit::kRegular);
+    item.itemName =
+        label(e, "Name", row, {0, 0.5f}, {148, 0}, {400, 44}, "", 27, kWhite, ui::Text::Align::Left, UiKit::kRegular);
     item.itemName->overflow = ui::Text::Overflow::Ellipsis;
-    item.itemLength = label(e, "Length", row, {1, 0.5f}, {-78, 0}, {150, 40}, "00:00", 23, kMuted, ui::Text::Align::Right,
-                            UiKit::kRegular);
+    item.itemLength = label(e, "Length", row, {1, 0.5f}, {-78, 0}, {150, 40}, "00:00", 23, kMuted,
+                            ui::Text::Align::Right, UiKit::kRegular);
     ui::Button& remove = UiKit::button(e, "RemoveButton", row, {1, 0.5f}, {-12, 0}, {54, 54},
                                        glm::vec4(1.0f, 1.0f, 1.0f, 0.06f), IconPainter::get(Icon::Remove), "");
     remove.gameObject().getComponent<ui::Image>()->cornerRadius = 27.0f;
-    remove.gameObject().findChild("Icon")->getComponent<ui::Image>()->color = glm::vec4(kMuted.r, kMuted.g, kMuted.b, 0.9f);
+    remove.gameObject().findChild("Icon")->getComponent<ui::Image>()->color =
+        glm::vec4(kMuted.r, kMuted.g, kMuted.b, 0.9f);
     item.removeBtn = remove;
     row.setActive(false);
     return row;
@@ -249,8 +251,8 @@ core::GameObject& MusicPanel::build(core::Engine& e, core::GameObject& musicObje
     // full scale reaches past its top, where the strip cuts it.
     bars.magnitude = audio::Magnitude::Root;
     bars.gain = (kStrip.y - 8.0f) * 1.25f;
-    MusicVisuals::spectrumRow(e, strip, "Spectrum", {0, 1}, {12.0f, -4.0f}, musicObject.getComponent<audio::AudioSource>(),
-                              bars);
+    MusicVisuals::spectrumRow(e, strip, "Spectrum", {0, 1}, {12.0f, -4.0f},
+                              musicObject.getComponent<audio::AudioSource>(), bars);
 
     const float titleY = kArt + 16.0f;
     // The line of the track's own tags, under the title.
@@ -269,8 +271,8 @@ core::GameObject& MusicPanel::build(core::Engine& e, core::GameObject& musicObje
                             ui::Text::Align::Center);
     // A long title scrolls slowly to and fro in its line.
     title.overflow = ui::Text::Overflow::Marquee;
-    ui::Text& tags = label(e, "Tags", infoObject, {0.5f, 0}, {0, titleY + 52.0f}, {kLeftPane.x - 20.0f, kTagLine}, "", 26,
-                           kMuted, ui::Text::Align::Center, UiKit::kRegular);
+    ui::Text& tags = label(e, "Tags", infoObject, {0.5f, 0}, {0, titleY + 52.0f}, {kLeftPane.x - 20.0f, kTagLine}, "",
+                           26, kMuted, ui::Text::Align::Center, UiKit::kRegular);
     tags.overflow = ui::Text::Overflow::Ellipsis;
     auto& animator = infoObject.addComponent<ui::Animator>();
     // The title changes while a level is paused under the panel too.
@@ -318,9 +320,11 @@ core::GameObject& MusicPanel::build(core::Engine& e, core::GameObject& musicObje
     ui::Image* face = nullptr;
     roundButton(e, "PlayButton", transport, {0, 0}, 136, kAccent, Icon::Play, musicObject, "PlayButtonEvent", &face);
     player.playButtonImage = *face;
-    roundButton(e, "PreviousButton", transport, {-150, 0}, 100, kSoft, Icon::Previous, musicObject, "PreviousMusicButtonEvent");
+    roundButton(e, "PreviousButton", transport, {-150, 0}, 100, kSoft, Icon::Previous, musicObject,
+                "PreviousMusicButtonEvent");
     roundButton(e, "NextButton", transport, {150, 0}, 100, kSoft, Icon::Next, musicObject, "NextMusicButtonEvent");
-    roundButton(e, "ShuffleButton", transport, {-272, 0}, 84, kClear, Icon::ShuffleOff, musicObject, "ShuffleButtonEvent", &face);
+    roundButton(e, "ShuffleButton", transport, {-272, 0}, 84, kClear, Icon::ShuffleOff, musicObject,
+                "ShuffleButtonEvent", &face);
     player.shuffleButtonImage = *face;
     roundButton(e, "LoopButton", transport, {272, 0}, 84, kClear, Icon::Loop, musicObject, "LoopButtonEvent", &face);
     player.loopButtonImage = *face;
@@ -356,7 +360,8 @@ core::GameObject& MusicPanel::build(core::Engine& e, core::GameObject& musicObje
     scroll.spacing = kRowGap;
     scroll.wheelStep = 3.0f * (kRowHeight + kRowGap);
     // The thumb in a thin track at the pane's right edge; hidden while every row fits.
-    core::GameObject& track = UiKit::element(e, "ScrollBar", list, {0, 0}, {kRowWidth + 12.0f, listTop}, {10, listHeight});
+    core::GameObject& track =
+        UiKit::element(e, "ScrollBar", list, {0, 0}, {kRowWidth + 12.0f, listTop}, {10, listHeight});
     UiKit::image(track, kSoft, 5);
     core::GameObject& thumb = UiKit::fill(e, "Thumb", track);
     UiKit::image(thumb, glm::vec4(kMuted.r, kMuted.g, kMuted.b, 0.7f), 5);
@@ -377,7 +382,8 @@ core::GameObject& MusicPanel::build(core::Engine& e, core::GameObject& musicObje
     fit.arrangements = {
         {kWideCard,
          kWindowMargins,
-         {{*nowPlaying, {0, 0}, {0, 0}, {kMargin, kTop}, kLeftPane}, {*playlist, {1, 0}, {1, 0}, {-kMargin, kTop}, kListPane}}},
+         {{*nowPlaying, {0, 0}, {0, 0}, {kMargin, kTop}, kLeftPane},
+          {*playlist, {1, 0}, {1, 0}, {-kMargin, kTop}, kListPane}}},
         {kTallCard,
          kWindowMargins,
          {{*nowPlaying, {0.5f, 0}, {0.5f, 0}, {0, kTop}, kLeftPane},

@@ -63,7 +63,8 @@ core::GameObject& MusicVisuals::speaker(core::Engine& e, core::GameObject& paren
     box.getComponent<ui::RectTransform>()->pivot = {0.5f, 0.5f};
     UiKit::image(box, glm::vec4(0.07f, 0.05f, 0.16f, 0.92f), side * 0.16f).raycastTarget = false;
     // A small tweeter over the woofer.
-    core::GameObject& tweeter = UiKit::element(e, "Tweeter", box, {0.5f, 0.0f}, {0, side * 0.08f}, glm::vec2(side * 0.34f));
+    core::GameObject& tweeter =
+        UiKit::element(e, "Tweeter", box, {0.5f, 0.0f}, {0, side * 0.08f}, glm::vec2(side * 0.34f));
     tweeter.getComponent<ui::RectTransform>()->pivot = {0.5f, 0.0f};
     UiKit::image(tweeter, rimColour, 0, IconPainter::get(IconPainter::Icon::SpeakerCone)).raycastTarget = false;
     // Centred, so that it pulses about its middle.
@@ -73,7 +74,8 @@ core::GameObject& MusicVisuals::speaker(core::Engine& e, core::GameObject& paren
     return cone;
 }
 
-Speakers& MusicVisuals::pulse(core::GameObject& holder, SpectrumsManager& spectrum, const std::vector<core::GameObject*>& cones) {
+Speakers& MusicVisuals::pulse(core::GameObject& holder, SpectrumsManager& spectrum,
+                              const std::vector<core::GameObject*>& cones) {
     auto& speakers = holder.addComponent<Speakers>();
     speakers.specturmsManager = spectrum;
     speakers.samplesNum = 15;

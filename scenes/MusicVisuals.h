@@ -38,13 +38,15 @@ public:
     // the `anchor` point of the parent; the bars are made at the manager's start. A row of
     // zero bars still reads the spectrum every frame, for speakers to use.
     static SpectrumsManager& spectrumRow(core::Engine& engine, core::GameObject& parent, const std::string& name,
-                                         glm::vec2 anchor, glm::vec2 position, audio::AudioSource* source, const Row& row);
+                                         glm::vec2 anchor, glm::vec2 position, audio::AudioSource* source,
+                                         const Row& row);
     // A speaker box of `side` reference pixels centred `centre` from `anchor` of `parent`.
     // Returns its cone, the part that pulses.
     static core::GameObject& speaker(core::Engine& engine, core::GameObject& parent, const std::string& name,
                                      glm::vec2 anchor, glm::vec2 centre, float side, glm::vec4 rimColour);
     // Pulses `cones` with the lowest bins of `spectrum`, between 0.9 and 1.3 of their size.
-    static Speakers& pulse(core::GameObject& holder, SpectrumsManager& spectrum, const std::vector<core::GameObject*>& cones);
+    static Speakers& pulse(core::GameObject& holder, SpectrumsManager& spectrum,
+                           const std::vector<core::GameObject*>& cones);
     // A world-space spray of sparks at `position`, rising, its colour changing twice
     // a second.
     static ParticlesRandomColor& sparks(core::Engine& engine, core::GameObject* parent, const std::string& name,

@@ -20,8 +20,9 @@ constexpr float kIcon = 96.0f;
 constexpr float kColumn = kPad + kIcon + 14.0f;
 constexpr glm::vec2 kPill{112, 40};
 
-ui::Text& label(core::Engine& e, const std::string& name, core::GameObject& parent, glm::vec2 anchor, glm::vec2 position,
-                glm::vec2 size, float fontSize, glm::vec4 colour, ui::Text::Align align, const char* font) {
+ui::Text& label(core::Engine& e, const std::string& name, core::GameObject& parent, glm::vec2 anchor,
+                glm::vec2 position, glm::vec2 size, float fontSize, glm::vec4 colour, ui::Text::Align align,
+                const char* font) {
     core::GameObject& o = UiKit::element(e, name, parent, anchor, position, size);
     ui::Text& t = UiKit::text(o, "", fontSize, colour, align, font);
     t.wrap = false;
@@ -45,12 +46,12 @@ core::GameObject& NativeAdPanel::build(core::Engine& e, core::GameObject& parent
     ui::Image& icon = UiKit::image(iconObject, MenuKit::kWhite);
     icon.preserveAspect = true;
 
-    ui::Text& headline = label(e, "Headline", card, {0.0f, 0.0f}, {kColumn, 12.0f}, {kSize.x - kColumn - 40.0f, 36.0f}, 27.0f,
-                               MenuKit::kWhite, ui::Text::Align::Left, UiKit::kBold);
+    ui::Text& headline = label(e, "Headline", card, {0.0f, 0.0f}, {kColumn, 12.0f}, {kSize.x - kColumn - 40.0f, 36.0f},
+                               27.0f, MenuKit::kWhite, ui::Text::Align::Left, UiKit::kBold);
     // Ends short of the pill below-right of it.
-    ui::Text& advertiser = label(e, "Advertiser", card, {0.0f, 0.0f}, {kColumn, 48.0f},
-                                 {kSize.x - kColumn - kPill.x - 20.0f, 26.0f}, 18.0f, kMuted, ui::Text::Align::Left,
-                                 UiKit::kRegular);
+    ui::Text& advertiser =
+        label(e, "Advertiser", card, {0.0f, 0.0f}, {kColumn, 48.0f}, {kSize.x - kColumn - kPill.x - 20.0f, 26.0f},
+              18.0f, kMuted, ui::Text::Align::Left, UiKit::kRegular);
 
     core::GameObject& badge = UiKit::element(e, "AdBadge", card, {0.0f, 1.0f}, {kColumn, -16.0f}, {40.0f, 26.0f});
     UiKit::image(badge, MenuKit::kGold, 7.0f).raycastTarget = false;

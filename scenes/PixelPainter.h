@@ -12,7 +12,9 @@
 // pointer) for every pixel centre, rows top to bottom.
 class PixelPainter {
 public:
-    static std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+    static std::uint8_t byte(float v) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    }
 
     // shade(centre in pixels, y down) gives straight RGBA 0..1.
     template <class Shade>
@@ -41,7 +43,8 @@ public:
         std::uint8_t* px = out.data();
         for (int y = 0; y < size; ++y) {
             const float py = (static_cast<float>(y) + 0.5f) * pixel - 1.0f;
-            for (int x = 0; x < size; ++x, px += 4) px[3] = byte(coverage(glm::vec2((static_cast<float>(x) + 0.5f) * pixel - 1.0f, py), pixel));
+            for (int x = 0; x < size; ++x, px += 4)
+                px[3] = byte(coverage(glm::vec2((static_cast<float>(x) + 0.5f) * pixel - 1.0f, py), pixel));
         }
         return out;
     }

@@ -57,15 +57,18 @@ struct RoadMap {
             segments.push_back({t.line[i - 1], t.line[i], keepOut});
             const glm::vec2 lo = glm::min(t.line[i - 1], t.line[i]) - glm::vec2(keepOut + kLargestProp);
             const glm::vec2 hi = glm::max(t.line[i - 1], t.line[i]) + glm::vec2(keepOut + kLargestProp);
-            for (int x = static_cast<int>(std::floor(lo.x / kCell)); x <= static_cast<int>(std::floor(hi.x / kCell)); ++x)
-                for (int z = static_cast<int>(std::floor(lo.y / kCell)); z <= static_cast<int>(std::floor(hi.y / kCell)); ++z)
+            for (int x = static_cast<int>(std::floor(lo.x / kCell)); x <= static_cast<int>(std::floor(hi.x / kCell));
+                 ++x)
+                for (int z = static_cast<int>(std::floor(lo.y / kCell));
+                     z <= static_cast<int>(std::floor(hi.y / kCell)); ++z)
                     cells[cellKey(x, z)].push_back(index);
         }
     }
 
     // How far a point is outside every road's keep-out (negative inside one).
     float margin(glm::vec2 p) const {
-        const auto it = cells.find(cellKey(static_cast<int>(std::floor(p.x / kCell)), static_cast<int>(std::floor(p.y / kCell))));
+        const auto it =
+            cells.find(cellKey(static_cast<int>(std::floor(p.x / kCell)), static_cast<int>(std::floor(p.y / kCell))));
         if (it == cells.end()) return kLargestProp;
         float best = kLargestProp;
         for (std::uint32_t i : it->second) {
@@ -107,17 +110,17 @@ glm::vec4 solid(glm::vec3 c) { return {c, 1.0f}; }
 // How far each prop reaches from its foot at scale 1, so none grows onto a road.
 float radiusOf(Prop p) {
     switch (p) {
-        case Prop::Pine: return 2.3f;
-        case Prop::Snowman: return 1.3f;
-        case Prop::IceRock: return 2.0f;
-        case Prop::Palm: return 5.0f;
-        case Prop::Bush: return 1.7f;
-        case Prop::Broadleaf: return 3.4f;
-        case Prop::Flowers: return 1.0f;
-        case Prop::Saguaro: return 1.6f;
-        case Prop::BarrelCactus: return 1.3f;
-        case Prop::DesertRock: return 2.4f;
-        case Prop::DryBush: return 1.2f;
+    case Prop::Pine: return 2.3f;
+    case Prop::Snowman: return 1.3f;
+    case Prop::IceRock: return 2.0f;
+    case Prop::Palm: return 5.0f;
+    case Prop::Bush: return 1.7f;
+    case Prop::Broadleaf: return 3.4f;
+    case Prop::Flowers: return 1.0f;
+    case Prop::Saguaro: return 1.6f;
+    case Prop::BarrelCactus: return 1.3f;
+    case Prop::DesertRock: return 2.4f;
+    case Prop::DryBush: return 1.2f;
     }
     return 2.0f;
 }
@@ -133,17 +136,17 @@ struct Bulk {
 
 std::vector<Bulk> bulkOf(Prop p) {
     switch (p) {
-        case Prop::Pine: return {{Bulk::Capsule, {0, 3.7f, 0}, 2.0f, 7.4f}};
-        case Prop::Snowman: return {{Bulk::Capsule, {0, 1.8f, 0}, 0.85f, 3.6f}};
-        case Prop::IceRock: return {{Bulk::Sphere, {0, 0.2f, 0}, 1.35f}};
-        case Prop::Palm: return {{Bulk::Capsule, {0.4f, 3.3f, 0}, 0.45f, 6.6f}, {Bulk::Sphere, {1.3f, 6.5f, 0}, 2.3f}};
-        case Prop::Bush: return {{Bulk::Sphere, {0, 0.6f, 0}, 1.15f}};
-        case Prop::Broadleaf: return {{Bulk::Capsule, {0, 2.0f, 0}, 0.4f, 4.0f}, {Bulk::Sphere, {0, 5.0f, 0}, 2.7f}};
-        case Prop::Saguaro: return {{Bulk::Capsule, {0, 2.8f, 0}, 1.0f, 5.6f}};
-        case Prop::BarrelCactus: return {{Bulk::Sphere, {0, 0.5f, 0}, 0.75f}};
-        case Prop::DesertRock: return {{Bulk::Sphere, {0, 0.4f, 0}, 1.6f}};
-        case Prop::Flowers:
-        case Prop::DryBush: return {};
+    case Prop::Pine: return {{Bulk::Capsule, {0, 3.7f, 0}, 2.0f, 7.4f}};
+    case Prop::Snowman: return {{Bulk::Capsule, {0, 1.8f, 0}, 0.85f, 3.6f}};
+    case Prop::IceRock: return {{Bulk::Sphere, {0, 0.2f, 0}, 1.35f}};
+    case Prop::Palm: return {{Bulk::Capsule, {0.4f, 3.3f, 0}, 0.45f, 6.6f}, {Bulk::Sphere, {1.3f, 6.5f, 0}, 2.3f}};
+    case Prop::Bush: return {{Bulk::Sphere, {0, 0.6f, 0}, 1.15f}};
+    case Prop::Broadleaf: return {{Bulk::Capsule, {0, 2.0f, 0}, 0.4f, 4.0f}, {Bulk::Sphere, {0, 5.0f, 0}, 2.7f}};
+    case Prop::Saguaro: return {{Bulk::Capsule, {0, 2.8f, 0}, 1.0f, 5.6f}};
+    case Prop::BarrelCactus: return {{Bulk::Sphere, {0, 0.5f, 0}, 0.75f}};
+    case Prop::DesertRock: return {{Bulk::Sphere, {0, 0.4f, 0}, 1.6f}};
+    case Prop::Flowers:
+    case Prop::DryBush: return {};
     }
     return {};
 }
@@ -236,8 +239,8 @@ void palm(MeshBatch& b, const Look& l, core::Random& rng) {
         const float heading = turn + 360.0f * static_cast<float>(i) / static_cast<float>(leaves);
         const glm::quat r = yaw(heading) * pitch(28.0f + rng.range(-6.0f, 10.0f));
         const glm::vec3 out = r * glm::vec3(0, 0, 1.55f);
-        b.add(Shape::Box, at + out, {0.85f, 0.08f, 3.2f},
-              glm::vec4(glm::vec3(green) * (i % 2 ? 1.0f : 1.12f), 1.0f), r);
+        b.add(Shape::Box, at + out, {0.85f, 0.08f, 3.2f}, glm::vec4(glm::vec3(green) * (i % 2 ? 1.0f : 1.12f), 1.0f),
+              r);
     }
     for (int i = 0; i < 2; ++i) {
         const glm::vec3 o = yaw(180.0f * static_cast<float>(i)) * glm::vec3(0, 0, 0.26f);
@@ -269,7 +272,8 @@ void broadleaf(MeshBatch& b, const Look& l, core::Random& rng) {
 void flowers(MeshBatch& b, const Look& l, core::Random& rng) {
     b.add(Shape::Sphere, {0, 0.25f, 0}, {1.6f, 0.6f, 1.6f}, tone(l.leaves, rng));
     for (int i = 0; i < 5; ++i) {
-        const glm::vec3 o = yaw(72.0f * static_cast<float>(i) + rng.range(0.0f, 30.0f)) * glm::vec3(0, 0, rng.range(0.2f, 0.8f));
+        const glm::vec3 o =
+            yaw(72.0f * static_cast<float>(i) + rng.range(0.0f, 30.0f)) * glm::vec3(0, 0, rng.range(0.2f, 0.8f));
         const float h = rng.range(0.6f, 1.1f);
         b.add(Shape::Box, o + glm::vec3(0, h * 0.5f, 0), {0.06f, h, 0.06f}, solid(l.leaves * 0.8f));
         const glm::vec3 petal = i % 3 == 0 ? l.highlight : i % 3 == 1 ? l.accent : glm::vec3(1.0f, 0.97f, 0.92f);
@@ -321,17 +325,17 @@ void dryBush(MeshBatch& b, const Look& l, core::Random& rng) {
 
 void addProp(MeshBatch& b, Prop p, const Look& l, core::Random& rng) {
     switch (p) {
-        case Prop::Pine: return pine(b, l, rng);
-        case Prop::Snowman: return snowman(b, l, rng);
-        case Prop::IceRock: return iceRock(b, l, rng);
-        case Prop::Palm: return palm(b, l, rng);
-        case Prop::Bush: return bush(b, l, rng);
-        case Prop::Broadleaf: return broadleaf(b, l, rng);
-        case Prop::Flowers: return flowers(b, l, rng);
-        case Prop::Saguaro: return saguaro(b, l, rng);
-        case Prop::BarrelCactus: return barrelCactus(b, l, rng);
-        case Prop::DesertRock: return desertRock(b, l, rng);
-        case Prop::DryBush: return dryBush(b, l, rng);
+    case Prop::Pine: return pine(b, l, rng);
+    case Prop::Snowman: return snowman(b, l, rng);
+    case Prop::IceRock: return iceRock(b, l, rng);
+    case Prop::Palm: return palm(b, l, rng);
+    case Prop::Bush: return bush(b, l, rng);
+    case Prop::Broadleaf: return broadleaf(b, l, rng);
+    case Prop::Flowers: return flowers(b, l, rng);
+    case Prop::Saguaro: return saguaro(b, l, rng);
+    case Prop::BarrelCactus: return barrelCactus(b, l, rng);
+    case Prop::DesertRock: return desertRock(b, l, rng);
+    case Prop::DryBush: return dryBush(b, l, rng);
     }
 }
 
@@ -362,15 +366,20 @@ void addFar(MeshBatch& b, const Look& l, core::Random& rng, const RoadMap& roads
         }
         if (l.farAreMesas) {
             const float h = height * 0.5f;
-            b.add(Shape::Cylinder, {0, h * 0.5f, 0}, {radius * 2.0f, h, radius * 1.7f}, tone(l.far, rng, 0.05f), yaw(spin));
-            b.add(Shape::Cylinder, {0, h * 0.62f, 0}, {radius * 2.03f, h * 0.12f, radius * 1.73f}, solid(l.farStripe), yaw(spin));
-            b.add(Shape::Cylinder, {0, h * 0.3f, 0}, {radius * 2.03f, h * 0.08f, radius * 1.73f}, solid(l.farStripe), yaw(spin));
-        } else if (l.environment == "jungle") {
-            b.add(Shape::Sphere, {0, 0, 0}, {radius * 2.2f, height * 1.3f, radius * 1.8f}, tone(l.far, rng, 0.08f), yaw(spin));
-        } else {
-            b.add(Shape::Cone, {0, height * 0.5f, 0}, {radius * 2.0f, height, radius * 2.0f}, tone(l.farStripe, rng, 0.05f),
+            b.add(Shape::Cylinder, {0, h * 0.5f, 0}, {radius * 2.0f, h, radius * 1.7f}, tone(l.far, rng, 0.05f),
                   yaw(spin));
-            b.add(Shape::Cone, {0, height * 0.79f, 0}, {radius * 0.86f, height * 0.43f, radius * 0.86f}, solid(l.far), yaw(spin));
+            b.add(Shape::Cylinder, {0, h * 0.62f, 0}, {radius * 2.03f, h * 0.12f, radius * 1.73f}, solid(l.farStripe),
+                  yaw(spin));
+            b.add(Shape::Cylinder, {0, h * 0.3f, 0}, {radius * 2.03f, h * 0.08f, radius * 1.73f}, solid(l.farStripe),
+                  yaw(spin));
+        } else if (l.environment == "jungle") {
+            b.add(Shape::Sphere, {0, 0, 0}, {radius * 2.2f, height * 1.3f, radius * 1.8f}, tone(l.far, rng, 0.08f),
+                  yaw(spin));
+        } else {
+            b.add(Shape::Cone, {0, height * 0.5f, 0}, {radius * 2.0f, height, radius * 2.0f},
+                  tone(l.farStripe, rng, 0.05f), yaw(spin));
+            b.add(Shape::Cone, {0, height * 0.79f, 0}, {radius * 0.86f, height * 0.43f, radius * 0.86f}, solid(l.far),
+                  yaw(spin));
         }
     };
     for (float z = kLandNear + 200.0f; z < kLandFar - 150.0f; z += rng.range(80.0f, 130.0f)) {
@@ -408,10 +417,12 @@ void PropScatter::scatter() {
     const auto tryPlace = [&](glm::vec2 p, Prop prop, float scale) {
         const float radius = radiusOf(prop) * scale;
         if (roads.margin(p) < radius || !spacing.claim(p, radius)) return;
-        const std::pair<int, int> key{static_cast<int>(std::floor(p.x / kChunk)), static_cast<int>(std::floor(p.y / kChunk))};
+        const std::pair<int, int> key{static_cast<int>(std::floor(p.x / kChunk)),
+                                      static_cast<int>(std::floor(p.y / kChunk))};
         MeshBatch& batch = patches.try_emplace(key, MeshBatch::Detail::Coarse).first->second;
         const glm::mat4 frame = glm::translate(glm::mat4(1.0f), glm::vec3(p.x, 0.0f, p.y)) *
-                                glm::mat4_cast(yaw(rng.range(0.0f, 360.0f))) * glm::scale(glm::mat4(1.0f), glm::vec3(scale));
+                                glm::mat4_cast(yaw(rng.range(0.0f, 360.0f))) *
+                                glm::scale(glm::mat4(1.0f), glm::vec3(scale));
         batch.setFrame(frame);
         addProp(batch, prop, look, rng);
         bulks[key].add(prop, frame, scale);
@@ -445,7 +456,8 @@ void PropScatter::scatter() {
         if (batch.empty()) continue;
         core::GameObject& patch = e.createObject("Patch", &propsRoot);
         patch.addComponent<render::MeshRenderer>(
-            batch.take(look.environment + "-props-" + std::to_string(key.first) + "-" + std::to_string(key.second)), white);
+            batch.take(look.environment + "-props-" + std::to_string(key.first) + "-" + std::to_string(key.second)),
+            white);
         // One static body per patch, a compound of every prop's bulk in it.
         if (auto it = bulks.find(key); it != bulks.end()) it->second.attach(patch);
     }

@@ -12,7 +12,8 @@ void ResponsiveGrid::onLateUpdate() {
     if (!rect || !canvas) return;
     const auto* window = canvas->gameObject().getComponent<ui::RectTransform>();
     float ratio = 16.0f / 9.0f;
-    if (window && window->laidOut() && window->screenRect().h > 0.0f) ratio = window->screenRect().w / window->screenRect().h;
+    if (window && window->laidOut() && window->screenRect().h > 0.0f)
+        ratio = window->screenRect().w / window->screenRect().h;
     const int columns = std::max(columnsFor(ratio), 1);
     const int count = static_cast<int>(gameObject().childCount());
     const int rows = std::max((count + columns - 1) / columns, 1);
@@ -24,6 +25,7 @@ void ResponsiveGrid::onLateUpdate() {
         if (!r) continue;
         r->anchorMin = r->anchorMax = r->pivot = {0.0f, 0.0f};
         r->sizeDelta = cell;
-        r->anchoredPosition = {static_cast<float>(i % columns) * (cell.x + gap.x), static_cast<float>(i / columns) * (cell.y + gap.y)};
+        r->anchoredPosition = {static_cast<float>(i % columns) * (cell.x + gap.x),
+                               static_cast<float>(i / columns) * (cell.y + gap.y)};
     }
 }

@@ -58,8 +58,8 @@ void RunSummary::onUpdate() {
 void RunSummary::showRows(const std::vector<Row>& rows) {
     core::GameObject& holder = *results;
     const std::size_t n = holder.childCount();
-    if (rows.size() > n) refs_.report("results has " + std::to_string(n) + " rows for " + std::to_string(rows.size()),
-                                      gameObject());
+    if (rows.size() > n)
+        refs_.report("results has " + std::to_string(n) + " rows for " + std::to_string(rows.size()), gameObject());
     std::size_t shown = 0;
     for (std::size_t i = 0; i < n; ++i) {
         core::GameObject& row = holder.child(i);
@@ -72,6 +72,5 @@ void RunSummary::showRows(const std::vector<Row>& rows) {
         if (ui::Text* t = name ? name->getComponent<ui::Text>() : nullptr) t->text = rows[i].name;
         if (ui::Text* t = value ? value->getComponent<ui::Text>() : nullptr) t->text = rows[i].value;
     }
-    if (ui::RectTransform* rect = card.get())
-        rect->sizeDelta.y = cardBase + rowHeight * static_cast<float>(shown);
+    if (ui::RectTransform* rect = card.get()) rect->sizeDelta.y = cardBase + rowHeight * static_cast<float>(shown);
 }

@@ -10,7 +10,8 @@
 void SceneryLook::apply() {
     auto* environment = engine().findObjectOfType<render::Environment>();
     if (!environment) {
-        core::Log::warning(kClassName, "the scene has no Environment; '" + gameObject().name() + "' keeps its look to itself");
+        core::Log::warning(kClassName,
+                           "the scene has no Environment; '" + gameObject().name() + "' keeps its look to itself");
         return;
     }
     if (environment->sky != day.sky && environment->sky != dusk.sky) environment->sky = day.sky;

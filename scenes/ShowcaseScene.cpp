@@ -207,8 +207,8 @@ void buildWorld(core::Engine& engine) {
     for (int i = 0; i < 6; ++i)
         solid(engine, "Marker", cone, kTangerine, {4.2f, 0.4f, 2.0f + 7.0f * static_cast<float>(i)});
 
-    core::GameObject& glass = solid(engine, "Glass Panel", render::Mesh::box({3.0f, 2.0f, 0.2f}), kGlass,
-                                    {3.6f, 1.0f, 0.5f}, -25.0f);
+    core::GameObject& glass =
+        solid(engine, "Glass Panel", render::Mesh::box({3.0f, 2.0f, 0.2f}), kGlass, {3.6f, 1.0f, 0.5f}, -25.0f);
     glass.getComponent<render::MeshRenderer>()->material->transparent = true;
 
     core::GameObject& snow = engine.createObject("Snow");

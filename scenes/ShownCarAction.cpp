@@ -8,7 +8,8 @@
 void ShownCarAction::Run() {
     const auto dot = operation.find('.');
     if (dot == std::string::npos) {
-        core::Log::error(kClassName, "'" + operation + "' on '" + gameObject().name() + "' is not of the form Class.operation");
+        core::Log::error(kClassName,
+                         "'" + operation + "' on '" + gameObject().name() + "' is not of the form Class.operation");
         return;
     }
     // Only the chosen car is shown, so the first shown car script is on it.
@@ -23,7 +24,8 @@ void ShownCarAction::Run() {
     }
     if (!warned_) {
         warned_ = true;
-        core::Log::warning(kClassName, "the shown car '" + car->gameObject().name() + "' has no " + std::string(className) +
-                                           " script, so '" + gameObject().name() + "' does nothing");
+        core::Log::warning(kClassName, "the shown car '" + car->gameObject().name() + "' has no " +
+                                           std::string(className) + " script, so '" + gameObject().name() +
+                                           "' does nothing");
     }
 }

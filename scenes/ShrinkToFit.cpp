@@ -11,7 +11,8 @@
 
 void ShrinkToFit::onStart() {
     for (ui::Text* t : gameObject().getComponentsInChildren<ui::Text>(true)) texts_.emplace_back(*t, t->fontSize);
-    for (ui::Image* i : gameObject().getComponentsInChildren<ui::Image>(true)) corners_.emplace_back(*i, i->cornerRadius);
+    for (ui::Image* i : gameObject().getComponentsInChildren<ui::Image>(true))
+        corners_.emplace_back(*i, i->cornerRadius);
 }
 
 void ShrinkToFit::onLateUpdate() {
@@ -20,7 +21,8 @@ void ShrinkToFit::onLateUpdate() {
     if (!rect || !canvas) return;
     const auto* window = canvas->gameObject().getComponent<ui::RectTransform>();
     if (!window || !window->laidOut() || !(canvas->scaleFactor() > 0.0f)) return;
-    const glm::vec2 available = glm::vec2(window->screenRect().w, window->screenRect().h) / canvas->scaleFactor() - 2.0f * margin;
+    const glm::vec2 available =
+        glm::vec2(window->screenRect().w, window->screenRect().h) / canvas->scaleFactor() - 2.0f * margin;
     const glm::vec2 size = glm::max(rect->sizeDelta, glm::vec2(1.0f));
     const float k = std::clamp(std::min(available.x / size.x, available.y / size.y), 0.05f, 1.0f);
     if (std::abs(k - factor_) > 1e-4f) apply(k);

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-
 // Writes the shown car's speed, in whole km/h, into `value` every frame.
 class SpeedReadout : public core::ScriptOf<SpeedReadout> {
 public:

@@ -70,7 +70,8 @@ void buildLoadingBar(core::Engine& e, core::GameObject& canvas) {
     fill.getComponent<ui::RectTransform>()->pivot = {0.0f, 0.5f};
     UiKit::image(fill, MenuKit::kGold, 9).raycastTarget = false;
     core::GameObject& label = UiKit::element(e, "Label", bar, {0.5f, 1.0f}, {0, 60}, {800, 44});
-    UiKit::text(label, "Warming up the tyres...", 30, glm::vec4(1.0f, 1.0f, 1.0f, 0.85f), ui::Text::Align::Center, UiKit::kRegular)
+    UiKit::text(label, "Warming up the tyres...", 30, glm::vec4(1.0f, 1.0f, 1.0f, 0.85f), ui::Text::Align::Center,
+                UiKit::kRegular)
         .wrap = false;
 }
 
@@ -106,8 +107,8 @@ void buildStartupScene(core::Engine& e, core::Scene& /*scene*/) {
     canvas.referenceResolution = {1920, 1080};
     canvas.matchWidthOrHeight = 0.5f;
     core::GameObject& backdrop = UiKit::fill(e, "Backdrop", canvasObject);
-    MenuKit::backdrop(e, backdrop, backdrop, MenuKit::kDuskTop, MenuKit::kDuskBottom, {0.62f, 0.42f, 0.74f}, {0.42f, 0.28f, 0.62f},
-                      {0.24f, 0.17f, 0.42f}, false);
+    MenuKit::backdrop(e, backdrop, backdrop, MenuKit::kDuskTop, MenuKit::kDuskBottom, {0.62f, 0.42f, 0.74f},
+                      {0.42f, 0.28f, 0.62f}, {0.24f, 0.17f, 0.42f}, false);
     buildRoad(e, canvasObject);
     core::GameObject& car = UiKit::element(e, "Car", canvasObject, {0.5f, 1.0f}, {0, -150}, {230, 230});
     car.getComponent<ui::RectTransform>()->pivot = {0.5f, 1.0f};

@@ -25,7 +25,9 @@ constexpr float kGateHeight = 4.0f;
 glm::vec3 at(glm::vec2 p, float y = 0.0f) { return {p.x, y, p.y}; }
 
 // Facing along the direction of travel: the object's +z follows the line.
-glm::quat facing(glm::vec2 direction) { return glm::angleAxis(std::atan2(direction.x, direction.y), glm::vec3(0, 1, 0)); }
+glm::quat facing(glm::vec2 direction) {
+    return glm::angleAxis(std::atan2(direction.x, direction.y), glm::vec3(0, 1, 0));
+}
 
 // To the driver's right: +z forward and +y up put +x on the left.
 glm::vec2 rightOf(glm::vec2 direction) { return {-direction.y, direction.x}; }
@@ -127,7 +129,8 @@ core::GameObject& buildTrack(core::Engine& e, const Track& t, const TrackLook& l
         wall.addComponent<physics::BoxCollider>().size = {5.0f, 1.1f, 0.9f};
         walls.add(*wallMesh, wall.transform().localMatrix(), glm::vec4(1.0f));
     }
-    if (!walls.empty()) visual(e, track, "Walls", walls.take("walls"), render::Material::create(look.wall), glm::vec3(0.0f));
+    if (!walls.empty())
+        visual(e, track, "Walls", walls.take("walls"), render::Material::create(look.wall), glm::vec3(0.0f));
 
     for (float d : t.flags) gate(e, "Flag", "flag", track, t, d, look.flag);
     for (float d : t.checkpoints) gate(e, "Checkpoint", "checkpoint", track, t, d, look.checkpoint);
@@ -155,7 +158,8 @@ core::GameObject& buildTrack(core::Engine& e, const Track& t, const TrackLook& l
     edges.track = t;
     edges.look = look;
 
-    core::GameObject& finish = gate(e, "Finish", "finish", track, t, std::min(t.finish, t.length()) - 1.0f, look.finish);
+    core::GameObject& finish =
+        gate(e, "Finish", "finish", track, t, std::min(t.finish, t.length()) - 1.0f, look.finish);
     // Child 0's child 0 is the success marker: confetti from the top of the left post.
     core::GameObject& banner = finish.child(0);
     core::GameObject& confetti = e.createObject("Success", &banner);

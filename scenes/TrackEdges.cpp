@@ -40,7 +40,8 @@ void block(physics::CompoundCollider& piece, MeshBatch& batch, glm::vec2 a, glm:
     const float length = glm::length(along);
     if (length < 0.05f) return;
     // Overlapping a little, so the corners of a bend leave no gap.
-    const glm::vec3 size{TrackEdges::kBarrierThickness, TrackEdges::kBarrierHeight, length + TrackEdges::kBarrierThickness};
+    const glm::vec3 size{TrackEdges::kBarrierThickness, TrackEdges::kBarrierHeight,
+                         length + TrackEdges::kBarrierThickness};
     const glm::quat turn = glm::angleAxis(std::atan2(along.x, along.y), glm::vec3(0, 1, 0));
     const glm::vec3 centre{mid.x, TrackEdges::kBarrierHeight * 0.5f, mid.y};
     piece.addBox(centre, size, turn);

@@ -12,14 +12,15 @@ core::GameObject& UiKit::fill(core::Engine& engine, const std::string& name, cor
     return UiBuild::fill(engine, name, parent, glm::vec2(inset));
 }
 
-ui::Image& UiKit::image(core::GameObject& object, glm::vec4 colour, float cornerRadius, std::shared_ptr<ui::Sprite> sprite) {
+ui::Image& UiKit::image(core::GameObject& object, glm::vec4 colour, float cornerRadius,
+                        std::shared_ptr<ui::Sprite> sprite) {
     ui::Image& i = UiBuild::image(object, colour, cornerRadius, true);
     i.sprite = std::move(sprite);
     return i;
 }
 
-ui::Text& UiKit::text(core::GameObject& object, const std::string& s, float size, glm::vec4 colour, ui::Text::Align align,
-                      const char* font) {
+ui::Text& UiKit::text(core::GameObject& object, const std::string& s, float size, glm::vec4 colour,
+                      ui::Text::Align align, const char* font) {
     return UiBuild::text(object, s, size, colour, align, font, true);
 }
 
@@ -31,8 +32,8 @@ ui::Button& UiKit::button(core::Engine& engine, const std::string& name, core::G
     const bool both = icon && !label.empty();
     if (icon) {
         const float side = std::min(size.x, size.y) * (both ? 0.5f : 0.62f);
-        core::GameObject& i = element(engine, "Icon", o, {0.5f, both ? 0.0f : 0.5f},
-                                      {0.0f, both ? size.y * 0.14f : 0.0f}, {side, side});
+        core::GameObject& i =
+            element(engine, "Icon", o, {0.5f, both ? 0.0f : 0.5f}, {0.0f, both ? size.y * 0.14f : 0.0f}, {side, side});
         image(i, glm::vec4(1.0f), 0.0f, std::move(icon));
     }
     if (!label.empty()) {

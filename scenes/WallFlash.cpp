@@ -21,7 +21,8 @@ std::shared_ptr<ui::Sprite> WallFlash::vignette() {
                 const float edge = std::pow(std::pow(u, 5.0f) + std::pow(v, 5.0f), 0.2f);
                 const float t = std::clamp((edge - 0.74f) / 0.26f, 0.0f, 1.0f);
                 const float alpha = t * t * (3.0f - 2.0f * t);
-                rgba[static_cast<std::size_t>((y * kSize + x) * 4 + 3)] = static_cast<std::uint8_t>(std::lround(alpha * 255.0f));
+                rgba[static_cast<std::size_t>((y * kSize + x) * 4 + 3)] =
+                    static_cast<std::uint8_t>(std::lround(alpha * 255.0f));
             }
         }
         painted = ui::Sprite::fromPixels("wall-flash", kSize, kSize, std::move(rgba));

@@ -5,8 +5,13 @@
 #include <utility>
 
 Native::Native(const Native& other)
-    : ScriptOf(other), adNativePanel(other.adNativePanel), adIcon(other.adIcon), adChoices(other.adChoices),
-      adHeadline(other.adHeadline), adCallToAction(other.adCallToAction), adAdvertiser(other.adAdvertiser) {}
+    : ScriptOf(other),
+      adNativePanel(other.adNativePanel),
+      adIcon(other.adIcon),
+      adChoices(other.adChoices),
+      adHeadline(other.adHeadline),
+      adCallToAction(other.adCallToAction),
+      adAdvertiser(other.adAdvertiser) {}
 
 void Native::onCreate() { refs_.setActive(adNativePanel, "adNativePanel", gameObject(), false); }
 
@@ -15,7 +20,9 @@ void Native::onStart() {
 }
 
 void Native::RequestNativeAd() {
-    loader_ = sdk::AdLoader::Builder(sdk::NativeAdNetwork::of(engine()), idNative.value_or(std::string())).forNativeAd().build();
+    loader_ = sdk::AdLoader::Builder(sdk::NativeAdNetwork::of(engine()), idNative.value_or(std::string()))
+                  .forNativeAd()
+                  .build();
     // The handler runs on the network's thread: it holds the script only while it runs, so a
     // script destroyed meanwhile is never written to after it is gone.
     std::weak_ptr<core::Component> self = weak_from_this();

@@ -33,14 +33,11 @@ void VideoAds::ShowRewardedVideoAds() {
 
 void VideoAds::OnVideoAdsDidFinish(const std::string& /*placementId*/, sdk::VideoAds::ShowResult result) {
     switch (result) {
-        case sdk::VideoAds::ShowResult::Failed:
-            core::Log::warning(kClassName, "The ad did not finish due to an error.");
-            break;
-        case sdk::VideoAds::ShowResult::Finished:
-            RewardPayment::pay(engine());
-            break;
-        case sdk::VideoAds::ShowResult::Skipped:
-            break;
+    case sdk::VideoAds::ShowResult::Failed:
+        core::Log::warning(kClassName, "The ad did not finish due to an error.");
+        break;
+    case sdk::VideoAds::ShowResult::Finished: RewardPayment::pay(engine()); break;
+    case sdk::VideoAds::ShowResult::Skipped: break;
     }
 }
 

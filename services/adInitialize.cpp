@@ -25,7 +25,10 @@ void adInitialize::startServices() {
     if (VideoAds* video = VideoAds::Instance(engine())) video->InitializeVideoAds(videoAdsGameId);
     if (ads) ads->RequestRewardBasedVideo(rewardedVideoUnit);
     Native::idNative = NativeAdvance;
-    sdk::PushNotifications::of(engine()).startInit(pushAppId).handleNotificationOpened(&adInitialize::HandleNotificationOpened).endInit();
+    sdk::PushNotifications::of(engine())
+        .startInit(pushAppId)
+        .handleNotificationOpened(&adInitialize::HandleNotificationOpened)
+        .endInit();
 }
 
 void adInitialize::onStart() {

@@ -37,14 +37,16 @@ int main(int argc, char** argv) {
         const auto sprite = paint();
         const fs::path file = out / (key + ".png");
         if (!sprite || !sprite->readable() ||
-            !stbi_write_png(file.c_str(), sprite->width(), sprite->height(), 4, sprite->pixels().data(), sprite->width() * 4)) {
+            !stbi_write_png(file.c_str(), sprite->width(), sprite->height(), 4, sprite->pixels().data(),
+                            sprite->width() * 4)) {
             std::fprintf(stderr, "cannot write %s\n", file.c_str());
             return 1;
         }
         written.insert(file.filename().string());
     }
     for (const auto& entry : fs::directory_iterator(out))
-        if (entry.path().extension() == ".png" && !written.count(entry.path().filename().string())) fs::remove(entry.path());
+        if (entry.path().extension() == ".png" && !written.count(entry.path().filename().string()))
+            fs::remove(entry.path());
     std::printf("%zu pictures in %s\n", written.size(), out.c_str());
     return 0;
 }

@@ -13,8 +13,7 @@ void SpectrumsManager::onStart() {
     specturmHeightFactorSign = specturmHeightFactor >= 0.0f ? 1.0f : -1.0f;
     specturmHeightFactorAbs = std::fabs(specturmHeightFactor);
     samples.assign(static_cast<std::size_t>(std::max(numberOfSamples, 0)), 0.0f);
-    if (!audioSource)
-        core::Log::warning(kClassName, "AudioSoruce is undefined in <i>" + gameObject().name() + "</i>");
+    if (!audioSource) core::Log::warning(kClassName, "AudioSoruce is undefined in <i>" + gameObject().name() + "</i>");
     if (!editing) InitSpectrums();
 }
 
@@ -43,7 +42,8 @@ void SpectrumsManager::InitSpectrums() {
     }
     if (n < 1) return;
 
-    const glm::vec3 spawn = spetrumSpawnPointTransform ? spetrumSpawnPointTransform->transform().position() : glm::vec3(0.0f);
+    const glm::vec3 spawn =
+        spetrumSpawnPointTransform ? spetrumSpawnPointTransform->transform().position() : glm::vec3(0.0f);
     const glm::vec3 minScale{specturmWidth, spectrumMinHeight, 1.0f};
     for (int i = 0; i < n; ++i) {
         const std::string name = barName(i + 1);
@@ -54,8 +54,8 @@ void SpectrumsManager::InitSpectrums() {
             // The template sits hidden in the scene; its bars are shown.
             bar->setActive(true);
             bar->transform().setRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-            bar->transform().setPosition({spawn.x + (specturmWidth + xOffset * kOffsetScale) * static_cast<float>(i), spawn.y,
-                                          parent->transform().position().z});
+            bar->transform().setPosition({spawn.x + (specturmWidth + xOffset * kOffsetScale) * static_cast<float>(i),
+                                          spawn.y, parent->transform().position().z});
             if (auto* rect = bar->getComponent<ui::RectTransform>()) rect->sizeDelta = {1.0f, 1.0f};
             if (auto* image = bar->getComponent<ui::Image>()) image->raycastTarget = false;
         }
@@ -87,7 +87,8 @@ void SpectrumsManager::onUpdate() {
     for (std::size_t i = 0; i < spectrums.size(); ++i) {
         core::GameObject* bar = spectrums[i].get();
         if (!bar) continue;
-        const float height = specturmHeightFactorSign * std::max(specturmHeightFactorAbs * samples.at(i), spectrumMinHeight);
+        const float height =
+            specturmHeightFactorSign * std::max(specturmHeightFactorAbs * samples.at(i), spectrumMinHeight);
         bar->transform().setLocalScale({width, height, 1.0f});
     }
 }

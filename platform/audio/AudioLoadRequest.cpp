@@ -43,8 +43,7 @@ struct Outcome {
 };
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
            });
 }
@@ -90,8 +89,7 @@ std::string downloadName(const std::string& url) {
 // final 1 must not be undone by a late callback.
 void raiseProgress(State& s, float value) {
     float seen = s.progress.load();
-    while (value > seen && !s.progress.compare_exchange_weak(seen, value)) {
-    }
+    while (value > seen && !s.progress.compare_exchange_weak(seen, value)) {}
 }
 
 Outcome loadFile(const State& s) {
@@ -162,7 +160,8 @@ AudioLoadRequest::AudioLoadRequest(std::shared_ptr<State> state) : state_(std::m
 
 AudioLoadRequest::~AudioLoadRequest() { cancel(); }
 
-std::shared_ptr<AudioLoadRequest> AudioLoadRequest::start(core::MainThreadQueue& queue, std::string url, int audioType) {
+std::shared_ptr<AudioLoadRequest> AudioLoadRequest::start(core::MainThreadQueue& queue, std::string url,
+                                                          int audioType) {
     auto state = std::make_shared<State>();
     inFlightCount.fetch_add(1, std::memory_order_relaxed);
     state->url = std::move(url);

@@ -21,8 +21,11 @@ std::string who(const AudioSource& s) {
 AudioSource::AudioSource() = default;
 
 AudioSource::AudioSource(const AudioSource& other)
-    : core::ComponentOf<AudioSource>(other), playOnAwake(other.playOnAwake), clip_(other.clip_),
-      volume_(other.volume_), mute_(other.mute_) {
+    : core::ComponentOf<AudioSource>(other),
+      playOnAwake(other.playOnAwake),
+      clip_(other.clip_),
+      volume_(other.volume_),
+      mute_(other.mute_) {
     newVoice();
 }
 
@@ -59,9 +62,7 @@ void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
     newVoice();
 }
 
-bool AudioSource::over() const {
-    return voice_ && (voice_->ended(generation_) || voice_->failed(generation_));
-}
+bool AudioSource::over() const { return voice_ && (voice_->ended(generation_) || voice_->failed(generation_)); }
 
 bool AudioSource::isPlaying() const { return state_ == State::Playing && !over(); }
 bool AudioSource::isPaused() const { return state_ == State::Paused && !over(); }

@@ -13,9 +13,7 @@ public:
     virtual int channels() const = 0;
     virtual int sampleRate() const = 0;
     virtual std::uint64_t lengthFrames() const = 0;
-    double lengthSeconds() const {
-        return sampleRate() > 0 ? static_cast<double>(lengthFrames()) / sampleRate() : 0.0;
-    }
+    double lengthSeconds() const { return sampleRate() > 0 ? static_cast<double>(lengthFrames()) / sampleRate() : 0.0; }
 
     // Reads up to `frames` frames; fewer only at the end of the track (or on a decode error).
     virtual std::size_t read(float* interleaved, std::size_t frames) = 0;

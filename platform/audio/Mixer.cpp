@@ -15,8 +15,11 @@
 namespace audio {
 
 Mixer::Mixer(AudioDevice& device, double aheadSeconds)
-    : device_(device), sampleRate_(device.sampleRate()), channels_(device.channels()),
-      aheadBlocks_(static_cast<std::size_t>(std::ceil(std::clamp(aheadSeconds, 0.0, 10.0) * sampleRate_ / kBlockFrames))),
+    : device_(device),
+      sampleRate_(device.sampleRate()),
+      channels_(device.channels()),
+      aheadBlocks_(
+          static_cast<std::size_t>(std::ceil(std::clamp(aheadSeconds, 0.0, 10.0) * sampleRate_ / kBlockFrames))),
       // About a second and a half of stereo at 48 kHz.
       tap_(1u << 17) {
     if (device_.hasAudioThread()) decodeThread_ = std::make_unique<DecodeThread>();
@@ -43,14 +46,17 @@ void Mixer::holdDecoding(bool held) {
 void Mixer::collectReleased() {
     Voice* voice = nullptr;
     while (released_.pop(&voice, 1) == 1) {
-        const auto it = std::find_if(releasing_.begin(), releasing_.end(), [voice](const auto& v) { return v.get() == voice; });
+        const auto it =
+            std::find_if(releasing_.begin(), releasing_.end(), [voice](const auto& v) { return v.get() == voice; });
         if (it != releasing_.end()) releasing_.erase(it);
     }
 }
 
 void Mixer::addVoice(const std::shared_ptr<Voice>& voice) {
     if (voicesHeld() >= kMaxVoices) {
-        if (!warnedFull_) core::Log::warning("AUDIO", "more than " + std::to_string(kMaxVoices) + " sources playing at once; the rest stay silent");
+        if (!warnedFull_)
+            core::Log::warning(
+                "AUDIO", "more than " + std::to_string(kMaxVoices) + " sources playing at once; the rest stay silent");
         warnedFull_ = true;
         return;
     }

@@ -43,7 +43,8 @@ public:
     // Allocates only on the first read of a given count, window and channel.
     bool getSpectrum(float* out, int numberOfSamples, Window kind);
     // The same for another channel (clamped to the mixer's), read out on `magnitude`.
-    bool getSpectrum(float* out, int numberOfSamples, Window kind, int channel, Magnitude magnitude = Magnitude::Linear);
+    bool getSpectrum(float* out, int numberOfSamples, Window kind, int channel,
+                     Magnitude magnitude = Magnitude::Linear);
 
     // Transforms run so far; reads served from a kept result or from silence do not count.
     std::uint64_t computations() const { return computations_; }

@@ -22,9 +22,7 @@ public:
     SpscRing& operator=(const SpscRing&) = delete;
 
     std::size_t capacity() const { return buffer_.size(); }
-    std::size_t size() const {
-        return head_.load(std::memory_order_acquire) - tail_.load(std::memory_order_acquire);
-    }
+    std::size_t size() const { return head_.load(std::memory_order_acquire) - tail_.load(std::memory_order_acquire); }
 
     // Producer side. Returns how many were stored; the rest did not fit.
     std::size_t push(const T* items, std::size_t count) {

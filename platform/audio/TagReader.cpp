@@ -109,7 +109,8 @@ TrackTags readMp3Source(Source src) {
     int encoding = 0;
     // Reaching the first frame reads the ID3v2 tags in front of it; a seekable stream has its
     // ID3v1 tag at the end read on open.
-    if (mpg123_replace_reader_handle(h, mpgRead, mpgSeek, nullptr) == MPG123_OK && mpg123_open_handle(h, &src) == MPG123_OK) {
+    if (mpg123_replace_reader_handle(h, mpgRead, mpgSeek, nullptr) == MPG123_OK &&
+        mpg123_open_handle(h, &src) == MPG123_OK) {
         mpg123_getformat(h, &rate, &channels, &encoding);
         mpg123_id3v1* v1 = nullptr;
         mpg123_id3v2* v2 = nullptr;

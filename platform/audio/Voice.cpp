@@ -171,7 +171,8 @@ bool Voice::mixInto(float* out, std::size_t frames, int outputChannels) {
             if (current_ == kNoBlock && !reachCurrent(generation)) break;
             const Block& block = blocks_[static_cast<std::size_t>(current_)];
             const std::size_t n = std::min<std::size_t>(frames - done, block.frames - offset_);
-            const float* in = samples_.data() + (static_cast<std::size_t>(current_) * kBlockFrames + offset_) * channels_;
+            const float* in =
+                samples_.data() + (static_cast<std::size_t>(current_) * kBlockFrames + offset_) * channels_;
             addFrames(out + done * outCh, in, n, outCh, gain);
             done += n;
             offset_ += n;

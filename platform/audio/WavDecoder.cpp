@@ -46,7 +46,8 @@ sf_count_t fileSeek(sf_count_t offset, int whence, void* user) {
 }
 
 sf_count_t fileRead(void* out, sf_count_t count, void* user) {
-    return static_cast<sf_count_t>(fileCursor(user).read(out, static_cast<std::size_t>(std::max<sf_count_t>(count, 0))));
+    return static_cast<sf_count_t>(
+        fileCursor(user).read(out, static_cast<std::size_t>(std::max<sf_count_t>(count, 0))));
 }
 
 sf_count_t fileTell(void* user) { return fileCursor(user).position; }

@@ -36,17 +36,17 @@ void Engine::frame(double realDelta) {
         ~InFrame() { flag = false; }
     } inFrame(inFrame_);
     time_.beginFrame(realDelta);
-    mainThread_.drain();                        // results posted by other threads
+    mainThread_.drain();                                      // results posted by other threads
     eachSystem([&](EngineSystem& s) { s.input(*this); });     // input, UI pointer events, button callbacks
-    runFixedSteps();                            // script fixed steps, then physics and contacts
-    scripts_.runStarts();                       // starts of new scripts,
-    scripts_.runFrameSteps();                   // then frame steps
-    scheduler_.runDue(time_.time(), bindings_); // scheduled calls
-    tasks_.resumeReady(time_.time(), time_.frameCount());  // deferred tasks
-    scripts_.runLateSteps();                    // late steps
+    runFixedSteps();                                          // script fixed steps, then physics and contacts
+    scripts_.runStarts();                                     // starts of new scripts,
+    scripts_.runFrameSteps();                                 // then frame steps
+    scheduler_.runDue(time_.time(), bindings_);               // scheduled calls
+    tasks_.resumeReady(time_.time(), time_.frameCount());     // deferred tasks
+    scripts_.runLateSteps();                                  // late steps
     eachSystem([&](EngineSystem& s) { s.lateStep(*this); });  // camera follow
-    processDestroyQueue();                      // destroy queue
-    scenes_.applyPendingLoad();                 // pending scene load
+    processDestroyQueue();                                    // destroy queue
+    scenes_.applyPendingLoad();                               // pending scene load
     eachSystem([&](EngineSystem& s) { s.layout(*this); });    // UI layout
     eachSystem([&](EngineSystem& s) { s.render(*this); });    // render
 }
@@ -173,7 +173,8 @@ void Engine::processDestroyQueue() {
         for (const auto& o : objects) o->detach();
     }
     if (!destroyQueue_.empty() || !componentDestroyQueue_.empty())
-        Log::warning("CORE", "objects destroyed while destroying other objects kept on for 16 rounds; the rest go next frame");
+        Log::warning("CORE",
+                     "objects destroyed while destroying other objects kept on for 16 rounds; the rest go next frame");
 }
 
 void Engine::keepAcrossLoads(GameObject& object) {

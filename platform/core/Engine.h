@@ -50,14 +50,22 @@ public:
     // The engine's services by type: engine.provide<PhysicsWorld>(physics), then
     // engine.service<PhysicsWorld>() anywhere that has the engine (null when none).
     template <class T>
-    void provide(T& impl) { services_.provide<T>(impl); }
+    void provide(T& impl) {
+        services_.provide<T>(impl);
+    }
     template <class T>
-    void withdraw(T& impl) { services_.withdraw<T>(impl); }
+    void withdraw(T& impl) {
+        services_.withdraw<T>(impl);
+    }
     template <class T>
-    T* service() const { return services_.service<T>(); }
+    T* service() const {
+        return services_.service<T>();
+    }
     // The engine's own T, made on the first ask: the default of a service nobody provided.
     template <class T, class... Args>
-    T& fallback(Args&&... args) { return services_.fallback<T>(std::forward<Args>(args)...); }
+    T& fallback(Args&&... args) {
+        return services_.fallback<T>(std::forward<Args>(args)...);
+    }
 
     // Systems are not owned; remove one before it dies. They run by their phase, then by
     // `order`, then in the order they were added. Adding or removing one during a frame is a

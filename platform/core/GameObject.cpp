@@ -119,7 +119,8 @@ bool GameObject::isAncestorOf(const GameObject& other) const {
 void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     if (parent == parent_ && (parent || scene_)) return;
     if (parent == this || (parent && isAncestorOf(*parent))) {
-        Log::error("CORE", "cannot parent '" + name_ + "' to '" + parent->name_ + "': it is the object itself or one of its descendants");
+        Log::error("CORE", "cannot parent '" + name_ + "' to '" + parent->name_ +
+                               "': it is the object itself or one of its descendants");
         return;
     }
     const glm::vec3 worldPosition = transform_.position();
@@ -144,7 +145,8 @@ void GameObject::adoptChild(std::shared_ptr<GameObject> child, std::size_t index
     GameObject& c = *child;
     c.parent_ = this;
     c.carryWatched(true);
-    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())), std::move(child));
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())),
+                     std::move(child));
     c.setSceneRecursive(scene_);
     c.refreshActiveInHierarchy();
     if (c.activeInHierarchy_ && c.isLive()) engine_->scripts().activate(c);

@@ -73,7 +73,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "components derive from core::Component");
         auto component = std::make_shared<T>(std::forward<Args>(args)...);
         T& added = *component;
-        if constexpr (requires(Bindings& b) { T::bind(b); }) bindings().template ensureRegistered<T>();
+        if constexpr (requires(Bindings & b) { T::bind(b); }) bindings().template ensureRegistered<T>();
         attachComponent(std::move(component));
         return added;
     }

@@ -22,7 +22,7 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
-    Ref(std::nullptr_t) {}  // NOLINT: implicit so that `ref = nullptr` reads naturally
+    Ref(std::nullptr_t) {}                       // NOLINT: implicit so that `ref = nullptr` reads naturally
     Ref(T& target) : weak_(sharedOf(target)) {}  // NOLINT
     Ref(T* target) : weak_(target ? std::weak_ptr<T>(sharedOf(*target)) : std::weak_ptr<T>()) {}  // NOLINT
     Ref(const Ref& other) : weak_(other.weak_) { track(); }

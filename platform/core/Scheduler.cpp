@@ -29,8 +29,8 @@ bool Scheduler::isPending(const Script& owner, std::string_view operation) const
 void Scheduler::runDue(double gameTime, const Bindings& bindings) {
     if (calls_.empty()) return;
     due_.clear();
-    auto firstLater = std::stable_partition(calls_.begin(), calls_.end(),
-                                            [gameTime](const Call& c) { return c.due <= gameTime; });
+    auto firstLater =
+        std::stable_partition(calls_.begin(), calls_.end(), [gameTime](const Call& c) { return c.due <= gameTime; });
     std::move(calls_.begin(), firstLater, std::back_inserter(due_));
     calls_.erase(calls_.begin(), firstLater);
     if (due_.empty()) return;

@@ -14,15 +14,21 @@ namespace core {
 class ServiceRegistry {
 public:
     template <class T>
-    void provide(T& impl) { set(typeid(T), &impl); }
+    void provide(T& impl) {
+        set(typeid(T), &impl);
+    }
 
     // Withdraws only if `impl` is still the one provided, so a provider that was replaced
     // cannot remove its successor on the way out.
     template <class T>
-    void withdraw(T& impl) { unset(typeid(T), &impl); }
+    void withdraw(T& impl) {
+        unset(typeid(T), &impl);
+    }
 
     template <class T>
-    T* service() const { return static_cast<T*>(get(typeid(T))); }
+    T* service() const {
+        return static_cast<T*>(get(typeid(T)));
+    }
 
     // The one T this registry keeps, made from `args` on the first ask and gone with the
     // registry: what callers fall back on when nobody provided a service. Main thread only.

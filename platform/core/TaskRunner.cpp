@@ -28,7 +28,8 @@ void TaskRunner::resumeReady(double gameTime, std::uint64_t frame) {
         }
         bool ready = false;
         Task::Handle h = entries_[i].handle;
-        const bool ok = ScriptGuard::run(*owner, "task wait", [&] { ready = !h.promise().wait || h.promise().wait->ready(gameTime, frame); });
+        const bool ok = ScriptGuard::run(
+            *owner, "task wait", [&] { ready = !h.promise().wait || h.promise().wait->ready(gameTime, frame); });
         if (!ok) {
             end(entries_[i], TaskState::Failed);
             continue;
@@ -101,7 +102,8 @@ void TaskRunner::clear() {
 }
 
 std::size_t TaskRunner::size() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.handle; }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.handle; }));
 }
 
 }  // namespace core

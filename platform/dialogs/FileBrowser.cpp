@@ -70,7 +70,6 @@ FileBrowser& FileBrowser::of(core::Engine& engine) {
     return browser;
 }
 
-
 void FileBrowser::setFilters(bool allowAllFiles, std::vector<Filter> filters) {
     allowAllFiles_ = allowAllFiles;
     for (Filter& f : filters) f.extensions = dotted(std::move(f.extensions));
@@ -81,7 +80,9 @@ void FileBrowser::setDefaultFilter(std::string extension) {
     defaultFilter_ = isAll(extension) ? extension : dotted({std::move(extension)}).at(0);
 }
 
-void FileBrowser::setExcludedExtensions(std::vector<std::string> extensions) { excluded_ = dotted(std::move(extensions)); }
+void FileBrowser::setExcludedExtensions(std::vector<std::string> extensions) {
+    excluded_ = dotted(std::move(extensions));
+}
 
 bool FileBrowser::addQuickLink(std::string name, std::string path, std::shared_ptr<ui::Sprite> icon) {
     const bool there = isFolder(path);
@@ -142,10 +143,10 @@ std::shared_ptr<FileBrowserRequest> FileBrowser::showLoadDialog(bool folderMode,
     filter_ = allowAllFiles_ && all.size() > 1 ? 1 : 0;
     for (std::size_t i = 0; i < all.size(); ++i) {
         const auto& ext = all[i].extensions;
-        const bool match = isAll(defaultFilter_)
-                               ? ext.empty()
-                               : std::any_of(ext.begin(), ext.end(),
-                                             [&](const std::string& e) { return FileListing::sameExtension(e, defaultFilter_); });
+        const bool match =
+            isAll(defaultFilter_) ? ext.empty() : std::any_of(ext.begin(), ext.end(), [&](const std::string& e) {
+                return FileListing::sameExtension(e, defaultFilter_);
+            });
         if (!defaultFilter_.empty() && match) {
             filter_ = static_cast<int>(i);
             break;
@@ -158,7 +159,8 @@ std::shared_ptr<FileBrowserRequest> FileBrowser::showLoadDialog(bool folderMode,
         {"Music", UserFolders::music()}, {"Downloads", UserFolders::downloads()}, {"Desktop", UserFolders::desktop()}};
     for (const auto& [name, path] : named)
         if (!path.empty()) places_.push_back(QuickLink{name, path, nullptr});
-    for (const UserFolders::Drive& drive : UserFolders::drives(driveRootsSet_ ? driveRoots_ : UserFolders::driveRoots()))
+    for (const UserFolders::Drive& drive :
+         UserFolders::drives(driveRootsSet_ ? driveRoots_ : UserFolders::driveRoots()))
         places_.push_back(QuickLink{drive.name, drive.path, nullptr});
     for (const QuickLink& l : links_)
         if (isFolder(l.path)) places_.push_back(QuickLink{l.name, FileListing::normalise(l.path), l.icon});
@@ -197,18 +199,20 @@ std::string FileBrowser::startFolder(const std::string& initialPath, std::string
 
 bool FileBrowser::excluded(const Entry& entry) const {
     return !entry.isDirectory && std::any_of(excluded_.begin(), excluded_.end(), [&](const std::string& e) {
-               return FileListing::sameExtension(e, entry.extension);
-           });
+        return FileListing::sameExtension(e, entry.extension);
+    });
 }
 
 bool FileBrowser::takes(const Entry& entry) const {
     if (entry.isDirectory) return true;
     if (excluded(entry)) return false;
     const std::vector<Choice> all = choices();
-    const auto& ext = all.at(static_cast<std::size_t>(std::clamp(filter_, 0, static_cast<int>(all.size()) - 1))).extensions;
+    const auto& ext =
+        all.at(static_cast<std::size_t>(std::clamp(filter_, 0, static_cast<int>(all.size()) - 1))).extensions;
     if (ext.empty()) return true;
-    return std::any_of(ext.begin(), ext.end(),
-                       [&](const std::string& e) { return isAll(e) || FileListing::sameExtension(e, entry.extension); });
+    return std::any_of(ext.begin(), ext.end(), [&](const std::string& e) {
+        return isAll(e) || FileListing::sameExtension(e, entry.extension);
+    });
 }
 
 void FileBrowser::refilter() {
@@ -311,7 +315,8 @@ void FileBrowser::showPage(int page) {
 std::vector<std::string> FileBrowser::choice() const {
     if (!open_) return {};
     if (folderMode_) {
-        if (cursor_ >= 0 && cursor_ < static_cast<int>(entries_.size()) && entries_.at(static_cast<std::size_t>(cursor_)).isDirectory)
+        if (cursor_ >= 0 && cursor_ < static_cast<int>(entries_.size()) &&
+            entries_.at(static_cast<std::size_t>(cursor_)).isDirectory)
             return {entries_.at(static_cast<std::size_t>(cursor_)).path};
         if (!folderError_.empty()) return {};
         return {folder_};

@@ -47,8 +47,8 @@ constexpr float kChipHeight = 60.0f;
 constexpr float kChipLabelSize = 24.0f;
 constexpr float kPathSize = 26.0f;
 
-ui::Text& label(core::Engine& e, const std::string& name, core::GameObject& parent, glm::vec2 anchor, glm::vec2 position,
-                glm::vec2 size, const std::string& s, float fontSize, glm::vec4 colour, Align align,
+ui::Text& label(core::Engine& e, const std::string& name, core::GameObject& parent, glm::vec2 anchor,
+                glm::vec2 position, glm::vec2 size, const std::string& s, float fontSize, glm::vec4 colour, Align align,
                 const char* font = S::kRegular) {
     return B::text(B::element(e, name, parent, anchor, position, size), s, fontSize, colour, align, font);
 }
@@ -115,12 +115,13 @@ FileBrowserView& FileBrowserView::build(core::Engine& e, core::GameObject& paren
                         Align::Left, S::kBold);
 
     // The path bar, with the way up beside it.
-    view.up_ = button(e, "Up", card, {0, 0}, {kMargin, kBarTop}, {kBarHeight, kBarHeight}, S::kSoft, "\xE2\x86\x91", 34);
+    view.up_ =
+        button(e, "Up", card, {0, 0}, {kMargin, kBarTop}, {kBarHeight, kBarHeight}, S::kSoft, "\xE2\x86\x91", 34);
     view.up_->onClick.addListener([owner] {
         if (FileBrowser* b = owner.get()) b->goUp();
     });
     core::GameObject& pathBar = B::element(e, "Path", card, {0, 0}, {kMargin + kBarHeight + 16, kBarTop},
-                                        {kCard.x - 2 * kMargin - kBarHeight - 16, kBarHeight});
+                                           {kCard.x - 2 * kMargin - kBarHeight - 16, kBarHeight});
     B::image(pathBar, S::kPane, 20);
     view.path_ = B::text(B::fill(e, "Text", pathBar, {24, 0}), "", kPathSize, S::kMuted, Align::Left);
 
@@ -129,15 +130,17 @@ FileBrowserView& FileBrowserView::build(core::Engine& e, core::GameObject& paren
     B::image(side, S::kPane, 32);
     label(e, "Header", side, {0, 0}, {24, 18}, {kSideWidth - 48, 36}, "PLACES", 22, S::kMuted, Align::Left, S::kBold);
     for (int i = 0; i < kPlaces; ++i) {
-        core::GameObject& o = B::element(e, "Place" + std::to_string(i), side, {0, 0},
-                                      {12, 66 + static_cast<float>(i) * (kPlaceHeight + 6)}, {kSideWidth - 24, kPlaceHeight});
+        core::GameObject& o =
+            B::element(e, "Place" + std::to_string(i), side, {0, 0},
+                       {12, 66 + static_cast<float>(i) * (kPlaceHeight + 6)}, {kSideWidth - 24, kPlaceHeight});
         Place p;
         p.object = o;
         p.back = B::image(o, S::kClear, 18, true);
         auto& b = o.addComponent<ui::Button>();
         b.onClick.addListener([owner, i] {
             FileBrowser* fb = owner.get();
-            if (fb && i < static_cast<int>(fb->places().size())) fb->openFolder(fb->places().at(static_cast<std::size_t>(i)).path);
+            if (fb && i < static_cast<int>(fb->places().size()))
+                fb->openFolder(fb->places().at(static_cast<std::size_t>(i)).path);
         });
         p.folderIcon = folderIcon(e, o, {16, 0}, 32);
         core::GameObject& iconObject = B::element(e, "Icon", o, {0, 0.5f}, {16, 0}, {32, 32});
@@ -152,9 +155,9 @@ FileBrowserView& FileBrowserView::build(core::Engine& e, core::GameObject& paren
     B::image(list, S::kPane, 32);
     const float rowWidth = kListWidth - 2 * kListPad;
     for (int i = 0; i < FileBrowser::kRowsPerPage; ++i) {
-        core::GameObject& o = B::element(e, "Row" + std::to_string(i), list, {0, 0},
-                                      {kListPad, kListPad + static_cast<float>(i) * (kRowHeight + kRowGap)},
-                                      {rowWidth, kRowHeight});
+        core::GameObject& o =
+            B::element(e, "Row" + std::to_string(i), list, {0, 0},
+                       {kListPad, kListPad + static_cast<float>(i) * (kRowHeight + kRowGap)}, {rowWidth, kRowHeight});
         Row r;
         r.object = o;
         B::image(o, S::kRow, 16, true);
@@ -188,15 +191,17 @@ FileBrowserView& FileBrowserView::build(core::Engine& e, core::GameObject& paren
         if (FileBrowser* b = owner.get()) b->showPage(b->page() + 1);
     });
     view.page_ = label(e, "Page", footer, {1, 0.5f}, {-kListPad - 80, 0}, {220, 36}, "", 22, S::kMuted, Align::Center);
-    view.previous_ = button(e, "Previous", footer, {1, 0.5f}, {-kListPad - 312, 0}, {64, 40}, S::kSoft, "\xE2\x97\x80", 20);
+    view.previous_ =
+        button(e, "Previous", footer, {1, 0.5f}, {-kListPad - 312, 0}, {64, 40}, S::kSoft, "\xE2\x97\x80", 20);
     view.previous_->onClick.addListener([owner] {
         if (FileBrowser* b = owner.get()) b->showPage(b->page() - 1);
     });
 
     // The filter selector: one chip per filter.
     const float bottom = kCard.y - kMargin - kButtonHeight;
-    core::GameObject& filters = B::element(e, "Filters", card, {0, 0}, {kMargin, bottom + (kButtonHeight - kChipHeight) * 0.5f},
-                                        {kCard.x - 2 * kMargin - 520, kChipHeight});
+    core::GameObject& filters =
+        B::element(e, "Filters", card, {0, 0}, {kMargin, bottom + (kButtonHeight - kChipHeight) * 0.5f},
+                   {kCard.x - 2 * kMargin - 520, kChipHeight});
     for (int i = 0; i < kFilters; ++i) {
         core::GameObject& o = B::element(e, "Filter" + std::to_string(i), filters, {0, 0}, {0, 0}, {200, kChipHeight});
         Chip c;
@@ -215,7 +220,8 @@ FileBrowserView& FileBrowserView::build(core::Engine& e, core::GameObject& paren
             if (FileBrowser* b = owner.get()) b->cancel();
         });
     ui::Text* loadLabel = nullptr;
-    view.load_ = button(e, "Load", card, {1, 0}, {-kMargin, bottom}, {240, kButtonHeight}, S::kAccent, "", 30, &loadLabel);
+    view.load_ =
+        button(e, "Load", card, {1, 0}, {-kMargin, bottom}, {240, kButtonHeight}, S::kAccent, "", 30, &loadLabel);
     view.loadLabel_ = *loadLabel;
     view.load_->onClick.addListener([owner] {
         if (FileBrowser* b = owner.get()) b->confirm();
@@ -271,9 +277,12 @@ void FileBrowserView::showRows(const FileBrowser& browser) {
     int folders = 0;
     for (const FileBrowser::Entry& e : entries) folders += e.isDirectory ? 1 : 0;
     const int files = static_cast<int>(entries.size()) - folders;
-    auto plural = [](int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); };
-    count_->text = browser.folderError().empty() ? plural(folders, "folder", "folders") + "  \xC2\xB7  " + plural(files, "file", "files")
-                                                 : std::string();
+    auto plural = [](int n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    count_->text = browser.folderError().empty()
+                       ? plural(folders, "folder", "folders") + "  \xC2\xB7  " + plural(files, "file", "files")
+                       : std::string();
     const int pages = browser.pageCount();
     page_->text = "Page " + std::to_string(browser.page() + 1) + " of " + std::to_string(pages);
     page_->gameObject().setActive(pages > 1);
@@ -286,7 +295,8 @@ void FileBrowserView::showRows(const FileBrowser& browser) {
         message_->text = "This folder cannot be opened.\n" + browser.folderError();
         message_->color = S::kWarning;
     } else if (entries.empty()) {
-        message_->text = browser.folderMode() ? "No folders in here.\nLoad chooses this folder." : "Nothing here matches the filter.";
+        message_->text = browser.folderMode() ? "No folders in here.\nLoad chooses this folder."
+                                              : "Nothing here matches the filter.";
         message_->color = S::kMuted;
     } else {
         message_->text.clear();

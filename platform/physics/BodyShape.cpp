@@ -125,9 +125,9 @@ bool BodyShape::build(const std::vector<Collider*>& colliders, glm::vec3 scale, 
         } else if (auto* many = dynamic_cast<CompoundCollider*>(c)) {
             for (const CompoundCollider::Part& p : many->parts) {
                 switch (p.kind) {
-                    case CompoundCollider::Part::Kind::Box: box(p.size, p.center, p.rotation); break;
-                    case CompoundCollider::Part::Kind::Sphere: ball(p.radius, p.center); break;
-                    case CompoundCollider::Part::Kind::Capsule: capsule(p.radius, p.height, p.center); break;
+                case CompoundCollider::Part::Kind::Box: box(p.size, p.center, p.rotation); break;
+                case CompoundCollider::Part::Kind::Sphere: ball(p.radius, p.center); break;
+                case CompoundCollider::Part::Kind::Capsule: capsule(p.radius, p.height, p.center); break;
                 }
             }
         } else if (auto* meshCollider = dynamic_cast<MeshCollider*>(c)) {

@@ -40,7 +40,8 @@ public:
         parts.push_back({Part::Kind::Sphere, center, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(0.0f), radius, 0.0f});
     }
     void addCapsule(glm::vec3 center, float radius, float height) {
-        parts.push_back({Part::Kind::Capsule, center, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(0.0f), radius, height});
+        parts.push_back(
+            {Part::Kind::Capsule, center, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(0.0f), radius, height});
     }
 };
 

@@ -63,7 +63,6 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-
     void fixedStep(core::Engine& engine, double stepSeconds) override;
     void sceneLoaded(core::Engine& engine) override;
 
@@ -77,8 +76,8 @@ public:
     // A ball of `radius` swept from `from` to `to`, stopping at the first solid body it would
     // touch, under the same rules as raycast. hit->point is the ball's centre where it stops
     // and hit->normal the surface's; a body the ball starts in is not hit.
-    bool sphereCast(glm::vec3 from, glm::vec3 to, float radius, RaycastHit* hit,
-                    std::uint32_t layerMask = kAllLayers, const core::GameObject* ignore = nullptr);
+    bool sphereCast(glm::vec3 from, glm::vec3 to, float radius, RaycastHit* hit, std::uint32_t layerMask = kAllLayers,
+                    const core::GameObject* ignore = nullptr);
 
     btDiscreteDynamicsWorld& bullet() { return *world_; }
     glm::vec3 gravity() const;

@@ -22,7 +22,8 @@ glm::mat4 Camera::viewMatrixFor(const glm::mat4& world) {
     // Scale on the camera object must not stretch the view.
     forward = glm::length(forward) > 1e-12f ? glm::normalize(forward) : glm::vec3(0, 0, 1);
     up = glm::length(up) > 1e-12f ? glm::normalize(up) : glm::vec3(0, 1, 0);
-    if (std::abs(glm::dot(forward, up)) > 0.9999f) up = std::abs(forward.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
+    if (std::abs(glm::dot(forward, up)) > 0.9999f)
+        up = std::abs(forward.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
     return glm::lookAt(eye, eye + forward, up);
 }
 

@@ -27,8 +27,8 @@ public:
     FontCache& operator=(const FontCache&) = delete;
 
     struct Quad {
-        GLuint texture = 0;       // 0: nothing to draw
-        glm::vec2 offset{0.0f};   // top left from the glyph's origin, pixels, y down
+        GLuint texture = 0;      // 0: nothing to draw
+        glm::vec2 offset{0.0f};  // top left from the glyph's origin, pixels, y down
         glm::vec2 size{0.0f};
         glm::vec2 uvMin{0.0f}, uvMax{0.0f};
     };

@@ -75,9 +75,8 @@ std::shared_ptr<Mesh> Mesh::box(glm::vec3 size) {
         glm::vec3 n, u, v;
     };
     const Face faces[] = {
-        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
     };
     for (const Face& f : faces) {
         const glm::vec3 c = f.n * h;
@@ -159,7 +158,8 @@ std::shared_ptr<Mesh> Mesh::sphere(float radius, int segments) {
         for (int i = 0; i <= around; ++i) {
             const float u = static_cast<float>(i) / static_cast<float>(around);
             const float azimuth = u * glm::two_pi<float>();
-            const glm::vec3 n{std::sin(polar) * std::sin(azimuth), std::cos(polar), std::sin(polar) * std::cos(azimuth)};
+            const glm::vec3 n{std::sin(polar) * std::sin(azimuth), std::cos(polar),
+                              std::sin(polar) * std::cos(azimuth)};
             b.vertex(n * r, n, {u, v});
         }
     }
@@ -182,8 +182,8 @@ std::shared_ptr<Mesh> Mesh::fromData(std::string name, std::vector<glm::vec3> po
     return mesh;
 }
 
-void Mesh::setData(std::vector<glm::vec3> positions, std::vector<std::uint32_t> indices,
-                   std::vector<glm::vec3> normals, std::vector<glm::vec2> uvs, std::vector<glm::vec4> colors) {
+void Mesh::setData(std::vector<glm::vec3> positions, std::vector<std::uint32_t> indices, std::vector<glm::vec3> normals,
+                   std::vector<glm::vec2> uvs, std::vector<glm::vec4> colors) {
     const std::size_t count = positions.size();
     for (glm::vec3& p : positions) {
         if (!finite(p)) {

@@ -35,10 +35,8 @@ public:
     // triangles, missing uvs are zero; bad input (mismatched arrays, indices out of range, a
     // partial triangle) is logged and dropped, never drawn.
     static std::shared_ptr<Mesh> fromData(std::string name, std::vector<glm::vec3> positions,
-                                          std::vector<std::uint32_t> indices,
-                                          std::vector<glm::vec3> normals = {},
-                                          std::vector<glm::vec2> uvs = {},
-                                          std::vector<glm::vec4> colors = {});
+                                          std::vector<std::uint32_t> indices, std::vector<glm::vec3> normals = {},
+                                          std::vector<glm::vec2> uvs = {}, std::vector<glm::vec4> colors = {});
 
     // Same repairs as fromData.
     void setData(std::vector<glm::vec3> positions, std::vector<std::uint32_t> indices,

@@ -36,7 +36,8 @@ void ParticleEmitter::onUpdate() { simulate(static_cast<float>(time().delta()));
 void ParticleEmitter::simulate(float seconds) {
     ensureSeeded();
     if (!std::isfinite(seconds) || seconds <= 0.0f) return;
-    const glm::vec3 g = (std::isfinite(gravity.x) && std::isfinite(gravity.y) && std::isfinite(gravity.z)) ? gravity : glm::vec3(0.0f);
+    const glm::vec3 g =
+        (std::isfinite(gravity.x) && std::isfinite(gravity.y) && std::isfinite(gravity.z)) ? gravity : glm::vec3(0.0f);
     for (Particle& p : run_.particles) {
         p.age += seconds;
         p.velocity += g * seconds;

@@ -87,7 +87,9 @@ ParticleRenderer::ParticleRenderer() : program_("particles", kVertex, kFragment)
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
     const GLsizei stride = kFloatsPerInstance * sizeof(float);
-    const auto offset = [](int floats) { return reinterpret_cast<const void*>(static_cast<std::size_t>(floats) * sizeof(float)); };
+    const auto offset = [](int floats) {
+        return reinterpret_cast<const void*>(static_cast<std::size_t>(floats) * sizeof(float));
+    };
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, offset(0));
     glVertexAttribDivisor(1, 1);

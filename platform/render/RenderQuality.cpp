@@ -28,9 +28,9 @@ std::optional<RenderQuality::Level> RenderQuality::parse(std::string_view name) 
 
 std::string_view RenderQuality::name(Level level) {
     switch (level) {
-        case Level::Low: return "low";
-        case Level::Medium: return "medium";
-        case Level::High: return "high";
+    case Level::Low: return "low";
+    case Level::Medium: return "medium";
+    case Level::High: return "high";
     }
     return "high";
 }
@@ -49,21 +49,17 @@ RenderQuality::Level RenderQuality::defaultFor(std::string_view glRenderer) {
     return softwareRasteriser(glRenderer) ? Level::Medium : Level::High;
 }
 
-int RenderQuality::msaaSamples(Level level) {
-    return level == Level::High ? 4 : 0;
-}
+int RenderQuality::msaaSamples(Level level) { return level == Level::High ? 4 : 0; }
 
 float RenderQuality::renderScale(Level level) {
     switch (level) {
-        case Level::Low: return 0.5f;
-        case Level::Medium: return 0.75f;
-        case Level::High: return 1.0f;
+    case Level::Low: return 0.5f;
+    case Level::Medium: return 0.75f;
+    case Level::High: return 1.0f;
     }
     return 1.0f;
 }
 
-bool RenderQuality::perVertexShading(Level level) {
-    return level != Level::High;
-}
+bool RenderQuality::perVertexShading(Level level) { return level != Level::High; }
 
 }  // namespace render

@@ -6,9 +6,7 @@
 
 namespace render {
 
-RenderTarget::~RenderTarget() {
-    release();
-}
+RenderTarget::~RenderTarget() { release(); }
 
 void RenderTarget::release() {
     if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
@@ -44,16 +42,15 @@ bool RenderTarget::prepare(glm::ivec2 size, int samples) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     complete_ = status == GL_FRAMEBUFFER_COMPLETE;
     if (!complete_) {
-        core::Log::error("RENDER", "offscreen target " + std::to_string(size.x) + "x" + std::to_string(size.y) + " with " +
-                                       std::to_string(used) + " samples is incomplete; drawing straight to the window");
+        core::Log::error("RENDER", "offscreen target " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                                       " with " + std::to_string(used) +
+                                       " samples is incomplete; drawing straight to the window");
         release();
     }
     return complete_;
 }
 
-void RenderTarget::bind() const {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-}
+void RenderTarget::bind() const { glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_); }
 
 void RenderTarget::blitToDefault(const glm::ivec4& from, const glm::ivec4& to) const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);

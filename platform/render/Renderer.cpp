@@ -223,7 +223,7 @@ Renderer::Renderer() {
     textures_ = std::make_unique<TextureCache>();
     lit_ = std::make_unique<ShaderProgram>("lit", std::string(kLitInputs) + kLitVertex, kLitFragment);
     vertexLit_ = std::make_unique<ShaderProgram>("lit per vertex", std::string(kLitInputs) + kVertexLitVertex,
-                                                kVertexLitFragment);
+                                                 kVertexLitFragment);
     target_ = std::make_unique<RenderTarget>();
     sky_ = std::make_unique<SkyRenderer>();
     particles_ = std::make_unique<ParticleRenderer>();
@@ -296,9 +296,8 @@ void Renderer::render(core::Engine& engine, glm::ivec2 size) {
 
     // The overlays are gathered first: one that paints the whole window opaquely hides the
     // cameras and every canvas under it, which then cost nothing to draw.
-    const glm::vec2 uiScale = (uiScreenSize_.x > 0 && uiScreenSize_.y > 0)
-                                  ? glm::vec2(size) / glm::vec2(uiScreenSize_)
-                                  : glm::vec2(1.0f);
+    const glm::vec2 uiScale =
+        (uiScreenSize_.x > 0 && uiScreenSize_.y > 0) ? glm::vec2(size) / glm::vec2(uiScreenSize_) : glm::vec2(1.0f);
     std::vector<const ui::Canvas*> overlays;
     for (const ui::Canvas* c : frame.canvases)
         if (c->renderMode == ui::Canvas::RenderMode::Overlay) overlays.push_back(c);
@@ -354,7 +353,8 @@ void Renderer::drawCamera(const Frame& frame, std::size_t index, glm::ivec2 size
     const Camera& camera = *frame.cameras[index];
     const glm::ivec4 windowViewport = camera.pixelViewport(size);
     if (windowViewport.z <= 0 || windowViewport.w <= 0) return;
-    const glm::ivec4 vp = frame.offscreen ? scaledViewport(windowViewport, frame.scale, frame.sceneSize) : windowViewport;
+    const glm::ivec4 vp =
+        frame.offscreen ? scaledViewport(windowViewport, frame.scale, frame.sceneSize) : windowViewport;
     if (frame.offscreen) target_->bind();
     glViewport(vp.x, vp.y, vp.z, vp.w);
     glScissor(vp.x, vp.y, vp.z, vp.w);
@@ -371,24 +371,22 @@ void Renderer::drawCamera(const Frame& frame, std::size_t index, glm::ivec2 size
     // per-pixel work is then spent on the sky that shows, not on the whole screen.
     const bool skyAfterOpaque = camera.clear == Camera::Clear::Sky && sky_->valid();
     switch (camera.clear) {
-        case Camera::Clear::Sky: {
-            if (skyAfterOpaque) {
-                glClear(GL_DEPTH_BUFFER_BIT);
-            } else {
-                glClearColor(sky.horizonColor.r, sky.horizonColor.g, sky.horizonColor.b, 1.0f);
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            }
-            break;
-        }
-        case Camera::Clear::SolidColor: {
-            const glm::vec4 c = camera.backgroundColor;
-            glClearColor(c.r, c.g, c.b, c.a);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        }
-        case Camera::Clear::DepthOnly:
+    case Camera::Clear::Sky: {
+        if (skyAfterOpaque) {
             glClear(GL_DEPTH_BUFFER_BIT);
-            break;
+        } else {
+            glClearColor(sky.horizonColor.r, sky.horizonColor.g, sky.horizonColor.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        break;
+    }
+    case Camera::Clear::SolidColor: {
+        const glm::vec4 c = camera.backgroundColor;
+        glClearColor(c.r, c.g, c.b, c.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    }
+    case Camera::Clear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
     }
 
     RenderStats::Pass& pass = stats_.cameras.emplace_back();
@@ -402,7 +400,8 @@ void Renderer::drawCamera(const Frame& frame, std::size_t index, glm::ivec2 size
     drawMeshes(frame, index, view, projection, true, pass.meshes);
 
     if (particles_->valid() && !frame.emitters.empty()) {
-        const ParticleRenderer::Fog fog{env.fog, env.fogColor, std::isfinite(env.fogDensity) ? std::max(0.0f, env.fogDensity) : 0.0f};
+        const ParticleRenderer::Fog fog{env.fog, env.fogColor,
+                                        std::isfinite(env.fogDensity) ? std::max(0.0f, env.fogDensity) : 0.0f};
         const glm::vec3 eye = glm::vec3(glm::inverse(view)[3]);
         const Frustum frustum(projection * view);
         std::vector<const Frame::Emitter*> order;
@@ -440,9 +439,8 @@ void Renderer::drawCamera(const Frame& frame, std::size_t index, glm::ivec2 size
                          [](const ui::Canvas* a, const ui::Canvas* b) { return a->sortingOrder < b->sortingOrder; });
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, size.x, size.y);
-        const glm::vec2 uiScale = (uiScreenSize_.x > 0 && uiScreenSize_.y > 0)
-                                      ? glm::vec2(size) / glm::vec2(uiScreenSize_)
-                                      : glm::vec2(1.0f);
+        const glm::vec2 uiScale =
+            (uiScreenSize_.x > 0 && uiScreenSize_.y > 0) ? glm::vec2(size) / glm::vec2(uiScreenSize_) : glm::vec2(1.0f);
         for (const ui::Canvas* c : bound) ui_->drawCanvas(*c, size, uiScale, frame_);
     }
     glDisable(GL_SCISSOR_TEST);
@@ -484,10 +482,12 @@ void Renderer::drawMeshes(const Frame& frame, std::size_t index, const glm::mat4
     }
     if (items.empty()) return;
     if (transparent) {
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Item& a, const Item& b) { return a.distance > b.distance; });
     } else {
         // Near to far, so the depth test turns away the fragments hidden behind.
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Item& a, const Item& b) { return a.distance < b.distance; });
     }
 
     lit.use();
@@ -496,7 +496,8 @@ void Renderer::drawMeshes(const Frame& frame, std::size_t index, const glm::mat4
     lit.set("uAmbient", env.ambientColor);
     if (frame.light) {
         lit.set("uLightDirection", frame.lightDirection);
-        lit.set("uLightColor", frame.light->color * (std::isfinite(frame.light->intensity) ? frame.light->intensity : 0.0f));
+        lit.set("uLightColor",
+                frame.light->color * (std::isfinite(frame.light->intensity) ? frame.light->intensity : 0.0f));
     } else {
         lit.set("uLightDirection", glm::vec3(0.0f, -1.0f, 0.0f));
         lit.set("uLightColor", glm::vec3(0.0f));

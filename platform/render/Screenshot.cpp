@@ -26,8 +26,7 @@ bool Screenshot::read(glm::ivec2 size, std::vector<std::uint8_t>& rgba, std::str
     if (size.x <= 0 || size.y <= 0 || size.x > 16384 || size.y > 16384)
         return fail(error, "size " + std::to_string(size.x) + "x" + std::to_string(size.y) + " is not a picture size");
     if (!SDL_GL_GetCurrentContext()) return fail(error, "no current GL context to read from");
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     const std::size_t row = static_cast<std::size_t>(size.x) * 4;
     std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(size.y));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

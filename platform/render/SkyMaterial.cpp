@@ -4,8 +4,7 @@
 
 namespace render {
 
-std::shared_ptr<SkyMaterial> SkyMaterial::gradient(glm::vec3 top, glm::vec3 horizon, glm::vec3 bottom,
-                                                   float exponent) {
+std::shared_ptr<SkyMaterial> SkyMaterial::gradient(glm::vec3 top, glm::vec3 horizon, glm::vec3 bottom, float exponent) {
     auto sky = std::make_shared<SkyMaterial>();
     sky->kind = Kind::Gradient;
     sky->topColor = top;
@@ -22,9 +21,7 @@ std::shared_ptr<SkyMaterial> SkyMaterial::cube(std::array<std::shared_ptr<ui::Sp
     return sky;
 }
 
-float SkyMaterial::safeExponent() const {
-    return (std::isfinite(exponent) && exponent > 0.01f) ? exponent : 1.0f;
-}
+float SkyMaterial::safeExponent() const { return (std::isfinite(exponent) && exponent > 0.01f) ? exponent : 1.0f; }
 
 glm::vec3 SkyMaterial::gradientColor(glm::vec3 direction) const {
     const float len = glm::length(direction);

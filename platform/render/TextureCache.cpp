@@ -55,7 +55,8 @@ TextureCache::~TextureCache() {
 const TextureCache::Texture& TextureCache::get(const std::shared_ptr<ui::Sprite>& sprite, std::uint64_t frame,
                                                Filter filter) {
     if (!sprite || sprite->width() <= 0 || sprite->height() <= 0) return white_;
-    const std::size_t bytes = static_cast<std::size_t>(sprite->width()) * static_cast<std::size_t>(sprite->height()) * 4;
+    const std::size_t bytes =
+        static_cast<std::size_t>(sprite->width()) * static_cast<std::size_t>(sprite->height()) * 4;
     if (sprite->pixels().size() < bytes) return white_;
     lastFrame_ = std::max(lastFrame_, frame);
     return textureOf(sprite, frame, filter);
@@ -63,7 +64,8 @@ const TextureCache::Texture& TextureCache::get(const std::shared_ptr<ui::Sprite>
 
 TextureCache::Texture& TextureCache::textureOf(const std::shared_ptr<const ui::Sprite>& sprite, std::uint64_t frame,
                                                Filter filter) {
-    const std::size_t bytes = static_cast<std::size_t>(sprite->width()) * static_cast<std::size_t>(sprite->height()) * 4;
+    const std::size_t bytes =
+        static_cast<std::size_t>(sprite->width()) * static_cast<std::size_t>(sprite->height()) * 4;
     Entry& e = entries_[sprite->id()];
     Texture& t = e.texture;
     if (t.id == 0 || e.version != sprite->version()) {

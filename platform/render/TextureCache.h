@@ -24,7 +24,7 @@ public:
     struct Texture {
         GLuint id = 0;
         int width = 1, height = 1;
-        bool opaque = true;      // every pixel's alpha is 255
+        bool opaque = true;  // every pixel's alpha is 255
         bool mipmapped = false;
     };
 

@@ -87,25 +87,25 @@ std::string fragmentFor(const char* defines) { return std::string(defines) + kFr
 
 text::TextLayout::HAlign horizontalOf(ui::Text::Align a) {
     switch (a) {
-        case ui::Text::Align::TopLeft:
-        case ui::Text::Align::Left:
-        case ui::Text::Align::BottomLeft: return text::TextLayout::HAlign::Left;
-        case ui::Text::Align::TopRight:
-        case ui::Text::Align::Right:
-        case ui::Text::Align::BottomRight: return text::TextLayout::HAlign::Right;
-        default: return text::TextLayout::HAlign::Center;
+    case ui::Text::Align::TopLeft:
+    case ui::Text::Align::Left:
+    case ui::Text::Align::BottomLeft: return text::TextLayout::HAlign::Left;
+    case ui::Text::Align::TopRight:
+    case ui::Text::Align::Right:
+    case ui::Text::Align::BottomRight: return text::TextLayout::HAlign::Right;
+    default: return text::TextLayout::HAlign::Center;
     }
 }
 
 text::TextLayout::VAlign verticalOf(ui::Text::Align a) {
     switch (a) {
-        case ui::Text::Align::TopLeft:
-        case ui::Text::Align::Top:
-        case ui::Text::Align::TopRight: return text::TextLayout::VAlign::Top;
-        case ui::Text::Align::BottomLeft:
-        case ui::Text::Align::Bottom:
-        case ui::Text::Align::BottomRight: return text::TextLayout::VAlign::Bottom;
-        default: return text::TextLayout::VAlign::Middle;
+    case ui::Text::Align::TopLeft:
+    case ui::Text::Align::Top:
+    case ui::Text::Align::TopRight: return text::TextLayout::VAlign::Top;
+    case ui::Text::Align::BottomLeft:
+    case ui::Text::Align::Bottom:
+    case ui::Text::Align::BottomRight: return text::TextLayout::VAlign::Bottom;
+    default: return text::TextLayout::VAlign::Middle;
     }
 }
 
@@ -119,7 +119,8 @@ bool finiteRect(const ui::Rect& r) {
 UiRenderer::UiRenderer(TextureCache& textures) : textures_(textures) {
     // Made here, so the first frame that shows a canvas links nothing.
     const auto make = [&](Pass pass, const char* name, const char* defines) {
-        programs_[static_cast<std::size_t>(pass)] = std::make_unique<ShaderProgram>(name, kVertex, fragmentFor(defines));
+        programs_[static_cast<std::size_t>(pass)] =
+            std::make_unique<ShaderProgram>(name, kVertex, fragmentFor(defines));
     };
     make(Pass::Plain, "ui", "");
     make(Pass::Opaque, "ui opaque", "#define OPAQUE\n");
@@ -139,9 +140,9 @@ UiRenderer::UiRenderer(TextureCache& textures) : textures_(textures) {
         GLuint index;
         GLint size;
         std::size_t at;
-    } attributes[] = {{0, 2, offsetof(Vertex, x)},          {1, 2, offsetof(Vertex, u)},
-                      {2, 4, offsetof(Vertex, r)},          {3, 2, offsetof(Vertex, localX)},
-                      {4, 4, offsetof(Vertex, halfW)},      {5, 4, offsetof(Vertex, fillMethod)}};
+    } attributes[] = {{0, 2, offsetof(Vertex, x)},     {1, 2, offsetof(Vertex, u)},
+                      {2, 4, offsetof(Vertex, r)},     {3, 2, offsetof(Vertex, localX)},
+                      {4, 4, offsetof(Vertex, halfW)}, {5, 4, offsetof(Vertex, fillMethod)}};
     for (const auto& a : attributes) {
         glEnableVertexAttribArray(a.index);
         glVertexAttribPointer(a.index, a.size, GL_FLOAT, GL_FALSE, stride, offset(a.at));
@@ -251,7 +252,8 @@ std::size_t UiRenderer::prepare(const ui::Canvas& canvas, glm::ivec2 framebuffer
     if (!valid() || framebuffer.x <= 0 || framebuffer.y <= 0) return handle;
     uiScale_ = uiScale;
     list_ = &list;
-    const float scale = std::isfinite(canvas.scaleFactor()) && canvas.scaleFactor() > 0.0f ? canvas.scaleFactor() : 1.0f;
+    const float scale =
+        std::isfinite(canvas.scaleFactor()) && canvas.scaleFactor() > 0.0f ? canvas.scaleFactor() : 1.0f;
     walk(canvas.gameObject(), scale, frame);
     list_ = nullptr;
     return handle;
@@ -410,41 +412,42 @@ void UiRenderer::addImage(const ui::Image& image, float scale, std::uint64_t fra
         if (amount <= 0.0f) return;
         const glm::vec2 size = q.max - q.min;
         switch (image.fillMethod) {
-            case ui::Image::FillMethod::Horizontal:
-                if (image.fillOrigin == 1) {
-                    q.min.x = q.max.x - size.x * amount;
-                    q.uvMin.x = 1.0f - amount;
-                } else {
-                    q.max.x = q.min.x + size.x * amount;
-                    q.uvMax.x = amount;
-                }
-                break;
-            case ui::Image::FillMethod::Vertical:
-                if (image.fillOrigin == 1) {
-                    q.max.y = q.min.y + size.y * amount;
-                    q.uvMax.y = amount;
-                } else {
-                    q.min.y = q.max.y - size.y * amount;
-                    q.uvMin.y = 1.0f - amount;
-                }
-                break;
-            case ui::Image::FillMethod::Radial360:
-                if (amount < 1.0f) {
-                    q.fillMethod = 1.0f;
-                    q.fillAmount = amount;
-                    q.fillStart = static_cast<float>(((image.fillOrigin % 4) + 4) % 4) * glm::half_pi<float>();
-                }
-                break;
+        case ui::Image::FillMethod::Horizontal:
+            if (image.fillOrigin == 1) {
+                q.min.x = q.max.x - size.x * amount;
+                q.uvMin.x = 1.0f - amount;
+            } else {
+                q.max.x = q.min.x + size.x * amount;
+                q.uvMax.x = amount;
+            }
+            break;
+        case ui::Image::FillMethod::Vertical:
+            if (image.fillOrigin == 1) {
+                q.max.y = q.min.y + size.y * amount;
+                q.uvMax.y = amount;
+            } else {
+                q.min.y = q.max.y - size.y * amount;
+                q.uvMin.y = 1.0f - amount;
+            }
+            break;
+        case ui::Image::FillMethod::Radial360:
+            if (amount < 1.0f) {
+                q.fillMethod = 1.0f;
+                q.fillAmount = amount;
+                q.fillStart = static_cast<float>(((image.fillOrigin % 4) + 4) % 4) * glm::half_pi<float>();
+            }
+            break;
         }
     }
     // Mipmaps only where the picture is drawn smaller than it is: drawn at its size or larger
     // no mipmap level is ever read.
     const glm::vec2 drawn = glm::max(q.max - q.min, glm::vec2(1e-6f));
-    const glm::vec2 texels = glm::abs(q.uvMax - q.uvMin) *
-                             (image.sprite ? glm::vec2(image.sprite->width(), image.sprite->height()) : glm::vec2(1.0f));
+    const glm::vec2 texels =
+        glm::abs(q.uvMax - q.uvMin) *
+        (image.sprite ? glm::vec2(image.sprite->width(), image.sprite->height()) : glm::vec2(1.0f));
     const bool minified = texels.x > drawn.x || texels.y > drawn.y;
-    const TextureCache::Texture& texture = textures_.get(
-        image.sprite, frame, minified ? TextureCache::Filter::Mipmapped : TextureCache::Filter::Linear);
+    const TextureCache::Texture& texture =
+        textures_.get(image.sprite, frame, minified ? TextureCache::Filter::Mipmapped : TextureCache::Filter::Linear);
     const bool shaped = q.radius > 0.0f || q.fillMethod != 0.0f;
     // Untextured rects skip the texture read; a software rasteriser pays for it on every pixel.
     const bool flat = texture.id == textures_.white();
@@ -498,7 +501,8 @@ void UiRenderer::addText(const ui::Text& label, float scale, std::uint64_t frame
         const float excess = cached.layout.lineWidths.front() - boxSize.x;
         if (excess > 0.0f) {
             const double seconds = static_cast<double>(frame - cached.shownSince) / 60.0;
-            const float offset = std::round(text::TextLayout::marqueeOffset(excess, seconds, 40.0f * scale * uiScale_.x));
+            const float offset =
+                std::round(text::TextLayout::marqueeOffset(excess, seconds, 40.0f * scale * uiScale_.x));
             scroll = cached.layout.rightToLeft ? offset : -offset;
             clip = true;
         }
@@ -546,7 +550,8 @@ void UiRenderer::push(const Quad& q, GLuint texture, Pass pass, GLuint sampler) 
     const float c = std::cos(q.rotation);
     const float s = std::sin(q.rotation);
     const glm::vec2 corners[4] = {{q.min.x, q.min.y}, {q.max.x, q.min.y}, {q.max.x, q.max.y}, {q.min.x, q.max.y}};
-    const glm::vec2 uvs[4] = {{q.uvMin.x, q.uvMin.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMin.x, q.uvMax.y}};
+    const glm::vec2 uvs[4] = {
+        {q.uvMin.x, q.uvMin.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMin.x, q.uvMax.y}};
     for (int i = 0; i < 4; ++i) {
         glm::vec2 p = corners[i];
         if (q.rotation != 0.0f) {
@@ -555,8 +560,9 @@ void UiRenderer::push(const Quad& q, GLuint texture, Pass pass, GLuint sampler) 
             p = q.pivot + glm::vec2(d.x * c + d.y * s, -d.x * s + d.y * c);
         }
         const glm::vec2 local = corners[i] - q.center;
-        list.vertices.push_back({p.x, p.y, uvs[i].x, uvs[i].y, q.color.r, q.color.g, q.color.b, q.color.a, local.x, local.y,
-                             q.half.x, q.half.y, q.radius, q.mode, q.fillMethod, q.fillAmount, q.fillStart, 0.0f});
+        list.vertices.push_back({p.x, p.y, uvs[i].x, uvs[i].y, q.color.r, q.color.g, q.color.b, q.color.a, local.x,
+                                 local.y, q.half.x, q.half.y, q.radius, q.mode, q.fillMethod, q.fillAmount, q.fillStart,
+                                 0.0f});
     }
     const GLsizei first = static_cast<GLsizei>(list.indices.size());
     list.indices.insert(list.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
@@ -573,9 +579,9 @@ void UiRenderer::push(const Quad& q, GLuint texture, Pass pass, GLuint sampler) 
     // An opaque quad over every pixel (pixel centres are what rasterising covers) hides all
     // quads before it.
     const glm::vec2 size(list.framebuffer);
-    const bool unclipped = clip_.w < 0.0f || (clip_.x * uiScale_.x <= 0.0f && clip_.y * uiScale_.y <= 0.0f &&
-                                              (clip_.x + clip_.w) * uiScale_.x >= size.x &&
-                                              (clip_.y + clip_.h) * uiScale_.y >= size.y);
+    const bool unclipped =
+        clip_.w < 0.0f || (clip_.x * uiScale_.x <= 0.0f && clip_.y * uiScale_.y <= 0.0f &&
+                           (clip_.x + clip_.w) * uiScale_.x >= size.x && (clip_.y + clip_.h) * uiScale_.y >= size.y);
     if (pass == Pass::Opaque && q.rotation == 0.0f && unclipped && q.min.x <= 0.0f && q.min.y <= 0.0f &&
         q.max.x >= size.x && q.max.y >= size.y)
         list.coverFrom = first;

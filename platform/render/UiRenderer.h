@@ -24,7 +24,7 @@ class Canvas;
 class Image;
 class ScrollView;
 class Text;
-}
+}  // namespace ui
 
 namespace render {
 
@@ -75,23 +75,23 @@ private:
     struct Batch {
         GLuint texture;
         Pass pass;
-        GLuint sampler;   // 0: the texture's own filtering
+        GLuint sampler;  // 0: the texture's own filtering
         GLsizei first;
         GLsizei count;
         // Layout pixels its quads are cut to (a scroll view's rect); w < 0 for none.
         ui::Rect clip;
     };
     struct Quad {
-        glm::vec2 min, max;      // layout pixels, unrotated
+        glm::vec2 min, max;  // layout pixels, unrotated
         glm::vec2 uvMin, uvMax;
         glm::vec4 color;
-        glm::vec2 center;        // of the shape the corners and fill refer to
+        glm::vec2 center;  // of the shape the corners and fill refer to
         glm::vec2 half;
         float radius = 0;
-        float mode = 0;          // 0 rgba texture, 1 alpha atlas
-        float fillMethod = 0;    // 0 none, 1 radial
+        float mode = 0;        // 0 rgba texture, 1 alpha atlas
+        float fillMethod = 0;  // 0 none, 1 radial
         float fillAmount = 1;
-        float fillStart = 0;     // radians clockwise from the top
+        float fillStart = 0;  // radians clockwise from the top
         glm::vec2 pivot;
         float rotation = 0;
     };

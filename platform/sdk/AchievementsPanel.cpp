@@ -84,14 +84,12 @@ std::shared_ptr<ui::Sprite> paintUnlocked() {
     Canvas c;
     c.paint(K::kAccent, [](glm::vec2 p) { return cover(kDiscRadius - glm::length(p - kMid)); });
     // A faint inner ring gives the medal some depth.
-    c.paint(glm::vec4(1, 1, 1, 0.22f), [](glm::vec2 p) {
-        return cover(3.0f - std::abs(glm::length(p - kMid) - (kDiscRadius - 10.0f)));
-    });
+    c.paint(glm::vec4(1, 1, 1, 0.22f),
+            [](glm::vec2 p) { return cover(3.0f - std::abs(glm::length(p - kMid) - (kDiscRadius - 10.0f))); });
     const glm::vec2 a{40, 66}, b{56, 82}, d{89, 47};
     const float half = 7.0f;
-    c.paint(K::kWhite, [&](glm::vec2 p) {
-        return cover(half - std::min(segmentDistance(p, a, b), segmentDistance(p, b, d)));
-    });
+    c.paint(K::kWhite,
+            [&](glm::vec2 p) { return cover(half - std::min(segmentDistance(p, a, b), segmentDistance(p, b, d))); });
     return c.sprite("achievement-unlocked");
 }
 
@@ -111,8 +109,8 @@ std::shared_ptr<ui::Sprite> paintLocked() {
     c.paint(lock, [](glm::vec2 p) { return cover(-roundedBoxDistance(p, {64, 78}, {25, 20}, 6)); });
     // The keyhole, cut back to the disc's colour.
     c.paint(K::kPane * glm::vec4(1.35f, 1.35f, 1.35f, 1.0f), [](glm::vec2 p) {
-        return cover(std::max(5.0f - glm::length(p - glm::vec2(64, 74)),
-                              -roundedBoxDistance(p, {64, 82}, {2.5f, 8}, 2.5f)));
+        return cover(
+            std::max(5.0f - glm::length(p - glm::vec2(64, 74)), -roundedBoxDistance(p, {64, 82}, {2.5f, 8}, 2.5f)));
     });
     return c.sprite("achievement-locked");
 }
@@ -131,7 +129,8 @@ T& part(core::GameObject& row, std::string_view path) {
 
 bool unlocked(const AchievementsPanel::Entry& e) { return e.percent >= 100.0; }
 
-ui::Text& label(core::GameObject& o, const std::string& s, float size, glm::vec4 colour, Align align, const char* font) {
+ui::Text& label(core::GameObject& o, const std::string& s, float size, glm::vec4 colour, Align align,
+                const char* font) {
     return K::text(o, s, size, colour, align, font, false);
 }
 
@@ -158,7 +157,8 @@ AchievementsPanel& AchievementsPanel::of(core::Engine& e) {
                            Align::Right, K::kBold);
     panel.rows_ = K::element(e, "Rows", card, {0, 0}, {kMargin, kRowsTop}, {kRowWidth, kRowsHeight});
 
-    const glm::vec2 closeCentre{kCardSize.x * 0.5f - 32 - kCloseSize.x * 0.5f, -kCardSize.y * 0.5f + 32 + kCloseSize.y * 0.5f};
+    const glm::vec2 closeCentre{kCardSize.x * 0.5f - 32 - kCloseSize.x * 0.5f,
+                                -kCardSize.y * 0.5f + 32 + kCloseSize.y * 0.5f};
     K::button(e, "Close", root, {0.5f, 0.5f}, closeCentre, kCloseSize, K::kSoft, "X", 36).onClick.addListener([owner] {
         if (AchievementsPanel* p = owner.get()) p->close();
     });
@@ -178,7 +178,8 @@ core::GameObject& AchievementsPanel::row(std::size_t index) {
           K::kWhite, Align::Left, K::kBold);
     label(K::element(e, "Description", r, {0, 0.5f}, {kTextLeft, 22}, {kRowWidth - kTextLeft - kBarWidth - 72, 40}), "",
           26, K::kMuted, Align::Left, K::kRegular);
-    label(K::element(e, "Status", r, {1, 0.5f}, {-28, -20}, {kBarWidth, 44}), "", 28, K::kWhite, Align::Right, K::kBold);
+    label(K::element(e, "Status", r, {1, 0.5f}, {-28, -20}, {kBarWidth, 44}), "", 28, K::kWhite, Align::Right,
+          K::kBold);
     core::GameObject& bar = K::element(e, "Bar", r, {1, 0.5f}, {-28, 24}, {kBarWidth, kBarHeight});
     K::image(bar, kBarTrack, kBarHeight * 0.5f);
     K::image(K::element(e, "Fill", bar, {0, 0.5f}, {0, 0}, {0, kBarHeight}), K::kAccent, kBarHeight * 0.5f);

@@ -12,8 +12,8 @@ AdLoader::AdLoader(Key, NativeAdNetwork& network, std::string unitId, bool forNa
 
 void AdLoader::loadAd(const AdRequest& request) {
     if (!native_) {
-        core::Log::warning(NativeAd::kTag, "ad loader for \"" + unitId_ +
-                                               "\" was built without forNativeAd(); it loads nothing");
+        core::Log::warning(NativeAd::kTag,
+                           "ad loader for \"" + unitId_ + "\" was built without forNativeAd(); it loads nothing");
         return;
     }
     network_.load(unitId_, request, [weak = weak_from_this()](std::shared_ptr<NativeAd> ad) {

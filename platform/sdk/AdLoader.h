@@ -37,7 +37,9 @@ public:
             native_ = true;
             return *this;
         }
-        std::shared_ptr<AdLoader> build() const { return std::make_shared<AdLoader>(Key(), network_, unitId_, native_); }
+        std::shared_ptr<AdLoader> build() const {
+            return std::make_shared<AdLoader>(Key(), network_, unitId_, native_);
+        }
 
     private:
         NativeAdNetwork& network_;

@@ -66,10 +66,8 @@ AdSimulation AdSimulation::parse(std::string_view servicesJson, std::string_view
         return s;
     }
     if (const auto f = block->find("fill"); f != block->end()) {
-        if (f->is_boolean())
-            s.fill = f->get<bool>();
-        else
-            warn(origin, "\"simulation.fill\" is not true or false; kept at the default");
+        if (f->is_boolean()) s.fill = f->get<bool>();
+        else warn(origin, "\"simulation.fill\" is not true or false; kept at the default");
     }
     number(*block, "loadDelaySeconds", s.loadDelaySeconds, origin);
     number(*block, "videoSeconds", s.videoSeconds, origin);

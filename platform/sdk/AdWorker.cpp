@@ -66,8 +66,7 @@ void AdWorker::finish() {
     double delay = 0;
     {
         std::lock_guard lock(mutex_);
-        if (!jobs_.empty())
-            delay = std::chrono::duration<double>(std::prev(jobs_.end())->first - Clock::now()).count();
+        if (!jobs_.empty()) delay = std::chrono::duration<double>(std::prev(jobs_.end())->first - Clock::now()).count();
     }
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();

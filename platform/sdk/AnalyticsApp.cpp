@@ -60,9 +60,9 @@ void AnalyticsApp::start() {
     crashes_ = std::make_unique<FileCrashReporter>(setup_.folder, setup_.crashes);
     engine_.provide<Analytics>(*analytics_);
     CrashReporter::install(crashes_.get());
-    core::Log::info(kTag, "analytics and crash reporting started" +
-                              (setup_.folder.empty() ? std::string(" (nothing is kept)")
-                                                     : " in " + setup_.folder.string()));
+    core::Log::info(kTag,
+                    "analytics and crash reporting started" +
+                        (setup_.folder.empty() ? std::string(" (nothing is kept)") : " in " + setup_.folder.string()));
 }
 
 }  // namespace sdk

@@ -12,7 +12,7 @@
 namespace core {
 class Engine;
 class MainThreadQueue;
-}
+}  // namespace core
 
 namespace sdk {
 

@@ -20,11 +20,11 @@ namespace {
 // What xdg-open's exit codes mean, for the warning.
 std::string exitMeaning(int code) {
     switch (code) {
-        case 1: return "it did not understand its arguments";
-        case 2: return "the target does not exist";
-        case 3: return "no browser or mail program was found";
-        case 4: return "the browser failed to open it";
-        default: return "exit code " + std::to_string(code);
+    case 1: return "it did not understand its arguments";
+    case 2: return "the target does not exist";
+    case 3: return "no browser or mail program was found";
+    case 4: return "the browser failed to open it";
+    default: return "exit code " + std::to_string(code);
     }
 }
 
@@ -82,8 +82,8 @@ bool DesktopBrowser::collect(const Child& child, bool block) {
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
         core::Log::warning(kTag, opener_ + " could not open " + child.url + ": " + exitMeaning(WEXITSTATUS(status)));
     } else if (WIFSIGNALED(status)) {
-        core::Log::warning(kTag, opener_ + " ended by signal " + std::to_string(WTERMSIG(status)) + " while opening " +
-                                     child.url);
+        core::Log::warning(
+            kTag, opener_ + " ended by signal " + std::to_string(WTERMSIG(status)) + " while opening " + child.url);
     }
     return true;
 }

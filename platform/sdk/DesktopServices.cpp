@@ -4,8 +4,7 @@
 
 namespace sdk {
 
-DesktopServices::DesktopServices(core::Engine& engine)
-    : engine_(engine), share_(&engine), toast_(&engine), browser_() {
+DesktopServices::DesktopServices(core::Engine& engine) : engine_(engine), share_(&engine), toast_(&engine), browser_() {
     engine_.provide<Share>(share_);
     engine_.provide<Toast>(toast_);
     engine_.provide<Browser>(browser_);

@@ -8,7 +8,8 @@ namespace sdk {
 
 FileAnalytics::FileAnalytics(const std::filesystem::path& folder, Clock clock)
     : clock_(clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); })),
-      file_(folder.empty() ? std::filesystem::path() : folder / kFile, kMaxBytes, std::string(LoggingAnalytics::kTag)) {}
+      file_(folder.empty() ? std::filesystem::path() : folder / kFile, kMaxBytes, std::string(LoggingAnalytics::kTag)) {
+}
 
 void FileAnalytics::logEvent(std::string_view name) {
     log_.logEvent(name);

@@ -37,14 +37,10 @@ void readSignIn(const Json& block, GameServicesSettings::SignIn& out, std::strin
     const auto it = block.find("signIn");
     if (it == block.end()) return;
     if (it->is_string()) answer = it->get<std::string>();
-    if (answer == "success")
-        out = SignIn::Success;
-    else if (answer == "failure")
-        out = SignIn::Failure;
-    else if (answer == "cancel")
-        out = SignIn::Cancel;
-    else
-        warn(origin, field("signIn") + " is not \"success\", \"failure\" or \"cancel\"; kept at the default");
+    if (answer == "success") out = SignIn::Success;
+    else if (answer == "failure") out = SignIn::Failure;
+    else if (answer == "cancel") out = SignIn::Cancel;
+    else warn(origin, field("signIn") + " is not \"success\", \"failure\" or \"cancel\"; kept at the default");
 }
 
 // The entries of a list of objects that have a text id and name; `read` takes the rest.
@@ -115,19 +111,17 @@ GameServicesSettings GameServicesSettings::parse(std::string_view servicesJson, 
     }
     readSignIn(*block, s.signIn, origin);
     if (const auto d = block->find("signInDelaySeconds"); d != block->end()) {
-        if (d->is_number() && d->get<double>() >= 0)
-            s.signInDelaySeconds = d->get<double>();
-        else
-            warn(origin, field("signInDelaySeconds") + " is not a number of 0 or more; kept at the default");
+        if (d->is_number() && d->get<double>() >= 0) s.signInDelaySeconds = d->get<double>();
+        else warn(origin, field("signInDelaySeconds") + " is not a number of 0 or more; kept at the default");
     }
     text(*block, "playerName", s.playerName, origin);
     list(*block, "achievements", s.achievements, origin, [origin](const Json& e, Achievement& a, std::size_t i) {
         const auto d = e.find("description");
         if (d == e.end()) return;
-        if (d->is_string())
-            a.description = d->get<std::string>();
+        if (d->is_string()) a.description = d->get<std::string>();
         else
-            warn(origin, field("achievements") + " entry " + std::to_string(i) + " has a description that is not a string");
+            warn(origin,
+                 field("achievements") + " entry " + std::to_string(i) + " has a description that is not a string");
     });
     list(*block, "leaderboards", s.leaderboards, origin, [](const Json&, Leaderboard&, std::size_t) {});
     return s;

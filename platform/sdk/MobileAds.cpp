@@ -25,10 +25,8 @@ void MobileAds::initialize(const std::string& appId) {
         s.initialized = true;
         s.appId = appId;
     }
-    if (appId.empty())
-        core::Log::warning(kTag, "mobile ad network started without an application identifier");
-    else
-        core::Log::info(kTag, "mobile ad network started for " + appId);
+    if (appId.empty()) core::Log::warning(kTag, "mobile ad network started without an application identifier");
+    else core::Log::info(kTag, "mobile ad network started for " + appId);
 }
 
 bool MobileAds::initialized() {

@@ -15,11 +15,11 @@ NativeAd::NativeAd(Content content) : content_(std::move(content)) {}
 
 std::string_view NativeAd::slotName(Slot slot) {
     switch (slot) {
-        case Slot::Icon: return "icon";
-        case Slot::AdChoicesLogo: return "ad choices logo";
-        case Slot::Headline: return "headline";
-        case Slot::CallToAction: return "call to action";
-        case Slot::Advertiser: return "advertiser";
+    case Slot::Icon: return "icon";
+    case Slot::AdChoicesLogo: return "ad choices logo";
+    case Slot::Headline: return "headline";
+    case Slot::CallToAction: return "call to action";
+    case Slot::Advertiser: return "advertiser";
     }
     return "part";
 }
@@ -34,7 +34,8 @@ bool NativeAd::registerObject(Slot slot, core::GameObject& object) {
         forwarder->forwardTo(weak_from_this(), slot);
     } else if (auto* button = dynamic_cast<ui::Button*>(control)) {
         // A button of the game's own keeps its listeners; the tap also reaches the ad.
-        const bool hooked = std::any_of(hooked_.begin(), hooked_.end(), [&](const auto& o) { return o.get() == &object; });
+        const bool hooked =
+            std::any_of(hooked_.begin(), hooked_.end(), [&](const auto& o) { return o.get() == &object; });
         if (!hooked) {
             hooked_.emplace_back(object);
             button->onClick.addListener([weak = weak_from_this(), slot] {
@@ -65,11 +66,12 @@ void NativeAd::click(Slot slot) {
         return;
     }
     if (!engine_) {
-        core::Log::info(kTag, "native ad \"" + content_.headline + "\" tapped on its " + part + " with no part shown; nothing opens");
+        core::Log::info(kTag, "native ad \"" + content_.headline + "\" tapped on its " + part +
+                                  " with no part shown; nothing opens");
         return;
     }
-    core::Log::info(kTag, "native ad \"" + content_.headline + "\" tapped on its " + part + ": opening " +
-                              content_.clickUrl);
+    core::Log::info(kTag,
+                    "native ad \"" + content_.headline + "\" tapped on its " + part + ": opening " + content_.clickUrl);
     Browser::of(*engine_).open(content_.clickUrl);
 }
 

@@ -50,7 +50,9 @@ public:
 
     // Main thread. False, and nothing registered, for an object already destroyed.
     bool registerIconImageGameObject(core::GameObject& object) { return registerObject(Slot::Icon, object); }
-    bool registerAdChoicesLogoGameObject(core::GameObject& object) { return registerObject(Slot::AdChoicesLogo, object); }
+    bool registerAdChoicesLogoGameObject(core::GameObject& object) {
+        return registerObject(Slot::AdChoicesLogo, object);
+    }
     bool registerHeadlineTextGameObject(core::GameObject& object) { return registerObject(Slot::Headline, object); }
     bool registerCallToActionGameObject(core::GameObject& object) { return registerObject(Slot::CallToAction, object); }
     bool registerAdvertiserTextGameObject(core::GameObject& object) { return registerObject(Slot::Advertiser, object); }

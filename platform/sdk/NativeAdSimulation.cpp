@@ -56,16 +56,12 @@ NativeAdSimulation NativeAdSimulation::parse(std::string_view servicesJson, std:
         return s;
     }
     if (const auto f = block->find("fill"); f != block->end()) {
-        if (f->is_boolean())
-            s.fill = f->get<bool>();
-        else
-            warn(origin, "\"nativeAd.fill\" is not true or false; kept at the default");
+        if (f->is_boolean()) s.fill = f->get<bool>();
+        else warn(origin, "\"nativeAd.fill\" is not true or false; kept at the default");
     }
     if (const auto d = block->find("loadDelaySeconds"); d != block->end()) {
-        if (d->is_number() && d->get<double>() >= 0)
-            s.loadDelaySeconds = d->get<double>();
-        else
-            warn(origin, "\"nativeAd.loadDelaySeconds\" is not a number of 0 or more; kept at the default");
+        if (d->is_number() && d->get<double>() >= 0) s.loadDelaySeconds = d->get<double>();
+        else warn(origin, "\"nativeAd.loadDelaySeconds\" is not a number of 0 or more; kept at the default");
     }
     text(*block, "headline", s.headline, origin);
     text(*block, "callToAction", s.callToAction, origin);

@@ -36,8 +36,7 @@ PopupNotice& PopupNotice::of(core::Engine& e) {
     core::GameObject& banner = K::element(e, "Banner", root, {0.5f, 0.0f}, {0, kFromEdge}, {kMinWidth, kHeight});
     // A thin accent rim keeps the banner apart from a dark panel under it.
     K::image(banner, glm::vec4(K::kAccent.r, K::kAccent.g, K::kAccent.b, 0.55f), kHeight * 0.5f);
-    K::image(K::fill(e, "Face", banner, {kRim, kRim}), glm::vec4(glm::vec3(K::kToast), 1.0f),
-             kHeight * 0.5f - kRim);
+    K::image(K::fill(e, "Face", banner, {kRim, kRim}), glm::vec4(glm::vec3(K::kToast), 1.0f), kHeight * 0.5f - kRim);
     notice.banner_ = *banner.getComponent<ui::RectTransform>();
     // The services' mark: an accent dot before the text.
     K::image(K::element(e, "Dot", banner, {0.0f, 0.5f}, {kPadX, 0}, {kDot, kDot}), K::kAccent, kDot * 0.5f);
@@ -51,7 +50,8 @@ void PopupNotice::show(const std::string& message, GameServices::Gravity gravity
     const bool top = gravity == GameServices::Gravity::Top;
     const float textWidth = K::textWidth(message, kFontSize, kEmPerChar);
     const float width = std::clamp(textWidth + 2 * kPadX + 2 * kDot, kMinWidth, kMaxWidth);
-    if (ui::RectTransform* b = banner_.get()) b->place({0.5f, top ? 0.0f : 1.0f}, {0, top ? kFromEdge : -kFromEdge}, {width, kHeight});
+    if (ui::RectTransform* b = banner_.get())
+        b->place({0.5f, top ? 0.0f : 1.0f}, {0, top ? kFromEdge : -kFromEdge}, {width, kHeight});
     if (ui::Text* l = label_.get()) l->text = message;
     showFor(message, seconds);
 }

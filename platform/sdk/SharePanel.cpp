@@ -40,10 +40,11 @@ SharePanel& SharePanel::of(core::Engine& e) {
             K::kBold);
     core::GameObject& message = K::element(e, "Message", card, {0, 0}, {kMargin, 120}, {kInner, 270});
     K::image(message, K::kPane, 28);
-    panel.textLabel_ = K::text(K::fill(e, "Text", message, {28, 24}), "", 34, K::kWhite, Align::TopLeft, K::kRegular, true);
+    panel.textLabel_ =
+        K::text(K::fill(e, "Text", message, {28, 24}), "", 34, K::kWhite, Align::TopLeft, K::kRegular, true);
     panel.textLabel_->overflow = ui::Text::Overflow::Ellipsis;
-    panel.statusLabel_ = K::text(K::element(e, "Status", card, {0, 0}, {kMargin, 410}, {kInner, 44}), "", 26, K::kMuted,
-                                 Align::Left);
+    panel.statusLabel_ =
+        K::text(K::element(e, "Status", card, {0, 0}, {kMargin, 410}, {kInner, 44}), "", 26, K::kMuted, Align::Left);
 
     K::button(e, "Copy", card, {1, 1}, {-kMargin - kButtonSize.x - 24, -kMargin}, kButtonSize, K::kAccent, "Copy", 32)
         .onClick.addListener([owner] {

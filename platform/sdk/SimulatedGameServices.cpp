@@ -15,9 +15,7 @@ namespace {
 
 using SignIn = GameServicesSettings::SignIn;
 
-std::string percentText(double percent) {
-    return std::to_string(static_cast<int>(percent)) + " %";
-}
+std::string percentText(double percent) { return std::to_string(static_cast<int>(percent)) + " %"; }
 
 }  // namespace
 
@@ -143,8 +141,7 @@ void SimulatedGameServices::incrementAchievement(const std::string& id, int step
     bool ok = false;
     if (steps < 1)
         core::Log::warning(kTag, "increment of " + id + " by " + std::to_string(steps) + " steps: not a step forward");
-    else
-        ok = setProgress(id, progress(id) + steps, "increment");
+    else ok = setProgress(id, progress(id) + steps, "increment");
     completeLater(ok, std::move(done));
 }
 

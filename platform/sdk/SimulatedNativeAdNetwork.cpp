@@ -45,7 +45,8 @@ std::vector<std::uint8_t> paint(int size, Shade shade) {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const glm::vec4 c = glm::clamp(shade(glm::vec2(x + 0.5f, y + 0.5f)), 0.0f, 1.0f);
-            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4;
+            const std::size_t i =
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4;
             for (int k = 0; k < 4; ++k) rgba[i + k] = static_cast<std::uint8_t>(std::lround(c[k] * 255.0f));
         }
     return rgba;

@@ -13,10 +13,8 @@ void SimulatedPushNotifications::initialize(const std::string& appId, OpenedHand
         appId_ = appId;
         opened_ = std::move(opened);
     }
-    if (appId.empty())
-        core::Log::warning(kTag, "push notifications started without an application identifier");
-    else
-        core::Log::info(kTag, "push notifications started for " + appId);
+    if (appId.empty()) core::Log::warning(kTag, "push notifications started without an application identifier");
+    else core::Log::info(kTag, "push notifications started for " + appId);
 }
 
 bool SimulatedPushNotifications::initialized() const {
@@ -42,10 +40,8 @@ void SimulatedPushNotifications::open(const OpenedResult& result) {
         handler = opened_;
     }
     if (!handler) return;
-    if (queue_)
-        queue_->post([handler, result] { handler(result); });
-    else
-        handler(result);
+    if (queue_) queue_->post([handler, result] { handler(result); });
+    else handler(result);
 }
 
 }  // namespace sdk

@@ -33,7 +33,8 @@ ToastView& ToastView::of(core::Engine& e) {
     core::GameObject& root = K::overlay(e, "Toast", kSortingOrder);
     auto& view = root.addComponent<ToastView>();
     view.provision_.provide(e, view);
-    core::GameObject& pill = K::element(e, "Pill", root, {0.5f, 1.0f}, {0, -kFromBottom}, {kMinWidth, kLineHeight + 2 * kPadY});
+    core::GameObject& pill =
+        K::element(e, "Pill", root, {0.5f, 1.0f}, {0, -kFromBottom}, {kMinWidth, kLineHeight + 2 * kPadY});
     K::image(pill, K::kToast, (kLineHeight + 2 * kPadY) * 0.5f);
     view.pill_ = *pill.getComponent<ui::RectTransform>();
     view.label_ = K::text(K::fill(e, "Label", pill, {kPadX, kPadY * 0.5f}), "", kFontSize, K::kWhite,

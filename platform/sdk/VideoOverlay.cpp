@@ -32,8 +32,8 @@ VideoOverlay& VideoOverlay::of(core::Engine& e) {
     K::image(K::fill(e, "Backdrop", root), kScreen, 0, true);
     core::GameObject& video = K::element(e, "Video", root, {0.5f, 0.5f}, {0, 0}, kVideoSize);
     K::image(video, K::kCard, 24, true);
-    overlay.network_ = K::text(K::element(e, "Network", video, {0, 0}, {48, 40}, {900, 60}), "", 34, K::kMuted,
-                               Align::Left, K::kBold);
+    overlay.network_ =
+        K::text(K::element(e, "Network", video, {0, 0}, {48, 40}, {900, 60}), "", 34, K::kMuted, Align::Left, K::kBold);
     K::text(K::element(e, "Title", video, {0.5f, 0.5f}, {0, -60}, {1000, 90}), "Rewarded video", 64, K::kWhite,
             Align::Center, K::kBold);
     overlay.countdown_ = K::text(K::element(e, "Countdown", video, {0.5f, 0.5f}, {0, 70}, {1000, 80}), "", 44,

@@ -14,10 +14,9 @@ namespace {
 
 bool endsWithNoCase(std::string_view text, std::string_view end) {
     return text.size() >= end.size() &&
-           std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                      });
+           std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
 }
 
 std::optional<fs::path> refuse(std::string* why, std::string reason) {
@@ -50,8 +49,8 @@ std::optional<fs::path> DataFileUrl::check(const fs::path& folder, std::string_v
     return checkPath(folder, fs::path(std::string(url.substr(kScheme.size()))), use, why, missing);
 }
 
-std::optional<fs::path> DataFileUrl::checkPath(const fs::path& folder, const fs::path& path, Use use,
-                                               std::string* why, bool* missing) {
+std::optional<fs::path> DataFileUrl::checkPath(const fs::path& folder, const fs::path& path, Use use, std::string* why,
+                                               bool* missing) {
     if (missing) *missing = false;
     if (folder.empty() || !folder.is_absolute()) return refuse(why, "there is no data folder");
     // A host part ("file://host/...") or a relative path leaves no absolute path here.

@@ -28,8 +28,8 @@ public:
     // reason (for a warning) in *why when given. A missing file is refused too; *missing then
     // says so, which callers that only clean up can ignore. The folder is the game's data
     // folder (DataFolder::of(engine)), or a copy of it for a worker thread.
-    static std::optional<std::filesystem::path> check(const std::filesystem::path& folder, std::string_view url, Use use,
-                                                      std::string* why = nullptr, bool* missing = nullptr);
+    static std::optional<std::filesystem::path> check(const std::filesystem::path& folder, std::string_view url,
+                                                      Use use, std::string* why = nullptr, bool* missing = nullptr);
     // The same test for a plain path (absolute, directly in `folder`), without the scheme.
     static std::optional<std::filesystem::path> checkPath(const std::filesystem::path& folder,
                                                           const std::filesystem::path& path, Use use,

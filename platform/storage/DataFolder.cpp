@@ -30,8 +30,8 @@ fs::path homeFolder() {
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-        found->pw_dir && *found->pw_dir)
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        *found->pw_dir)
         return fs::path(found->pw_dir);
     // Last resort: somewhere that at least survives a restart, unlike the temp folder.
     std::error_code ec;
@@ -111,14 +111,11 @@ std::string DataFolder::unwritableReason(int osError) {
     switch (osError) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-        return "The disk is full: changes cannot be saved.";
+    case EFBIG: return "The disk is full: changes cannot be saved.";
     case EROFS:
     case EACCES:
-    case EPERM:
-        return "The data folder is read-only: changes cannot be saved.";
-    default:
-        return "The data folder cannot be written to: changes cannot be saved.";
+    case EPERM: return "The data folder is read-only: changes cannot be saved.";
+    default: return "The data folder cannot be written to: changes cannot be saved.";
     }
 }
 

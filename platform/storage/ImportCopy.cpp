@@ -140,9 +140,8 @@ Outcome copy(State& s) {
     }
     const Fd in(s.bytes ? -1 : openSource(s.source, s.maxBytes, out.error));
     if (!s.bytes && in.get() < 0) return out;
-    const fs::path partial =
-        s.folder / (std::string(DataFileUrl::kPartialPrefix) + std::to_string(::getpid()) + "-" +
-                    std::to_string(partialCounter.fetch_add(1)) + ".part");
+    const fs::path partial = s.folder / (std::string(DataFileUrl::kPartialPrefix) + std::to_string(::getpid()) + "-" +
+                                         std::to_string(partialCounter.fetch_add(1)) + ".part");
     Fd outFd(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
     if (outFd.get() < 0) {
         out.error = writeProblem(errno);

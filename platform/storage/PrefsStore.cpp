@@ -40,8 +40,7 @@ bool isDamage(int rc) {
 
 // An empty string_view may carry a null pointer, which SQLite would store as NULL, not ''.
 int bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
-    return sqlite3_bind_text64(stmt, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC,
-                               SQLITE_UTF8);
+    return sqlite3_bind_text64(stmt, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 // Returns a shared statement to its unused state, which also ends its read transaction so that
@@ -248,16 +247,16 @@ Connection connect(const fs::path& file, Access access = Access::ReadWrite) {
         if ((rc = run(c.db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK)
             return fail(c, rc, "cannot set the journal mode");
         if (mode != "wal")
-            core::Log::warning(kTag, "prefs file " + inQuotes(file) + " runs in journal mode \"" + mode +
-                                         "\" instead of WAL");
+            core::Log::warning(
+                kTag, "prefs file " + inQuotes(file) + " runs in journal mode \"" + mode + "\" instead of WAL");
         // NORMAL: in WAL mode a commit reaches the WAL through write() before the set returns,
         // so it survives the game crashing or being killed, and the file never corrupts. Only a
         // power cut or OS crash can drop the last few commits. FULL would add an fsync to every
         // set (milliseconds on ordinary disks) to guard settings against that alone.
-        if ((rc = run(c.db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK)
-            return fail(c, rc, "cannot set the sync mode");
+        if ((rc = run(c.db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(c, rc, "cannot set the sync mode");
     }
-    if (existing == "0" && (rc = run(c.db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value)")) != SQLITE_OK)
+    if (existing == "0" &&
+        (rc = run(c.db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value)")) != SQLITE_OK)
         return fail(c, rc, "cannot create the prefs table");
 
     if ((rc = sqlite3_prepare_v3(c.db, kSelectSql, -1, SQLITE_PREPARE_PERSISTENT, &c.select, nullptr)) != SQLITE_OK ||
@@ -362,8 +361,8 @@ std::optional<std::string> readOnlyFolder(const fs::path& folder) {
 std::optional<std::string> cannotWrite(const Connection& c, const fs::path& folder) {
     const int primary = c.rc & 0xff;
     const bool fileError = primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR;
-    const bool full = primary == SQLITE_FULL ||
-                      (fileError && (c.osError == ENOSPC || c.osError == EDQUOT || c.osError == EFBIG));
+    const bool full =
+        primary == SQLITE_FULL || (fileError && (c.osError == ENOSPC || c.osError == EDQUOT || c.osError == EFBIG));
     const bool denied = primary == SQLITE_READONLY || primary == SQLITE_PERM ||
                         (fileError && (c.osError == EACCES || c.osError == EPERM || c.osError == EROFS));
     if (full) return DataFolder::unwritableReason(ENOSPC);
@@ -523,9 +522,7 @@ int PrefsStore::getInt(std::string_view key, int defaultValue) const {
         return defaultValue;
     }
     case SQLITE_FLOAT:
-    case SQLITE_BLOB:
-        warnOnce(key, unsupportedType(key, sqlite3_column_type(select_, 0)));
-        return defaultValue;
+    case SQLITE_BLOB: warnOnce(key, unsupportedType(key, sqlite3_column_type(select_, 0))); return defaultValue;
     default:  // text belongs to string reads; NULL counts as absent
         return defaultValue;
     }

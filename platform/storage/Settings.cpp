@@ -29,7 +29,6 @@ namespace {
 
 constexpr const char* kTag = "SETTINGS";
 
-
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
 // Moves a damaged file aside under a name no other file has; says where in the log.
@@ -61,7 +60,8 @@ nlohmann::json readFile(const fs::path& file) {
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        core::Log::warning(kTag, "cannot read " + quoted(file) + ": " + std::strerror(errno) + "; the defaults are used");
+        core::Log::warning(kTag,
+                           "cannot read " + quoted(file) + ": " + std::strerror(errno) + "; the defaults are used");
         return nlohmann::json::object();
     }
     std::stringstream text;

@@ -60,7 +60,8 @@ std::unique_ptr<Font> Font::fromBytes(std::vector<unsigned char> bytes, std::str
     Impl& impl = *font->impl_;
     impl.bytes = std::move(bytes);
     if (FT_Init_FreeType(&impl.library) != 0 ||
-        FT_New_Memory_Face(impl.library, impl.bytes.data(), static_cast<FT_Long>(impl.bytes.size()), 0, &impl.face) != 0 ||
+        FT_New_Memory_Face(impl.library, impl.bytes.data(), static_cast<FT_Long>(impl.bytes.size()), 0, &impl.face) !=
+            0 ||
         !FT_IS_SCALABLE(impl.face)) {
         core::Log::error(kTag, "font '" + font->name_ + "' is not a TrueType or OpenType font");
         return nullptr;

@@ -58,7 +58,9 @@ void FontSet::loadChainLocked() {
     else core::Log::error("TEXT", std::string("the default font ") + kDefaultFont + " cannot be read");
     for (const Fallback& fb : kFallbacks) {
         if (const Font* f = loadLocked(fb.name)) chain_.push_back(f);
-        else core::Log::warning("TEXT", std::string("fallback font ") + fb.name + " not found; its characters draw as boxes");
+        else
+            core::Log::warning("TEXT",
+                               std::string("fallback font ") + fb.name + " not found; its characters draw as boxes");
     }
 }
 
@@ -66,7 +68,8 @@ const Font* FontSet::font(const std::string& name) {
     std::lock_guard lock(mutex_);
     const bool known = fonts_.count(name) != 0;
     if (const Font* f = loadLocked(name)) return f;
-    if (!known && name != kDefaultFont) core::Log::warning("TEXT", "font '" + name + "' not found; using " + kDefaultFont);
+    if (!known && name != kDefaultFont)
+        core::Log::warning("TEXT", "font '" + name + "' not found; using " + kDefaultFont);
     return loadLocked(kDefaultFont);
 }
 

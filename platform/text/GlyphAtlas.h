@@ -16,15 +16,15 @@ public:
     static constexpr int kPageSize = 1024;
 
     struct Slot {
-        int page = -1;         // -1: the glyph draws nothing
-        int x = 0, y = 0;      // in the page, pixels
+        int page = -1;     // -1: the glyph draws nothing
+        int x = 0, y = 0;  // in the page, pixels
         int width = 0, height = 0;
-        int left = 0, top = 0; // from the pen on the baseline, y up
+        int left = 0, top = 0;  // from the pen on the baseline, y up
     };
     struct Page {
         std::vector<std::uint8_t> pixels;  // kPageSize x kPageSize
         bool dirty = true;
-        int shelfY = 0;       // top of the row being filled
+        int shelfY = 0;  // top of the row being filled
         int shelfHeight = 0;
         int cursorX = 0;
     };

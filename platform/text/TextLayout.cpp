@@ -18,8 +18,8 @@ bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0xA0 || c == 0
 
 struct Line {
     Shaper::Line shaped;
-    float width = 0.0f;      // without trailing spaces
-    std::size_t begin = 0;   // where it starts in the text
+    float width = 0.0f;     // without trailing spaces
+    std::size_t begin = 0;  // where it starts in the text
 };
 
 float trimmedWidth(const Shaper::Line& line, std::u32string_view text) {
@@ -184,7 +184,8 @@ TextLayout::Result TextLayout::layout(FontSet& fonts, const Font& font, float px
         limit = oneLineLimit(boxSize.x, px);
     } else if (lastLineFits) {
         const float room = std::isfinite(boxSize.y) ? boxSize.y - ascent - descent : 0.0f;
-        maxLines = 1 + static_cast<std::size_t>(std::clamp(std::floor(room / std::max(lineHeight, 1.0f)), 0.0f, 1000.0f));
+        maxLines =
+            1 + static_cast<std::size_t>(std::clamp(std::floor(room / std::max(lineHeight, 1.0f)), 0.0f, 1000.0f));
         limit = std::min(kMaxCodepoints, maxLines * oneLineLimit(boxSize.x, px));
     }
     bool truncated = false;

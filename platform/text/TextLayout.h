@@ -46,9 +46,9 @@ public:
         std::vector<PlacedGlyph> glyphs;
         std::vector<float> lineWidths;
         glm::vec2 blockSize{0.0f};
-        std::u32string shown;           // the text laid out, "…" included when cut
-        bool cut = false;               // the text was shortened (an ellipsis or the cap)
-        bool rightToLeft = false;       // of the first line
+        std::u32string shown;      // the text laid out, "…" included when cut
+        bool cut = false;          // the text was shortened (an ellipsis or the cap)
+        bool rightToLeft = false;  // of the first line
         std::size_t shapedCodepoints = 0;
     };
 

@@ -40,8 +40,8 @@ void Animator::addClip(Clip c) {
         return;
     }
     if (!(c.length > 0.0f) || std::isinf(c.length)) {
-        core::Log::warning(kTag, "clip '" + c.name + "' has length " + std::to_string(c.length) +
-                                     "; it plays as a clip of 1 s");
+        core::Log::warning(
+            kTag, "clip '" + c.name + "' has length " + std::to_string(c.length) + "; it plays as a clip of 1 s");
         c.length = 1.0f;
     }
     for (Track& t : c.tracks)
@@ -58,8 +58,8 @@ void Animator::addClip(Clip c) {
 
 void Animator::addTransition(Transition t) {
     if (t.trigger.empty() || t.to.empty()) {
-        core::Log::error(kTag, "a transition needs a trigger and a target state; not added (on '" +
-                                   gameObject().name() + "')");
+        core::Log::error(
+            kTag, "a transition needs a trigger and a target state; not added (on '" + gameObject().name() + "')");
         return;
     }
     transitions_.push_back(std::move(t));
@@ -80,8 +80,8 @@ const Animator::Clip* Animator::clip(std::string_view name) const {
 
 const Animator::Layer* Animator::layer(int index, std::string_view call) const {
     if (index >= 0 && index < static_cast<int>(layers_.size())) return &layers_[static_cast<std::size_t>(index)];
-    core::Log::warning(kTag, std::string(call) + ": no layer " + std::to_string(index) + " on '" +
-                                 gameObject().name() + "'");
+    core::Log::warning(kTag,
+                       std::string(call) + ": no layer " + std::to_string(index) + " on '" + gameObject().name() + "'");
     return nullptr;
 }
 
@@ -136,8 +136,8 @@ void Animator::applyTransitions(Layer& l) {
         if (set == triggers_.end()) continue;
         triggers_.erase(set);
         if (!clip(t.to)) {
-            core::Log::error(kTag, "transition on '" + t.trigger + "' leads to the unknown state '" + t.to +
-                                       "' (on '" + gameObject().name() + "')");
+            core::Log::error(kTag, "transition on '" + t.trigger + "' leads to the unknown state '" + t.to + "' (on '" +
+                                       gameObject().name() + "')");
             continue;
         }
         enter(l, t.to);
@@ -197,13 +197,14 @@ void Animator::fireEvents(int layerIndex, const Clip& c, double from, double to)
 void Animator::fireEvent(const Event& e) {
     core::GameObject* target = e.target.sameTarget(core::Ref<core::GameObject>()) ? &gameObject() : e.target.get();
     if (!target) {
-        core::Log::error(kTag, "event " + e.operation + " of '" + gameObject().name() + "' targets an object that is gone");
+        core::Log::error(kTag,
+                         "event " + e.operation + " of '" + gameObject().name() + "' targets an object that is gone");
         return;
     }
     const auto dot = e.operation.find('.');
     if (dot == std::string::npos) {
-        core::Log::error(kTag, "event '" + e.operation + "' of '" + gameObject().name() +
-                                   "' is not of the form Class.operation");
+        core::Log::error(
+            kTag, "event '" + e.operation + "' of '" + gameObject().name() + "' is not of the form Class.operation");
         return;
     }
     const std::string_view className = std::string_view(e.operation).substr(0, dot);
@@ -229,7 +230,8 @@ float Animator::sample(const Track& track, float t) {
 
 void Animator::applyTracks(const Clip& c, double t) {
     // Looping clips wrap; others hold their last pose.
-    const double local = c.loop ? std::fmod(t, static_cast<double>(c.length)) : std::min(t, static_cast<double>(c.length));
+    const double local =
+        c.loop ? std::fmod(t, static_cast<double>(c.length)) : std::min(t, static_cast<double>(c.length));
     for (const Track& track : c.tracks)
         if (!track.keys.empty()) applyTrack(track, sample(track, static_cast<float>(local)));
 }
@@ -256,8 +258,14 @@ void Animator::applyTrack(const Track& track, float v) {
         }
         break;
     }
-    case Property::ScaleX: scale.x = v; tr.setLocalScale(scale); break;
-    case Property::ScaleY: scale.y = v; tr.setLocalScale(scale); break;
+    case Property::ScaleX:
+        scale.x = v;
+        tr.setLocalScale(scale);
+        break;
+    case Property::ScaleY:
+        scale.y = v;
+        tr.setLocalScale(scale);
+        break;
     case Property::ScaleUniform: tr.setLocalScale(glm::vec3(v)); break;
     case Property::RotationZ: {
         glm::vec3 euler = tr.localEulerAngles();

@@ -7,10 +7,15 @@ namespace ui {
 Canvas::Canvas() : serial_(nextUiSerial()) {}
 
 Canvas::Canvas(const Canvas& other)
-    : core::ComponentOf<Canvas>(other), renderMode(other.renderMode), cameraObject(other.cameraObject),
-      sortingOrder(other.sortingOrder), referenceResolution(other.referenceResolution),
-      matchWidthOrHeight(other.matchWidthOrHeight), scaleFactor_(other.scaleFactor_),
-      warnedNoCamera_(other.warnedNoCamera_), serial_(nextUiSerial()) {}
+    : core::ComponentOf<Canvas>(other),
+      renderMode(other.renderMode),
+      cameraObject(other.cameraObject),
+      sortingOrder(other.sortingOrder),
+      referenceResolution(other.referenceResolution),
+      matchWidthOrHeight(other.matchWidthOrHeight),
+      scaleFactor_(other.scaleFactor_),
+      warnedNoCamera_(other.warnedNoCamera_),
+      serial_(nextUiSerial()) {}
 
 void Canvas::attached() {
     list_ = &List::of(gameObject().engine());

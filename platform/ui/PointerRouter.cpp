@@ -52,7 +52,7 @@ void PointerRouter::down(glm::vec2 point, int pointer) {
     const float before = slider->value();
     if (auto rect = ui_.rectOf(slider->gameObject()); rect && rect->w > 0)
         slider->setValueWithoutNotify(slider->minValue + (slider->maxValue - slider->minValue) *
-                                                              glm::clamp((point.x - rect->x) / rect->w, 0.0f, 1.0f));
+                                                             glm::clamp((point.x - rect->x) / rect->w, 0.0f, 1.0f));
     slider->onPointerDown.invoke(slider->gameObject());
     if (!slider->isDestroyed() && slider->value() != before) slider->notifyValueChanged();
 }

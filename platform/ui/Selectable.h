@@ -33,7 +33,9 @@ public:
 protected:
     Selectable() = default;
     Selectable(const Selectable& other)
-        : core::Component(other), interactable(other.interactable), targetGraphic(other.targetGraphic),
+        : core::Component(other),
+          interactable(other.interactable),
+          targetGraphic(other.targetGraphic),
           colors(other.colors) {}
 
 private:

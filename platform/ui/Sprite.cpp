@@ -83,7 +83,8 @@ float Sprite::alphaAt(glm::vec2 uv) const {
     };
     const int x = index(uv.x, width_);
     const int y = index(uv.y, height_);
-    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t at =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
     return static_cast<float>(pixels_[at + 3]) / 255.0f;
 }
 

@@ -17,7 +17,8 @@ core::GameObject& UiBuild::element(core::Engine& engine, const std::string& name
     return o;
 }
 
-core::GameObject& UiBuild::fill(core::Engine& engine, const std::string& name, core::GameObject& parent, glm::vec2 inset) {
+core::GameObject& UiBuild::fill(core::Engine& engine, const std::string& name, core::GameObject& parent,
+                                glm::vec2 inset) {
     core::GameObject& o = engine.createObject(name, &parent);
     auto& rt = o.addComponent<RectTransform>();
     rt.stretch();
@@ -46,7 +47,7 @@ Text& UiBuild::text(core::GameObject& object, const std::string& s, float fontSi
 }
 
 Button& UiBuild::buttonFace(core::Engine& engine, const std::string& name, core::GameObject& parent, glm::vec2 anchor,
-                           glm::vec2 position, glm::vec2 size, glm::vec4 colour) {
+                            glm::vec2 position, glm::vec2 size, glm::vec4 colour) {
     core::GameObject& o = element(engine, name, parent, anchor, position, size);
     image(o, colour, std::min(size.x, size.y) * 0.3f, true);
     return o.addComponent<Button>();

@@ -25,8 +25,8 @@ public:
     static core::GameObject& fill(core::Engine& engine, const std::string& name, core::GameObject& parent,
                                   glm::vec2 inset = {0, 0});
     static Image& image(core::GameObject& object, glm::vec4 colour, float cornerRadius, bool takesTaps = false);
-    static Text& text(core::GameObject& object, const std::string& s, float fontSize, glm::vec4 colour, Text::Align align,
-                      const char* font = "DejaVuSans", bool wrap = false);
+    static Text& text(core::GameObject& object, const std::string& s, float fontSize, glm::vec4 colour,
+                      Text::Align align, const char* font = "DejaVuSans", bool wrap = false);
     // The rounded, tappable face every button of the game starts from (its corners a third of
     // its short side); callers add the icon and the label.
     static Button& buttonFace(core::Engine& engine, const std::string& name, core::GameObject& parent, glm::vec2 anchor,

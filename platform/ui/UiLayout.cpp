@@ -55,7 +55,8 @@ Parts partsOf(core::Component& c) {
     if (isExactly<Slider>(c)) return {.selectable = static_cast<Slider*>(&c), .slider = static_cast<Slider*>(&c)};
     if (isExactly<ScrollView>(c)) return {.scroll = static_cast<ScrollView*>(&c)};
     // Scripts and canvases are never parts; other types may be parts made elsewhere.
-    if (c.asScript() || isExactly<Canvas>(c) || isExactly<CanvasFit>(c) || isExactly<TapThrough>(c) || isExactly<RectMask>(c))
+    if (c.asScript() || isExactly<Canvas>(c) || isExactly<CanvasFit>(c) || isExactly<TapThrough>(c) ||
+        isExactly<RectMask>(c))
         return {};
     return {dynamic_cast<RectTransform*>(&c), dynamic_cast<Graphic*>(&c), dynamic_cast<Selectable*>(&c),
             dynamic_cast<Slider*>(&c)};
@@ -78,7 +79,8 @@ float UiLayout::scaleFactorFor(const Canvas& canvas, glm::ivec2 screen) {
 std::size_t UiLayout::layoutCanvas(Canvas& canvas, glm::ivec2 screen, Scratch& scratch) {
     canvas.scaleFactor_ = scaleFactorFor(canvas, screen);
     // A panel that must stay inside the window arranges itself and may lower the scale.
-    if (auto* fit = canvas.gameObject().getComponent<CanvasFit>()) canvas.scaleFactor_ *= fit->arrange(screen, canvas.scaleFactor_);
+    if (auto* fit = canvas.gameObject().getComponent<CanvasFit>())
+        canvas.scaleFactor_ *= fit->arrange(screen, canvas.scaleFactor_);
     const Frame frame{Rect{0, 0, static_cast<float>(screen.x), static_cast<float>(screen.y)}, glm::vec2(1.0f), 0.0f};
     scratch.drawn.clear();
     scratch.tinted.clear();
@@ -124,10 +126,18 @@ UiLayout::Frame UiLayout::place(const RectTransform& rt, const core::Transform& 
 
 UiLayout::Frame UiLayout::placeIfChanged(RectTransform& rt, const core::Transform& transform, const Frame& parent,
                                          bool root, Pass& pass) {
-    const RectTransform::Inputs now{rt.anchorMin,       rt.anchorMax,           rt.pivot,
-                                    rt.anchoredPosition, rt.sizeDelta,          transform.localScale(),
-                                    transform.localRotation(), parent.rect,     parent.scale,
-                                    parent.rotation,    pass.canvas.scaleFactor_, pass.canvas.serial_,
+    const RectTransform::Inputs now{rt.anchorMin,
+                                    rt.anchorMax,
+                                    rt.pivot,
+                                    rt.anchoredPosition,
+                                    rt.sizeDelta,
+                                    transform.localScale(),
+                                    transform.localRotation(),
+                                    parent.rect,
+                                    parent.scale,
+                                    parent.rotation,
+                                    pass.canvas.scaleFactor_,
+                                    pass.canvas.serial_,
                                     root};
     if (rt.laidOut_ && rt.placedFrom_ == now) return Frame{rt.screenRect_, rt.screenScale_, rt.screenRotation_};
     const Frame frame = root ? parent : place(rt, transform, parent, pass.canvas);

@@ -30,7 +30,8 @@ bool finitePoint(glm::vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y);
 bool maskedOut(const core::GameObject& element, glm::vec2 point) {
     for (const core::GameObject* o = &element; o; o = o->parent()) {
         if (o->getComponent<RectMask>())
-            if (const RectTransform* rt = o->getComponent<RectTransform>(); rt && rt->laidOut() && !rt->screenRect().contains(point))
+            if (const RectTransform* rt = o->getComponent<RectTransform>();
+                rt && rt->laidOut() && !rt->screenRect().contains(point))
                 return true;
         if (o->getComponent<Canvas>() && isRootCanvas(*o->getComponent<Canvas>())) break;
     }
@@ -91,7 +92,8 @@ void UiSystem::findRootCanvases() {
         // laid out as part of that canvas.
         if (UiLayout::canvasOn(object) != c) continue;
         bool nested = false;
-        for (const core::GameObject* o = object.parent(); o && !nested; o = o->parent()) nested = UiLayout::canvasOn(*o);
+        for (const core::GameObject* o = object.parent(); o && !nested; o = o->parent())
+            nested = UiLayout::canvasOn(*o);
         if (nested) continue;
         if (roots_.size() <= found) roots_.emplace_back();
         Candidate& candidate = roots_[found++];

@@ -300,16 +300,15 @@ VehicleController::DriverInput VehicleController::readPlayer() {
     float digital = 0.0f;
     float analogue = 0.0f;
     if (in.isDown(core::Key::Left) || in.isDown(core::Key::A) || in.isDown(core::PadButton::DPadLeft)) digital -= 1.0f;
-    if (in.isDown(core::Key::Right) || in.isDown(core::Key::D) || in.isDown(core::PadButton::DPadRight)) digital += 1.0f;
+    if (in.isDown(core::Key::Right) || in.isDown(core::Key::D) || in.isDown(core::PadButton::DPadRight))
+        digital += 1.0f;
     analogue += deadZoned(in.axis(core::PadAxis::LeftX), kPadDeadZone);
-    d.throttle = std::max({in.isDown(core::Key::Up) || in.isDown(core::Key::W) || in.isDown(core::PadButton::DPadUp)
-                               ? 1.0f
-                               : 0.0f,
-                           unit(in.axis(core::PadAxis::TriggerRight))});
-    d.brake = std::max({in.isDown(core::Key::Down) || in.isDown(core::Key::S) || in.isDown(core::PadButton::DPadDown)
-                            ? 1.0f
-                            : 0.0f,
-                        unit(in.axis(core::PadAxis::TriggerLeft))});
+    d.throttle = std::max(
+        {in.isDown(core::Key::Up) || in.isDown(core::Key::W) || in.isDown(core::PadButton::DPadUp) ? 1.0f : 0.0f,
+         unit(in.axis(core::PadAxis::TriggerRight))});
+    d.brake = std::max(
+        {in.isDown(core::Key::Down) || in.isDown(core::Key::S) || in.isDown(core::PadButton::DPadDown) ? 1.0f : 0.0f,
+         unit(in.axis(core::PadAxis::TriggerLeft))});
     d.handbrake = in.isDown(core::Key::Space) || in.isDown(core::PadButton::South);
 
     // The pedals count in every mode; the arrows in the buttons mode, and in the tilt mode on
@@ -323,24 +322,20 @@ VehicleController::DriverInput VehicleController::readPlayer() {
 
     const VehicleSettings& settings = VehicleSettings::of(engine());
     switch (settings.mode()) {
-        case ControlMode::SteeringWheel:
-            analogue += readSteeringWheel(stepLength());
-            break;
-        case ControlMode::Tilt: {
-            if (!in.hasTiltSensor() && arrows != 0.0f) {
-                // The pointer stands in for the tilt; pressing an arrow with it is no lean.
-                digital += arrows;
-                break;
-            }
-            const float range = std::max(0.05f, settings.tiltRange);
-            const float zone = std::clamp(settings.tiltDeadZone, 0.0f, range * 0.9f);
-            const float off = std::isfinite(in.pointerX()) ? in.pointerX() - 0.5f : 0.0f;
-            if (std::abs(off) > zone) analogue += std::copysign((std::abs(off) - zone) / (range - zone), off);
-            break;
-        }
-        case ControlMode::Buttons:
+    case ControlMode::SteeringWheel: analogue += readSteeringWheel(stepLength()); break;
+    case ControlMode::Tilt: {
+        if (!in.hasTiltSensor() && arrows != 0.0f) {
+            // The pointer stands in for the tilt; pressing an arrow with it is no lean.
             digital += arrows;
             break;
+        }
+        const float range = std::max(0.05f, settings.tiltRange);
+        const float zone = std::clamp(settings.tiltDeadZone, 0.0f, range * 0.9f);
+        const float off = std::isfinite(in.pointerX()) ? in.pointerX() - 0.5f : 0.0f;
+        if (std::abs(off) > zone) analogue += std::copysign((std::abs(off) - zone) / (range - zone), off);
+        break;
+    }
+    case ControlMode::Buttons: digital += arrows; break;
     }
     const float top = std::isfinite(tuning.digitalSteer) ? std::clamp(tuning.digitalSteer, 0.0f, 1.0f) : 1.0f;
     d.steer = signedUnit(std::clamp(digital, -1.0f, 1.0f) * top + analogue);

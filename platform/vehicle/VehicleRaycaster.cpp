@@ -12,7 +12,9 @@ namespace vehicle {
 
 namespace {
 
-float finiteOr(float v, float fallback, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback; }
+float finiteOr(float v, float fallback, float lo, float hi) {
+    return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
+}
 
 }  // namespace
 

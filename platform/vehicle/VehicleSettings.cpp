@@ -22,27 +22,18 @@ void VehicleSettings::setMode(ControlMode mode) {
 
 ControlMode VehicleSettings::cycleMode() {
     switch (mode()) {
-        case ControlMode::SteeringWheel:
-            setMode(ControlMode::Tilt);
-            break;
-        case ControlMode::Tilt:
-            setMode(ControlMode::Buttons);
-            break;
-        case ControlMode::Buttons:
-            setMode(ControlMode::SteeringWheel);
-            break;
+    case ControlMode::SteeringWheel: setMode(ControlMode::Tilt); break;
+    case ControlMode::Tilt: setMode(ControlMode::Buttons); break;
+    case ControlMode::Buttons: setMode(ControlMode::SteeringWheel); break;
     }
     return mode();
 }
 
 std::string_view VehicleSettings::modeName(ControlMode mode) {
     switch (mode) {
-        case ControlMode::SteeringWheel:
-            return "steering wheel";
-        case ControlMode::Tilt:
-            return "tilt";
-        case ControlMode::Buttons:
-            return "buttons";
+    case ControlMode::SteeringWheel: return "steering wheel";
+    case ControlMode::Tilt: return "tilt";
+    case ControlMode::Buttons: return "buttons";
     }
     return "buttons";
 }

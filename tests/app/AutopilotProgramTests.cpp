@@ -17,8 +17,8 @@ namespace {
 
 // The program's one line of JSON for a choice, and whether it exited 0.
 std::pair<std::string, bool> autopilot(const fs::path& dir, const std::string& choice) {
-    const std::string cmd = std::string(KESTROVA_PROGRAM) + " --data-dir '" + dir.string() + "' --autopilot " +
-                            choice + " 2>/dev/null";
+    const std::string cmd =
+        std::string(KESTROVA_PROGRAM) + " --data-dir '" + dir.string() + "' --autopilot " + choice + " 2>/dev/null";
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return {"", false};
     std::string out;
@@ -40,8 +40,8 @@ TEST(AutopilotProgramTest, TheBotCompletesAnEasyAMiddleAndTheHardestLevel) {
     fs::remove_all(dir);
     int coins = 0;
     for (const auto& [choice, level] : {std::pair{"snow:1", 1}, std::pair{"jungle:5", 5}, std::pair{"desert:10", 10}}) {
-        const std::string cmd = std::string(KESTROVA_PROGRAM) + " --data-dir '" + dir.string() + "' --autopilot " +
-                                choice + " 2>/dev/null";
+        const std::string cmd =
+            std::string(KESTROVA_PROGRAM) + " --data-dir '" + dir.string() + "' --autopilot " + choice + " 2>/dev/null";
         FILE* pipe = popen(cmd.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         std::string out;

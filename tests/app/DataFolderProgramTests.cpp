@@ -56,7 +56,8 @@ Started start(const Launch& l) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("KESTROVA_DATA_DIR");
         for (const std::string& e : l.env) putenv(const_cast<char*>(e.c_str()));
-        if (l.asPlayer && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+        if (l.asPlayer && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
             _exit(121);
         std::vector<char*> argv{const_cast<char*>(KESTROVA_PROGRAM)};
         for (const std::string& a : l.args) argv.push_back(const_cast<char*>(a.c_str()));

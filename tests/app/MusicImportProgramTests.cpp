@@ -43,9 +43,10 @@ TEST(MusicImportProgramTest, ImportPlaysStoresAndComesBackAfterARestart) {
     writeTone(folder / "sub" / "w.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.5);
 
     const std::string copy = (dir / "data" / "a.wav").string();
-    const std::string stored = "[{\"showContents\":true,\"audioClip\":{\"length\":2.5,\"ambisonic\":false,\"name\":\"a.wav\"},"
-                               "\"audioType\":20,\"url\":\"file://" + copy +
-                               "\",\"icon\":null,\"name\":\"a.wav\",\"type\":0}]";
+    const std::string stored =
+        "[{\"showContents\":true,\"audioClip\":{\"length\":2.5,\"ambisonic\":false,\"name\":\"a.wav\"},"
+        "\"audioType\":20,\"url\":\"file://" +
+        copy + "\",\"icon\":null,\"name\":\"a.wav\",\"type\":0}]";
     std::string escaped;
     for (char ch : stored) {
         if (ch == '"' || ch == '\\') escaped += '\\';
@@ -61,7 +62,9 @@ TEST(MusicImportProgramTest, ImportPlaysStoresAndComesBackAfterARestart) {
         "expect shown **/Music Panel\n"
         "press **/ImportFileButton\n"
         "frames 2\n"
-        "dialog pick " + (music / "a.wav").string() + "\n"
+        "dialog pick " +
+        (music / "a.wav").string() +
+        "\n"
         "settle\n"
         "wait 1\n"
         "expect text **/Item0/Number \"1.\"\n"
@@ -69,15 +72,23 @@ TEST(MusicImportProgramTest, ImportPlaysStoresAndComesBackAfterARestart) {
         "expect text **/TrackNumber/Label \"1/1\"\n"
         "expect music playing\n"
         "expect pref SongLoaded 1\n"
-        "expect pref Playlist \"" + escaped + "\"\n"
+        "expect pref Playlist \"" +
+        escaped +
+        "\"\n"
         "press **/ImportFileButton\n"
         "frames 2\n"
-        "dialog pick " + (music / "a.wav").string() + "\n"
+        "dialog pick " +
+        (music / "a.wav").string() +
+        "\n"
         "wait 0.5\n"
-        "expect pref Playlist \"" + escaped + "\"\n"
+        "expect pref Playlist \"" +
+        escaped +
+        "\"\n"
         "press **/ImportFolderButton\n"
         "frames 2\n"
-        "dialog pick " + folder.string() + "\n"
+        "dialog pick " +
+        folder.string() +
+        "\n"
         "wait 0.1\n"
         "settle\n"
         "frames 2\n"
@@ -125,7 +136,9 @@ TEST(MusicImportProgramTest, ARelativeDataFolderImportsAndComesBack) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     };
     run("frames 2\n"
-        "drop " + (dir / "drop.wav").string() + "\n"
+        "drop " +
+        (dir / "drop.wav").string() +
+        "\n"
         "settle\n"
         "frames 2\n"
         "expect text **/Item0/Name \"drop.wav\"\n"

@@ -39,8 +39,8 @@ const std::vector<std::string> kPanelControls = {
 };
 
 // The file browser's controls, while it is open.
-const std::vector<std::string> kDialogControls = {"Card/Up", "Card/Path", "Card/Places/Place0", "Card/List",
-                                                  "Card/Cancel", "Card/Load"};
+const std::vector<std::string> kDialogControls = {"Card/Up",   "Card/Path",   "Card/Places/Place0",
+                                                  "Card/List", "Card/Cancel", "Card/Load"};
 
 std::string expectPanelInside() {
     std::string s;
@@ -71,7 +71,9 @@ TEST_P(PanelInWindow, EveryControlIsOnScreenAndTheButtonTogglesThePanel) {
     const auto dir = scratch(std::string("panel-layout-") + w.name);
     std::string script = kOpenPanel + expectPanelInside() +
                          "expect inside **/MusicButtonSpot/MusicButton\n"
-                         "screenshot " + (dir / "panel.png").string() + "\n"
+                         "screenshot " +
+                         (dir / "panel.png").string() +
+                         "\n"
                          // The panel button closes the panel that covers it, and opens it again.
                          "press **/MusicButtonSpot/MusicButton\n"
                          "frames 2\n"
@@ -83,11 +85,13 @@ TEST_P(PanelInWindow, EveryControlIsOnScreenAndTheButtonTogglesThePanel) {
                          "press **/ImportFileButton\n"
                          "frames 3\n";
     for (const std::string& c : kDialogControls) script += "expect inside **/File Dialog/" + c + "\n";
-    script += "press **/File Dialog/Card/Cancel\n"
-              "frames 3\n"
-              "expect hidden **/File Dialog\n"
-              "expect shown Music/Music Panel\n";
-    const ProgramRun r = runProgram(dir, std::string("--size ") + w.size + " --scenario '" + writeScript(dir, script).string() + "'");
+    script +=
+        "press **/File Dialog/Card/Cancel\n"
+        "frames 3\n"
+        "expect hidden **/File Dialog\n"
+        "expect shown Music/Music Panel\n";
+    const ProgramRun r =
+        runProgram(dir, std::string("--size ") + w.size + " --scenario '" + writeScript(dir, script).string() + "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("scenario passed"), std::string::npos) << r.output;
 }
@@ -100,9 +104,11 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PanelInWindow,
 TEST(PanelLayoutProgram, AResizeMidRunLaysThePanelOutAgain) {
     const auto dir = scratch("panel-layout-resize");
     // Turned from landscape to portrait and back with the panel open.
-    const std::string script = kOpenPanel + "resize 1080x2520\n" + expectPanelInside() +
-                               "screenshot " + (dir / "portrait.png").string() + "\n"
-                               "resize 2520x1080\n" + expectPanelInside() +
+    const std::string script = kOpenPanel + "resize 1080x2520\n" + expectPanelInside() + "screenshot " +
+                               (dir / "portrait.png").string() +
+                               "\n"
+                               "resize 2520x1080\n" +
+                               expectPanelInside() +
                                // The row template sits hidden; the bars' template holder too.
                                "expect inside " + kPanel + "NowPlaying/Transport\n";
     const ProgramRun ok = runProgram(dir, "--scenario '" + writeScript(dir, script).string() + "'");
@@ -110,8 +116,9 @@ TEST(PanelLayoutProgram, AResizeMidRunLaysThePanelOutAgain) {
 
     // A hidden element has no place on screen, and says so.
     const auto second = scratch("panel-layout-hidden");
-    const ProgramRun hidden =
-        runProgram(second, "--scenario '" + writeScript(second, kOpenPanel + "expect inside **/Music Panel/**/Row Template\n").string() + "'");
+    const ProgramRun hidden = runProgram(
+        second, "--scenario '" +
+                    writeScript(second, kOpenPanel + "expect inside **/Music Panel/**/Row Template\n").string() + "'");
     EXPECT_EQ(hidden.exitCode, 1) << hidden.output;
     EXPECT_NE(hidden.output.find("expect inside"), std::string::npos) << hidden.output;
 }
@@ -127,11 +134,12 @@ std::pair<int, int> pngSize(const std::filesystem::path& file) {
 
 TEST(PanelLayoutProgram, HeadlessPicturesTakeTheSizeAndItsChanges) {
     const auto dir = scratch("panel-layout-sizes");
-    const ProgramRun shot = runProgram(dir, "--headless --frames 3 --size 540x1260 --screenshot '" + (dir / "upright.png").string() + "'");
+    const ProgramRun shot =
+        runProgram(dir, "--headless --frames 3 --size 540x1260 --screenshot '" + (dir / "upright.png").string() + "'");
     ASSERT_EQ(shot.exitCode, 0) << shot.output;
     EXPECT_EQ(pngSize(dir / "upright.png"), (std::pair{540, 1260}));
-    const std::string script = "frames 2\nscreenshot " + (dir / "first.png").string() + "\nresize 700x300\nscreenshot " +
-                               (dir / "second.png").string() + "\n";
+    const std::string script = "frames 2\nscreenshot " + (dir / "first.png").string() +
+                               "\nresize 700x300\nscreenshot " + (dir / "second.png").string() + "\n";
     const ProgramRun r = runProgram(dir, "--size 640x480 --scenario '" + writeScript(dir, script).string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(pngSize(dir / "first.png"), (std::pair{640, 480}));
@@ -153,9 +161,12 @@ TEST(PanelLayoutProgram, InALevelTheButtonOpensAndClosesThePanelAndLeavesTheGame
         "press **/MusicButtonSpot/MusicButton\n"
         "frames 2\n"
         "expect shown Music/Music Panel\n"
-        "expect timescale 0.0001\n" + expectPanelInside() +
+        "expect timescale 0.0001\n" +
+        expectPanelInside() +
         "expect inside **/MusicButtonSpot/MusicButton\n"
-        "screenshot " + (dir / "level-panel.png").string() + "\n"
+        "screenshot " +
+        (dir / "level-panel.png").string() +
+        "\n"
         "press **/MusicButtonSpot/MusicButton\n"
         "frames 2\n"
         "expect hidden Music/Music Panel\n"

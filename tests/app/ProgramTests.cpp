@@ -110,7 +110,8 @@ TEST(ProgramTest, APlayerCanPlayALevelThroughAndGoOnToTheNext) {
 
 TEST(ProgramTest, HeadlessRunWritesAScreenshotAndKeepsItsDataFolder) {
     const fs::path dir = scratch("headless");
-    const ProgramRun r = runProgram(dir, "--headless --frames 30 --seed 7 --screenshot '" + (dir / "shot.png").string() + "'");
+    const ProgramRun r =
+        runProgram(dir, "--headless --frames 30 --seed 7 --screenshot '" + (dir / "shot.png").string() + "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(fs::exists(dir / "data" / "prefs.sqlite3"));
     ASSERT_TRUE(fs::exists(dir / "shot.png")) << r.output;
@@ -124,10 +125,13 @@ TEST(ProgramTest, HeadlessRunWritesAScreenshotAndKeepsItsDataFolder) {
     ASSERT_GT(w, 0);
     ASSERT_GT(h, 0);
     auto at = [&](double x, double y) {
-        const unsigned char* p = pixels.get() + (static_cast<std::size_t>(y * (h - 1)) * w + static_cast<std::size_t>(x * (w - 1))) * 3;
+        const unsigned char* p =
+            pixels.get() + (static_cast<std::size_t>(y * (h - 1)) * w + static_cast<std::size_t>(x * (w - 1))) * 3;
         return glm::ivec3(p[0], p[1], p[2]);
     };
-    auto show = [](glm::ivec3 c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); };
+    auto show = [](glm::ivec3 c) {
+        return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+    };
     auto near = [](glm::ivec3 a, glm::vec3 b, int tolerance) {
         const glm::ivec3 d = glm::abs(a - glm::ivec3(glm::round(b * 255.0f)));
         return d.r <= tolerance && d.g <= tolerance && d.b <= tolerance;

@@ -51,7 +51,8 @@ TEST(QualityChoice, TheCommandLineThenTheStoredChoiceThenTheRenderersDefault) {
         if (c.file) std::ofstream(dir / storage::Settings::kFileName) << c.file;
         core::LogCapture log;
         const auto settings = storage::Settings::open(dir);
-        EXPECT_EQ(QualityChoice::choose(c.commandLine, settings.get(), c.renderer), c.expected) << (c.file ? c.file : "none");
+        EXPECT_EQ(QualityChoice::choose(c.commandLine, settings.get(), c.renderer), c.expected)
+            << (c.file ? c.file : "none");
         EXPECT_EQ(log.count(core::LogLevel::Warning), c.warns ? 1 : 0) << (c.file ? c.file : "none");
         EXPECT_EQ(log.contains("'ultra'"), c.warns);
         // Choosing never writes: a bad value stays for the player to see.

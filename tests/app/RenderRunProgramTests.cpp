@@ -92,13 +92,14 @@ TEST(RenderQualityOption, TheStoredChoiceHoldsUnlessTheCommandLineSaysOtherwiseA
         if (c.stored) std::ofstream(file) << c.stored;
         // A resize remakes the offscreen frame; the choice and its warning still come once.
         const fs::path script = writeScript(dir, "frames 3\nresize 400x300\nframes 3\n");
-        const ProgramRun r = runProgram(dir, std::string("--render --size 320x200 --scenario '") + script.string() +
-                                                 "' " + c.args);
+        const ProgramRun r =
+            runProgram(dir, std::string("--render --size 320x200 --scenario '") + script.string() + "' " + c.args);
         EXPECT_EQ(r.exitCode, 0) << r.output;
         const auto [renderer, quality] = rendererAndQuality(r.output);
         ASSERT_FALSE(renderer.empty()) << r.output;
         const std::string expected =
-            c.quality ? c.quality : std::string(render::RenderQuality::name(render::RenderQuality::defaultFor(renderer)));
+            c.quality ? c.quality
+                      : std::string(render::RenderQuality::name(render::RenderQuality::defaultFor(renderer)));
         EXPECT_EQ(quality, expected) << (c.stored ? c.stored : "none") << " " << c.args;
         EXPECT_EQ(countOf(r.output, "renderer: "), 1) << r.output;
         EXPECT_EQ(countOf(r.output, "quality 'ultra'"), c.warns ? 1 : 0) << r.output;
@@ -130,8 +131,8 @@ TEST(FrameStatsOption, CountsTheFramesRunAndOrdersTheTimes) {
         ASSERT_NE(at, std::string::npos) << c.args << r.output;
         int frames = -1;
         double p50 = -1, p99 = -1, max = -1;
-        ASSERT_EQ(std::sscanf(r.output.c_str() + at, "frames %d, p50 %lf ms, p99 %lf ms, max %lf ms", &frames, &p50, &p99,
-                              &max),
+        ASSERT_EQ(std::sscanf(r.output.c_str() + at, "frames %d, p50 %lf ms, p99 %lf ms, max %lf ms", &frames, &p50,
+                              &p99, &max),
                   4)
             << c.args << r.output;
         EXPECT_EQ(frames, c.frames) << c.args;
@@ -159,8 +160,8 @@ TEST(BenchRenderOption, DrivesALevelForTheTimeGivenAndPrintsTheFramesPerSecond) 
     ASSERT_LT(digits, in) << r.output;
     const int frames = std::stoi(r.output.substr(digits, in - digits));
     double seconds = -1, fps = -1, p50 = -1, p99 = -1, max = -1;
-    ASSERT_EQ(std::sscanf(r.output.c_str() + in, " frames in %lf s, %lf fps; p50 %lf ms, p99 %lf ms, max %lf ms", &seconds,
-                          &fps, &p50, &p99, &max),
+    ASSERT_EQ(std::sscanf(r.output.c_str() + in, " frames in %lf s, %lf fps; p50 %lf ms, p99 %lf ms, max %lf ms",
+                          &seconds, &fps, &p50, &p99, &max),
               5)
         << r.output;
     EXPECT_GT(frames, 0);

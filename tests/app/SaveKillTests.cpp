@@ -25,10 +25,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kKills = 100;
-constexpr int kCarPrice = 3000;        // car 1
+constexpr int kCarPrice = 3000;  // car 1
 constexpr int kCoinBase = 100000;
-constexpr int kRounds = 1000;          // the round number rides in the low digits of the coins
-constexpr int kSnowLevel = 3;          // pays 1500
+constexpr int kRounds = 1000;  // the round number rides in the low digits of the coins
+constexpr int kSnowLevel = 3;  // pays 1500
 
 fs::path scratch(const std::string& name) {
     fs::path dir = program_test::scratchBase() / ("save-kill-" + name);
@@ -105,7 +105,9 @@ TEST(SaveKillTest, AGaragePurchaseKilledAnywhereTakesTheCoinsAndGivesTheCarToget
         [&](int fd) {
             repeatUntilKilled(
                 folder, fd,
-                [](storage::PrefsStore& s, int round) { s.setInts({{"totalscore", kCoinBase + round}, {"car1", 0}}); },
+                [](storage::PrefsStore& s, int round) {
+                    s.setInts({{"totalscore", kCoinBase + round}, {"car1", 0}});
+                },
                 [&](core::Engine& e) { menu = &e.createObject("GUIManager").addComponent<GUIManager>(); },
                 [&](core::Engine&) { menu->unlockcar(1); });
         },
@@ -147,9 +149,9 @@ TEST(SaveKillTest, ALevelPayOutKilledAnywhereSavesTheCoinsAndTheLevelTogether) {
             const int pay = 500 * kSnowLevel;
             const bool before = reached == 0 && coins >= 0 && coins < kRounds;
             const bool after = reached == kSnowLevel && coins >= pay && coins < kRounds + pay;
-            return before || after ? std::string()
-                                   : "coins " + std::to_string(coins + kCoinBase) + " with levels_snow " +
-                                         std::to_string(reached);
+            return before || after
+                       ? std::string()
+                       : "coins " + std::to_string(coins + kCoinBase) + " with levels_snow " + std::to_string(reached);
         });
 }
 

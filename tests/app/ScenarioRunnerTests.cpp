@@ -84,21 +84,21 @@ protected:
 };
 
 TEST_F(Scenario, PressesGoThroughTheEventSystemAndExpectationsReadTheGame) {
-    const auto r = run(
-        "load 1\n"
-        "expect scene 1\n"
-        "expect shown Canvas/Banner\n"
-        "expect text **/Label \"Count 0\"\n"
-        "press Canvas/Play Button\n"
-        "press **/Play Button\n"
-        "expect text Canvas/Label \"Count 2\"\n"
-        "expect hidden **/Banner\n"
-        "expect pref totalscore 200\n"
-        "call Counter.add 5\n"
-        "expect pref totalscore 700\n"
-        "wait 0.5\n"
-        "expect timescale 1\n"
-        "expect log \"scene 1 'Menu' loaded\"\n");
+    const auto r =
+        run("load 1\n"
+            "expect scene 1\n"
+            "expect shown Canvas/Banner\n"
+            "expect text **/Label \"Count 0\"\n"
+            "press Canvas/Play Button\n"
+            "press **/Play Button\n"
+            "expect text Canvas/Label \"Count 2\"\n"
+            "expect hidden **/Banner\n"
+            "expect pref totalscore 200\n"
+            "call Counter.add 5\n"
+            "expect pref totalscore 700\n"
+            "wait 0.5\n"
+            "expect timescale 1\n"
+            "expect log \"scene 1 'Menu' loaded\"\n");
     EXPECT_EQ(r.exitCode, 0) << r.message;
 }
 
@@ -233,14 +233,23 @@ TEST_F(DialogScenario, DialogCommandsAnswerTheDialogTheGameOpened) {
     const std::string folder = dir.string();
     const auto r = run(("load 2\n"
                         "call Importer.importTrack\n"
-                        "dialog pick " + song + "\n"
-                        "expect text **/Label \"picked " + song + "\"\n"
+                        "dialog pick " +
+                        song +
+                        "\n"
+                        "expect text **/Label \"picked " +
+                        song +
+                        "\"\n"
                         "call Importer.importFolder\n"
-                        "dialog pick " + folder + "\n"
-                        "expect text **/Label \"picked " + folder + "\"\n"
+                        "dialog pick " +
+                        folder +
+                        "\n"
+                        "expect text **/Label \"picked " +
+                        folder +
+                        "\"\n"
                         "call Importer.importTrack\n"
                         "dialog cancel\n"
-                        "expect text **/Label \"cancelled\"\n").c_str());
+                        "expect text **/Label \"cancelled\"\n")
+                           .c_str());
     EXPECT_EQ(r.exitCode, 0) << r.message;
 }
 
@@ -252,9 +261,11 @@ TEST_F(DialogScenario, ADialogCommandWithNoDialogOrAPathItCannotTakeFails) {
     const Case cases[] = {
         {"load 2\ndialog cancel\n", "line 2: dialog cancel: no file dialog opened within 120 frames"},
         {"load 2\ndialog pick " + song + "\n", "line 2: dialog pick " + song + ": no file dialog opened"},
-        {"load 2\ncall Importer.importTrack\ndialog pick " + song + "x\n", "line 3: dialog pick " + song + "x: '" + song + "x' does not exist"},
+        {"load 2\ncall Importer.importTrack\ndialog pick " + song + "x\n",
+         "line 3: dialog pick " + song + "x: '" + song + "x' does not exist"},
         {"load 2\ncall Importer.importFolder\ndialog pick " + song + "\n", "is a file; the dialog asks for a folder"},
-        {"load 2\ncall Importer.importTrack\ndialog pick " + dir.string() + "\n", "is a folder; the dialog asks for a file"},
+        {"load 2\ncall Importer.importTrack\ndialog pick " + dir.string() + "\n",
+         "is a folder; the dialog asks for a file"},
     };
     for (const Case& c : cases) {
         const auto r = run(c.script.c_str());

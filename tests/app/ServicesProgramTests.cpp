@@ -45,8 +45,8 @@ TEST(ServicesProgramTest, AWatchedVideoPays300AndASkippedOneNothingOnEitherNetwo
                                    "ad fail\n"
                                    "ad wait\n"
                                    "expect pref totalscore 300\n";
-        const ProgramRun r =
-            runProgram(dir, std::string("--device-memory ") + memory + " --scenario '" + writeScript(dir, script).string() + "'");
+        const ProgramRun r = runProgram(
+            dir, std::string("--device-memory ") + memory + " --scenario '" + writeScript(dir, script).string() + "'");
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_NE(r.output.find("scenario passed"), std::string::npos) << r.output;
     }

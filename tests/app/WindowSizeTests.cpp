@@ -20,10 +20,20 @@ TEST(WindowSize, SizeTakesWidthByHeightInPixels) {
         const char* text;
         int width, height;  // 0: refused
     };
-    const Case cases[] = {{"1080x2520", 1080, 2520}, {"1x1", 1, 1}, {"16384x16384", 16384, 16384}, {"2520x1080", 2520, 1080},
-                          {"0x100", 0, 0},           {"100x0", 0, 0}, {"16385x10", 0, 0},         {"100", 0, 0},
-                          {"100x", 0, 0},            {"x100", 0, 0},  {"-5x10", 0, 0},            {"10x10x10", 0, 0},
-                          {"10 x10", 0, 0},          {"", 0, 0}};
+    const Case cases[] = {{"1080x2520", 1080, 2520},
+                          {"1x1", 1, 1},
+                          {"16384x16384", 16384, 16384},
+                          {"2520x1080", 2520, 1080},
+                          {"0x100", 0, 0},
+                          {"100x0", 0, 0},
+                          {"16385x10", 0, 0},
+                          {"100", 0, 0},
+                          {"100x", 0, 0},
+                          {"x100", 0, 0},
+                          {"-5x10", 0, 0},
+                          {"10x10x10", 0, 0},
+                          {"10 x10", 0, 0},
+                          {"", 0, 0}};
     for (const Case& c : cases) {
         const CommandLine line = CommandLine::parse({"--size", c.text, "--headless"});
         if (c.width == 0) {
@@ -42,7 +52,8 @@ TEST(WindowSize, SizeTakesWidthByHeightInPixels) {
 
 TEST(WindowSize, ScriptsTakeResizeAndExpectInside) {
     std::string error;
-    const auto script = ScenarioScript::parse("resize 1080x2520\nexpect inside Canvas/Music Panel/Close Button\n", &error);
+    const auto script =
+        ScenarioScript::parse("resize 1080x2520\nexpect inside Canvas/Music Panel/Close Button\n", &error);
     ASSERT_TRUE(script) << error;
     ASSERT_EQ(script->commands().size(), 2u);
     EXPECT_EQ(script->commands()[0].name, "resize");
@@ -102,7 +113,8 @@ protected:
 };
 
 TEST_F(InsideScenario, InsideHoldsForRectsWhollyInTheWindowAtItsPresentSize) {
-    EXPECT_EQ(run("load 1\nexpect inside Canvas/Corner\nexpect inside Canvas/Wide\nexpect inside Canvas\n").exitCode, 0);
+    EXPECT_EQ(run("load 1\nexpect inside Canvas/Corner\nexpect inside Canvas/Wide\nexpect inside Canvas\n").exitCode,
+              0);
     struct Case {
         const char* script;
         const char* message;

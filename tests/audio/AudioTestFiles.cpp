@@ -31,7 +31,8 @@ std::string AudioTestFiles::scratchPath(const std::string& fileName) {
     return (run / fileName).string();
 }
 
-bool AudioTestFiles::write(const std::string& path, int format, int channels, int rate, const std::vector<float>& samples) {
+bool AudioTestFiles::write(const std::string& path, int format, int channels, int rate,
+                           const std::vector<float>& samples) {
     SF_INFO info{};
     info.channels = channels;
     info.samplerate = rate;
@@ -75,14 +76,30 @@ void AudioTestFiles::writeBytes(const std::string& path, const std::vector<std::
 
 std::vector<std::uint8_t> AudioTestFiles::handMadeWav16(int channels, int rate, const std::vector<float>& samples) {
     std::vector<std::uint8_t> b;
-    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
-    auto u16 = [&](std::uint16_t v) { b.push_back(static_cast<std::uint8_t>(v)); b.push_back(static_cast<std::uint8_t>(v >> 8)); };
-    auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i])); };
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        b.push_back(static_cast<std::uint8_t>(v));
+        b.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
+    };
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    tag("RIFF"); u32(36 + dataBytes); tag("WAVE");
-    tag("fmt "); u32(16); u16(1); u16(static_cast<std::uint16_t>(channels)); u32(static_cast<std::uint32_t>(rate));
-    u32(static_cast<std::uint32_t>(rate * channels * 2)); u16(static_cast<std::uint16_t>(channels * 2)); u16(16);
-    tag("data"); u32(dataBytes);
+    tag("RIFF");
+    u32(36 + dataBytes);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);
+    u16(static_cast<std::uint16_t>(channels));
+    u32(static_cast<std::uint32_t>(rate));
+    u32(static_cast<std::uint32_t>(rate * channels * 2));
+    u16(static_cast<std::uint16_t>(channels * 2));
+    u16(16);
+    tag("data");
+    u32(dataBytes);
     for (float s : samples) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(s * 32767.0f))));
     return b;
 }
@@ -126,7 +143,8 @@ std::vector<std::uint8_t> AudioTestFiles::id3v2Tag(const std::string& title, con
 
 bool AudioTestFiles::taggedMp3(const std::string& path, const std::vector<std::uint8_t>& tag) {
     const int rate = 22050;
-    if (!write(path, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 1, rate, sine(1, rate, rate / 2, 440.0, 0.3))) return false;
+    if (!write(path, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 1, rate, sine(1, rate, rate / 2, 440.0, 0.3)))
+        return false;
     std::vector<std::uint8_t> bytes = tag;
     const std::vector<std::uint8_t> audio = readBytes(path);
     bytes.insert(bytes.end(), audio.begin(), audio.end());

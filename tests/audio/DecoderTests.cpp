@@ -85,21 +85,21 @@ TEST_P(WavFormats, DecodeFromFileAndFromMemoryToTheWrittenSamples) {
     expectDecodes(*fromMemory, want, c.tolerance, c.blockPadded);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, WavFormats,
-    ::testing::Values(WavCase{"pcm8", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1.0f / 100},
-                      WavCase{"pcm16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1.0f / 30000},
-                      WavCase{"pcm24", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1e-6f},
-                      WavCase{"pcm32", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 1e-7f},
-                      WavCase{"float", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.0f},
-                      WavCase{"extensible", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 1e-6f},
-                      WavCase{"ima_adpcm", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 0.05f, true},
-                      WavCase{"ms_adpcm", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 0.05f, true}),
-    [](const auto& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, WavFormats,
+                         ::testing::Values(WavCase{"pcm8", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1.0f / 100},
+                                           WavCase{"pcm16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1.0f / 30000},
+                                           WavCase{"pcm24", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1e-6f},
+                                           WavCase{"pcm32", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 1e-7f},
+                                           WavCase{"float", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.0f},
+                                           WavCase{"extensible", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 1e-6f},
+                                           WavCase{"ima_adpcm", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 0.05f, true},
+                                           WavCase{"ms_adpcm", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 0.05f, true}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(WavDecoder, ReadsAHandWrittenRiffHeader) {
     const auto want = AudioTestFiles::sine(kChannels, kRate, kFrames, 1000.0, 0.8);
-    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(AudioTestFiles::handMadeWav16(kChannels, kRate, want));
+    auto bytes =
+        std::make_shared<const std::vector<std::uint8_t>>(AudioTestFiles::handMadeWav16(kChannels, kRate, want));
     std::string error;
     auto d = audio::WavDecoder::openMemory(bytes, error);
     ASSERT_TRUE(d) << error;
@@ -226,8 +226,7 @@ const TagCase kTagCases[] = {
     {"cbr_info_tag", 2, 44100, SF_BITRATE_MODE_CONSTANT, same, LengthFrom::Tag, LengthFrom::Tag},
     {"vbr_xing_tag", 2, 44100, SF_BITRATE_MODE_VARIABLE, same, LengthFrom::Tag, LengthFrom::Tag},
     {"mono_mpeg2_vbr", 1, 22050, SF_BITRATE_MODE_VARIABLE, same, LengthFrom::Tag, LengthFrom::Tag},
-    {"id3v2_in_front",
-     2, 44100, SF_BITRATE_MODE_CONSTANT,
+    {"id3v2_in_front", 2, 44100, SF_BITRATE_MODE_CONSTANT,
      [](const Bytes& b) {
          Bytes out = {'I', 'D', '3', 3, 0, 0, 0, 0, 7, 104};  // a 1000-byte body
          out.resize(1010, 0);
@@ -235,8 +234,7 @@ const TagCase kTagCases[] = {
          return out;
      },
      LengthFrom::Tag, LengthFrom::Tag},
-    {"id3v1_at_end",
-     2, 44100, SF_BITRATE_MODE_VARIABLE,
+    {"id3v1_at_end", 2, 44100, SF_BITRATE_MODE_VARIABLE,
      [](const Bytes& b) {
          Bytes out = b;
          out.insert(out.end(), {'T', 'A', 'G'});
@@ -401,8 +399,9 @@ TEST_P(Mp3Joins, AStreamThatChangesFormatPlaysOnInItsFirstFormat) {
     const std::string path = AudioTestFiles::scratchPath(std::string(c.name) + ".mp3");
     if (!AudioTestFiles::joinedMp3(path, c.parts)) GTEST_SKIP() << "no MP3 encoder in this libsndfile";
     const auto& first = c.parts.front();
-    for (auto clip : {audio::AudioClip::fromFile(path),
-                      audio::AudioClip::fromBytes("download", std::make_shared<const Bytes>(AudioTestFiles::readBytes(path)))}) {
+    for (auto clip :
+         {audio::AudioClip::fromFile(path),
+          audio::AudioClip::fromBytes("download", std::make_shared<const Bytes>(AudioTestFiles::readBytes(path)))}) {
         ASSERT_TRUE(clip);
         EXPECT_EQ(clip->channels(), first.channels);
         EXPECT_EQ(clip->sampleRate(), first.rate);
@@ -435,7 +434,8 @@ INSTANTIATE_TEST_SUITE_P(
     Streams, Mp3Joins,
     ::testing::Values(JoinCase{"stereo_44k_then_mono_22k", {{2, 44100, 1.0, 440.0}, {1, 22050, 1.0, 660.0}}},
                       JoinCase{"mono_22k_then_stereo_44k", {{1, 22050, 1.0, 440.0}, {2, 44100, 1.0, 660.0}}},
-                      JoinCase{"48k_then_44k_then_32k", {{2, 48000, 0.6, 440.0}, {2, 44100, 0.6, 660.0}, {2, 32000, 0.6, 550.0}}}),
+                      JoinCase{"48k_then_44k_then_32k",
+                               {{2, 48000, 0.6, 440.0}, {2, 44100, 0.6, 660.0}, {2, 32000, 0.6, 550.0}}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(AudioClip, DescribesTheTrackAndOpensIndependentDecoders) {
@@ -473,11 +473,12 @@ TEST(AudioClip, UndecodableDataGivesAnErrorAndNoClip) {
         EXPECT_FALSE(audio::AudioClip::fromFile(path, &error)) << path;
         EXPECT_FALSE(error.empty()) << path;
     }
-    const std::vector<std::uint8_t> datas[] = {{}, std::vector<std::uint8_t>(5000, 'x'), wav,
-                                               std::vector<std::uint8_t>(4096, 0)};
+    const std::vector<std::uint8_t> datas[] = {
+        {}, std::vector<std::uint8_t>(5000, 'x'), wav, std::vector<std::uint8_t>(4096, 0)};
     for (const auto& data : datas) {
         std::string error;
-        EXPECT_FALSE(audio::AudioClip::fromBytes("bad", std::make_shared<const std::vector<std::uint8_t>>(data), &error));
+        EXPECT_FALSE(
+            audio::AudioClip::fromBytes("bad", std::make_shared<const std::vector<std::uint8_t>>(data), &error));
         EXPECT_FALSE(error.empty());
     }
     EXPECT_FALSE(audio::AudioClip::fromBytes("null", nullptr));

@@ -176,13 +176,15 @@ TEST_F(LoadRequests, SlowDownloadReportsRisingProgressBelowOneThenOne) {
     float last = 0.0f;
     bool sawPart = false;
     bool rising = true;
-    ASSERT_TRUE(waitFor([&] {
-        const float p = request->progress();
-        rising = rising && p >= last;
-        sawPart = sawPart || (p > 0.0f && p < 1.0f);
-        last = p;
-        return request->isDone();
-    }, &queue));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const float p = request->progress();
+            rising = rising && p >= last;
+            sawPart = sawPart || (p > 0.0f && p < 1.0f);
+            last = p;
+            return request->isDone();
+        },
+        &queue));
     EXPECT_TRUE(sawPart);
     EXPECT_TRUE(rising);
     EXPECT_EQ(request->progress(), 1.0f);
@@ -273,11 +275,9 @@ INSTANTIATE_TEST_SUITE_P(
                     AudioLoadRequest::kWav, "not WAV audio"},
         FailureCase{"wav_as_mpeg_type", [](LoadRequests& fx) { return fileUrl(fx.wavPath); },
                     AudioLoadRequest::kMpegAudio, "not MP3 audio"},
-        FailureCase{"mp3_as_wav_type",
-                    [](LoadRequests& fx) { return fileUrl(fx.mp3Path); }, AudioLoadRequest::kWav, "not WAV audio",
-                    false, true},
-        FailureCase{"missing_file",
-                    [](LoadRequests&) { return fileUrl(AudioTestFiles::scratchPath("gone.mp3")); },
+        FailureCase{"mp3_as_wav_type", [](LoadRequests& fx) { return fileUrl(fx.mp3Path); }, AudioLoadRequest::kWav,
+                    "not WAV audio", false, true},
+        FailureCase{"missing_file", [](LoadRequests&) { return fileUrl(AudioTestFiles::scratchPath("gone.mp3")); },
                     AudioLoadRequest::kMpegAudio, "no such file"},
         FailureCase{"empty_file", [](LoadRequests& fx) { return fileUrl(fx.scratchFile("zero.wav", {})); },
                     AudioLoadRequest::kWav, "file is empty"},
@@ -288,14 +288,14 @@ INSTANTIATE_TEST_SUITE_P(
                         return fileUrl(path);
                     },
                     AudioLoadRequest::kWav, "not a file"},
-        FailureCase{"unknown_type", [](LoadRequests& fx) { return fileUrl(fx.wavPath); }, 7,
-                    "unsupported audio type 7", true},
+        FailureCase{"unknown_type", [](LoadRequests& fx) { return fileUrl(fx.wavPath); }, 7, "unsupported audio type 7",
+                    true},
         FailureCase{"ftp_scheme", [](LoadRequests&) { return std::string("ftp://example.org/a.mp3"); },
                     AudioLoadRequest::kMpegAudio, "unsupported address", true},
         FailureCase{"no_scheme", [](LoadRequests& fx) { return fx.wavPath; }, AudioLoadRequest::kWav,
                     "unsupported address", true},
-        FailureCase{"empty_address", [](LoadRequests&) { return std::string(); }, AudioLoadRequest::kWav,
-                    "no address", true},
+        FailureCase{"empty_address", [](LoadRequests&) { return std::string(); }, AudioLoadRequest::kWav, "no address",
+                    true},
         FailureCase{"relative_file_path", [](LoadRequests&) { return std::string("file://music/a.wav"); },
                     AudioLoadRequest::kWav, "a file:// address needs an absolute path", true}),
     [](const auto& tested) { return std::string(tested.param.name); });
@@ -317,8 +317,8 @@ TEST_F(LoadRequests, FetchEndsOversizedStalledAndLoopingTransfersWithAnError) {
                  {"/stalled.wav", impatient, "Operation too slow"},
                  {"/loop", {}, "Maximum (5) redirects followed"}};
     for (const Case& c : cases) {
-        const auto result = audio::HttpFetch::get(server.url(c.path), [](std::uint64_t, std::uint64_t) { return true; },
-                                                  c.limits);
+        const auto result = audio::HttpFetch::get(
+            server.url(c.path), [](std::uint64_t, std::uint64_t) { return true; }, c.limits);
         EXPECT_TRUE(result.error.starts_with(c.error)) << c.path << ": " << result.error;
         EXPECT_TRUE(result.bytes.empty()) << c.path;
     }
@@ -381,8 +381,7 @@ int processThreads() {
     std::ifstream status("/proc/self/status");
     std::string key;
     int count = 0;
-    while (status >> key && key != "Threads:") {
-    }
+    while (status >> key && key != "Threads:") {}
     status >> count;
     return count;
 }
@@ -395,10 +394,12 @@ TEST_F(LoadRequests, HundredsOfRequestsLoadOnABoundedPool) {
         requests.push_back(AudioLoadRequest::start(queue, fileUrl(wavPath), AudioLoadRequest::kWav));
     }
     int most = 0;
-    ASSERT_TRUE(waitFor([&] {
-        most = std::max(most, processThreads());
-        return std::ranges::all_of(requests, [](const auto& r) { return r->isDone(); });
-    }, &queue));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            most = std::max(most, processThreads());
+            return std::ranges::all_of(requests, [](const auto& r) { return r->isDone(); });
+        },
+        &queue));
     for (const auto& r : requests) {
         ASSERT_TRUE(r->clip()) << r->error();
         EXPECT_EQ(r->clip()->lengthFrames(), kWavFrames);
@@ -413,18 +414,22 @@ class PoolBlocker {
 public:
     explicit PoolBlocker(core::WorkerPool& pool) : pool_(pool), gate_(std::make_shared<Gate>()) {
         for (std::size_t i = 0; i < pool.maxThreads(); ++i) {
-            pool.run([gate = gate_] {
-                ++gate->running;
-                std::unique_lock lock(gate->mutex);
-                gate->opened.wait(lock, [&] { return gate->open; });
-            }, [] {});
+            pool.run(
+                [gate = gate_] {
+                    ++gate->running;
+                    std::unique_lock lock(gate->mutex);
+                    gate->opened.wait(lock, [&] { return gate->open; });
+                },
+                [] {});
         }
     }
     ~PoolBlocker() { release(); }
     PoolBlocker(const PoolBlocker&) = delete;
     PoolBlocker& operator=(const PoolBlocker&) = delete;
 
-    bool allHeld() const { return waitFor([this] { return gate_->running == pool_.maxThreads(); }, nullptr); }
+    bool allHeld() const {
+        return waitFor([this] { return gate_->running == pool_.maxThreads(); }, nullptr);
+    }
     void release() {
         {
             std::lock_guard lock(gate_->mutex);
@@ -438,10 +443,12 @@ public:
         auto arrived = std::make_shared<std::atomic<std::size_t>>(0);
         const std::size_t n = pool_.maxThreads();
         for (std::size_t i = 0; i < n; ++i) {
-            pool_.run([arrived, n] {
-                ++*arrived;
-                waitFor([&] { return *arrived >= n; }, nullptr);
-            }, [] {});
+            pool_.run(
+                [arrived, n] {
+                    ++*arrived;
+                    waitFor([&] { return *arrived >= n; }, nullptr);
+                },
+                [] {});
         }
         return waitFor([&] { return *arrived >= n; }, nullptr);
     }
@@ -488,10 +495,12 @@ TEST(WorkerPool, AtExitStopTheRunningJobAndDropTheQueuedOnesUnrun) {
     auto held = std::make_shared<int>(0);
     {
         core::WorkerPool pool(1);
-        ASSERT_TRUE(pool.run([&] {
-            started = true;
-            waitFor([&] { return stopped.load(); }, nullptr);
-        }, [&] { stopped = true; }));
+        ASSERT_TRUE(pool.run(
+            [&] {
+                started = true;
+                waitFor([&] { return stopped.load(); }, nullptr);
+            },
+            [&] { stopped = true; }));
         ASSERT_TRUE(pool.run([&queuedRan, held] { queuedRan = true; }, [] {}));
         ASSERT_TRUE(waitFor([&] { return started.load(); }, nullptr));
         EXPECT_EQ(pool.threads(), 1u);
@@ -526,10 +535,12 @@ TEST_F(LoadInEngine, DeferredTaskResumesWithTheClipAfterTheFrameThatDeliversIt) 
     Loader& loader = make("Music").addComponent<Loader>();
     loader.startTask(loader.load(fileUrl(path)));
     EXPECT_FALSE(loader.resumed);
-    ASSERT_TRUE(waitFor([&] {
-        stepFrames(1);
-        return loader.resumed;
-    }, nullptr));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            stepFrames(1);
+            return loader.resumed;
+        },
+        nullptr));
     EXPECT_TRUE(loader.request->isDone());
     EXPECT_EQ(loader.loadedFrames, 3000u);
 }

@@ -30,20 +30,22 @@ float sample(std::size_t frame, int channel) {
     const double t = static_cast<double>(frame) / kRate;
     if (channel == 1) return static_cast<float>(0.6 * std::sin(kTau * 5123.7 * t));
     const double swell = static_cast<double>(frame % 5000) / 5000.0;
-    return static_cast<float>(0.05 + 0.5 * swell * std::sin(kTau * 1234.5 * t) + 0.3 * std::sin(kTau * 7001.0 * t + 0.4));
+    return static_cast<float>(0.05 + 0.5 * swell * std::sin(kTau * 1234.5 * t) +
+                              0.3 * std::sin(kTau * 7001.0 * t + 0.4));
 }
 
 double windowAt(Window kind, std::size_t i, std::size_t size) {
     const double x = kTau * static_cast<double>(i) / static_cast<double>(size - 1);
     const double centre = (static_cast<double>(size) - 1.0) / 2.0;
     switch (kind) {
-        case Window::Rectangular: return 1.0;
-        case Window::Triangle: return 1.0 - std::fabs((static_cast<double>(i) - centre) / (static_cast<double>(size) / 2.0));
-        case Window::Hamming: return 0.54 - 0.46 * std::cos(x);
-        case Window::Hann: return 0.5 - 0.5 * std::cos(x);
-        case Window::Blackman: return 0.42 - 0.5 * std::cos(x) + 0.08 * std::cos(2 * x);
-        case Window::BlackmanHarris:
-            return 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
+    case Window::Rectangular: return 1.0;
+    case Window::Triangle:
+        return 1.0 - std::fabs((static_cast<double>(i) - centre) / (static_cast<double>(size) / 2.0));
+    case Window::Hamming: return 0.54 - 0.46 * std::cos(x);
+    case Window::Hann: return 0.5 - 0.5 * std::cos(x);
+    case Window::Blackman: return 0.42 - 0.5 * std::cos(x) + 0.08 * std::cos(2 * x);
+    case Window::BlackmanHarris:
+        return 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
     }
     return 1.0;
 }
@@ -109,7 +111,8 @@ TEST_P(SpectrumValues, EveryBinMatchesADirectTransformOfTheLastSamples) {
     const std::size_t step = c.count > 1024 ? 61 : 1;
     for (std::size_t k = 0; k < got.size(); k += step) bins.push_back(k);
     bins.push_back(got.size() - 1);
-    for (double hz : {1234.5, 5123.7, 7001.0}) bins.push_back(static_cast<std::size_t>(std::lround(hz * 2 * c.count / kRate)));
+    for (double hz : {1234.5, 5123.7, 7001.0})
+        bins.push_back(static_cast<std::size_t>(std::lround(hz * 2 * c.count / kRate)));
     double loudest = 0.0;
     for (std::size_t k : bins) {
         const double want = reference(got.size(), c.window, c.channel, k);
@@ -131,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"triangle_256_right", 256, Window::Triangle, 1, Magnitude::Linear, 5000},
         ValueCase{"hamming_512_root", 512, Window::Hamming, 0, Magnitude::Root, 9000},
         ValueCase{"blackman_1024_after_the_ring_wraps", 1024, Window::Blackman, 0, Magnitude::Linear, kKept + 3217},
-        ValueCase{"blackman_harris_4096_root_wrapped", 4096, Window::BlackmanHarris, 0, Magnitude::Root, 3 * kKept + 777},
+        ValueCase{"blackman_harris_4096_root_wrapped", 4096, Window::BlackmanHarris, 0, Magnitude::Root,
+                  3 * kKept + 777},
         ValueCase{"blackman_harris_8192_full_ring", 8192, Window::BlackmanHarris, 0, Magnitude::Linear, 2 * kKept + 5},
         ValueCase{"hann_8192_right_partly_filled", 8192, Window::Hann, 1, Magnitude::Linear, 10000}),
     [](const auto& tested) { return std::string(tested.param.name); });
@@ -154,7 +158,8 @@ TEST_F(OutputSpectrumTest, ReadsWithNothingNewShareOneTransform) {
         Window window;
         int channel;
     };
-    for (const Other& o : {Other{512, Window::Hann, 0}, Other{1024, Window::Hamming, 0}, Other{1024, Window::Hann, 1}}) {
+    for (const Other& o :
+         {Other{512, Window::Hann, 0}, Other{1024, Window::Hamming, 0}, Other{1024, Window::Hann, 1}}) {
         std::vector<float> bins(static_cast<std::size_t>(o.count));
         const auto before = spectrum.computations();
         ASSERT_TRUE(spectrum.getSpectrum(bins.data(), o.count, o.window, o.channel));
@@ -213,7 +218,8 @@ TEST_F(OutputSpectrumTest, ZerosAfterSoundReplaceTheOldSamples) {
     ASSERT_TRUE(spectrum.getSpectrum(bins.data(), 64, Window::Hann, 0));
     push(3000, true);
     ASSERT_TRUE(spectrum.getSpectrum(bins.data(), 8192, Window::Rectangular, 0));
-    for (std::size_t k : {0u, 1u, 7u, 843u, 2000u, 8191u}) EXPECT_NEAR(bins[k], reference(8192, Window::Rectangular, 0, k), 2e-4) << k;
+    for (std::size_t k : {0u, 1u, 7u, 843u, 2000u, 8191u})
+        EXPECT_NEAR(bins[k], reference(8192, Window::Rectangular, 0, k), 2e-4) << k;
 }
 
 TEST_F(OutputSpectrumTest, EachChannelIsSilentOnItsOwn) {

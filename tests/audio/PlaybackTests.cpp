@@ -196,7 +196,8 @@ TEST_F(Playback, MixesSeveralSourcesAndSpreadsMonoOverBothChannels) {
     ASSERT_EQ(got.size(), 2 * kFramesPerStep * 2);
     float worst = 0.0f;
     for (std::size_t i = 0; i < got.size() / 2; ++i) {
-        for (std::size_t c = 0; c < 2; ++c) worst = std::max(worst, std::fabs(got[i * 2 + c] - (mono[i] + stereo[i * 2 + c])));
+        for (std::size_t c = 0; c < 2; ++c)
+            worst = std::max(worst, std::fabs(got[i * 2 + c] - (mono[i] + stereo[i * 2 + c])));
     }
     EXPECT_LE(worst, 1e-6f);
     EXPECT_EQ(hidden.time(), 0.0);
@@ -224,7 +225,8 @@ TEST_F(Playback, BadClipsAndMissingFilesAreLoggedAndStaySilent) {
     EXPECT_TRUE(log.contains(core::LogLevel::Warning, "no clip"));
 
     const std::string path = AudioTestFiles::scratchPath("vanishing.wav");
-    ASSERT_TRUE(AudioTestFiles::write(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, std::vector<float>(9600, 0.5f)));
+    ASSERT_TRUE(
+        AudioTestFiles::write(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, std::vector<float>(9600, 0.5f)));
     auto& gone = source(AudioClip::fromFile(path), "Gone");
     std::remove(path.c_str());
     gone.play();

@@ -86,8 +86,14 @@ const EndCase kEndCases[] = {
     {"plain_wav", [] { return wav("plain", 1.0); }},
     {"wav_cut_after_loading", [] { return wav("cut", 2.0); },
      [](const std::string& path) { fs::resize_file(path, 44 + 44100 * 4 / 2); }},
-    {"mp3_longer_than_scanned", [] { return joined("longer", {{2, 44100, 1.0, 440.0}, {1, 22050, 1.0, 660.0}}); }},
-    {"mp3_shorter_than_scanned", [] { return joined("shorter", {{1, 22050, 1.0, 440.0}, {2, 44100, 1.0, 660.0}}); }},
+    {"mp3_longer_than_scanned",
+     [] {
+         return joined("longer", {{2, 44100, 1.0, 440.0}, {1, 22050, 1.0, 660.0}});
+     }},
+    {"mp3_shorter_than_scanned",
+     [] {
+         return joined("shorter", {{1, 22050, 1.0, 440.0}, {2, 44100, 1.0, 660.0}});
+     }},
 };
 
 class RealEnds : public RealEnd, public ::testing::WithParamInterface<EndCase> {};
@@ -185,7 +191,8 @@ TEST(OpenFile, DecodersShareTheFileButNotTheirPosition) {
     ASSERT_EQ(b->read(bufB.data(), 1000), 1000u);
     EXPECT_NE(bufA, bufB);
     // A clip of bytes has no file to hold.
-    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(AudioTestFiles::handMadeWav16(1, 8000, std::vector<float>(800, 0.1f)));
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(
+        AudioTestFiles::handMadeWav16(1, 8000, std::vector<float>(800, 0.1f)));
     auto downloaded = AudioClip::fromBytes("download", bytes);
     ASSERT_TRUE(downloaded);
     error.clear();

@@ -66,7 +66,8 @@ protected:
         return true;
     }
 
-    std::shared_ptr<AudioClip> clip(const std::string& name, int format, double seconds, std::vector<float>* samples = nullptr) {
+    std::shared_ptr<AudioClip> clip(const std::string& name, int format, double seconds,
+                                    std::vector<float>* samples = nullptr) {
         const auto data = AudioTestFiles::sine(2, kRate, static_cast<std::size_t>(seconds * kRate), 440.0, 0.5);
         const std::string path = AudioTestFiles::scratchPath(name);
         if (!AudioTestFiles::write(path, format, 2, kRate, data)) return nullptr;
@@ -139,7 +140,8 @@ TEST_F(SdlPlayback, AStarvedDecoderPlaysZerosAndCountsUnderrunsThenResumesWithou
 
 TEST_F(SdlPlayback, HammeringTheControlsWhileTheCallbackMixesIsSafe) {
     std::vector<std::shared_ptr<AudioClip>> clips;
-    for (int i = 0; i < 3; ++i) clips.push_back(clip("hammer" + std::to_string(i) + ".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.2 + 0.3 * i));
+    for (int i = 0; i < 3; ++i)
+        clips.push_back(clip("hammer" + std::to_string(i) + ".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.2 + 0.3 * i));
     if (auto mp3 = clip("hammer.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 0.5)) clips.push_back(mp3);
     std::vector<std::string> spares;
     for (int i = 0; i < 3; ++i) {
@@ -148,33 +150,38 @@ TEST_F(SdlPlayback, HammeringTheControlsWhileTheCallbackMixesIsSafe) {
                                           AudioTestFiles::sine(2, 22050, 6615, 300.0, 0.5)));
     }
     std::vector<AudioSource*> sources;
-    for (int i = 0; i < 6; ++i) sources.push_back(&source(clips[static_cast<std::size_t>(i) % clips.size()], "Hammered"));
+    for (int i = 0; i < 6; ++i)
+        sources.push_back(&source(clips[static_cast<std::size_t>(i) % clips.size()], "Hammered"));
 
     std::mt19937 random(1234);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     for (int round = 0; round < 3000; ++round) {
         AudioSource*& s = sources[pick(sources.size())];
         switch (pick(10)) {
-            case 0: case 1: s->play(); break;
-            case 2: s->pause(); break;
-            case 3: s->stop(); break;
-            case 4: s->setTime(std::uniform_real_distribution<double>(-0.1, 1.0)(random)); break;
-            case 5: s->setClip(clips[pick(clips.size())]); break;
-            case 6: s->setVolume(static_cast<float>(pick(5)) / 4.0f); s->setMute(pick(2) == 0); break;
-            case 7: {
-                // Destroyed while it may be sounding, replaced by a copy that starts stopped.
-                auto& copy = engine.clone(s->gameObject());
-                engine.destroy(s->gameObject());
-                s = copy.getComponent<AudioSource>();
-                break;
-            }
-            case 8: s->gameObject().setActive(!s->gameObject().activeSelf()); break;
-            default: {
-                // The clip's owner lets go of it while a source may be playing it.
-                auto& slot = clips[pick(clips.size())];
-                slot = AudioClip::fromFile(spares[pick(spares.size())]);
-                break;
-            }
+        case 0:
+        case 1: s->play(); break;
+        case 2: s->pause(); break;
+        case 3: s->stop(); break;
+        case 4: s->setTime(std::uniform_real_distribution<double>(-0.1, 1.0)(random)); break;
+        case 5: s->setClip(clips[pick(clips.size())]); break;
+        case 6:
+            s->setVolume(static_cast<float>(pick(5)) / 4.0f);
+            s->setMute(pick(2) == 0);
+            break;
+        case 7: {
+            // Destroyed while it may be sounding, replaced by a copy that starts stopped.
+            auto& copy = engine.clone(s->gameObject());
+            engine.destroy(s->gameObject());
+            s = copy.getComponent<AudioSource>();
+            break;
+        }
+        case 8: s->gameObject().setActive(!s->gameObject().activeSelf()); break;
+        default: {
+            // The clip's owner lets go of it while a source may be playing it.
+            auto& slot = clips[pick(clips.size())];
+            slot = AudioClip::fromFile(spares[pick(spares.size())]);
+            break;
+        }
         }
         const double length = s->clip() ? s->clip()->lengthSeconds() : 0.0;
         ASSERT_GE(s->time(), 0.0);

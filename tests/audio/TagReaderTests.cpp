@@ -53,19 +53,35 @@ std::ostream& operator<<(std::ostream& os, const Mp3Case& c) { return os << c.la
 
 std::vector<Mp3Case> mp3Cases() {
     const Bytes manyPictures = AudioTestFiles::id3v2Tag(
-        "Second", "", {Picture{"image/jpeg", 4, kJpeg}, Picture{"-->", 3, Bytes{'h', 't', 't', 'p'}}, Picture{"image/png", 3, kPng}});
+        "Second", "",
+        {Picture{"image/jpeg", 4, kJpeg}, Picture{"-->", 3, Bytes{'h', 't', 't', 'p'}}, Picture{"image/png", 3, kPng}});
     return {
         {"v2 title, artist and a png cover",
-         AudioTestFiles::id3v2Tag("Ночной город", "Zoë Ångström", {Picture{"image/png", 3, kPng}}), {}, "Ночной город",
-         "Zoë Ångström", kPng},
+         AudioTestFiles::id3v2Tag("Ночной город", "Zoë Ångström", {Picture{"image/png", 3, kPng}}),
+         {},
+         "Ночной город",
+         "Zoë Ångström",
+         kPng},
         {"the front cover over a back cover and a link", manyPictures, {}, "Second", "", kPng},
         {"another picture when there is no front cover",
-         AudioTestFiles::id3v2Tag("Solo", "", {Picture{"image/jpeg", 0, kJpeg}}), {}, "Solo", "", kJpeg},
+         AudioTestFiles::id3v2Tag("Solo", "", {Picture{"image/jpeg", 0, kJpeg}}),
+         {},
+         "Solo",
+         "",
+         kJpeg},
         {"v1 only, Windows-1252 bytes", {}, id3v1("Caf\xe9 del Mar", "Beyonc\xe9"), "Café del Mar", "Beyoncé", {}},
-        {"v2 wins over v1, v1 fills what v2 lacks", AudioTestFiles::id3v2Tag("From v2", ""), id3v1("From v1", "Artist v1"),
-         "From v2", "Artist v1", {}},
-        {"control characters and spaces in the text", AudioTestFiles::id3v2Tag("  Line\tone\nline two  ", "A\x01 B"), {},
-         "Line one line two", "A B", {}},
+        {"v2 wins over v1, v1 fills what v2 lacks",
+         AudioTestFiles::id3v2Tag("From v2", ""),
+         id3v1("From v1", "Artist v1"),
+         "From v2",
+         "Artist v1",
+         {}},
+        {"control characters and spaces in the text",
+         AudioTestFiles::id3v2Tag("  Line\tone\nline two  ", "A\x01 B"),
+         {},
+         "Line one line two",
+         "A B",
+         {}},
         {"no tags", {}, {}, "", "", {}},
     };
 }
@@ -149,7 +165,8 @@ TEST(WavTags, InfoListTitleAndArtist) {
 // What the worker thread read reaches the main thread on the clip.
 TEST(TrackTagsLoad, ARequestCarriesTheTags) {
     const std::string path = AudioTestFiles::scratchPath("request.mp3");
-    if (!AudioTestFiles::taggedMp3(path, AudioTestFiles::id3v2Tag("Over the wire", "Someone", {Picture{"image/png", 3, kPng}})))
+    if (!AudioTestFiles::taggedMp3(
+            path, AudioTestFiles::id3v2Tag("Over the wire", "Someone", {Picture{"image/png", 3, kPng}})))
         GTEST_SKIP() << "this libsndfile writes no MP3";
     core::MainThreadQueue queue;
     auto request = audio::AudioLoadRequest::start(queue, "file://" + path, audio::AudioLoadRequest::kMpegAudio);
@@ -180,8 +197,8 @@ TEST(TrackTagsLoad, DamagedTagsLeaveTheTrackPlayable) {
     const std::vector<std::pair<const char*, Bytes>> fronts{
         {"a frame longer than its tag", overlong},
         {"a picture over the limit", AudioTestFiles::id3v2Tag("Big art", "", {Picture{"image/png", 3, huge}})},
-        {"a frame size past the tag", Bytes{'I', 'D', '3', 4, 0, 0, 0, 0, 0, 20, 'T', 'I', 'T', '2', 0x7F, 0x7F, 0x7F, 0x7F,
-                                            0, 0, 3, 'x', 'y', 'z', 0, 0, 0, 0, 0, 0}},
+        {"a frame size past the tag", Bytes{'I',  'D',  '3',  4, 0, 0, 0,   0,   0,   20, 'T', 'I', 'T', '2', 0x7F,
+                                            0x7F, 0x7F, 0x7F, 0, 0, 3, 'x', 'y', 'z', 0,  0,   0,   0,   0,   0}},
     };
     for (const auto& [label, front] : fronts) {
         SCOPED_TRACE(label);

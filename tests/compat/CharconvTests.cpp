@@ -149,9 +149,9 @@ template <class T>
 std::string write(T value, std::optional<Format> format, std::optional<int> precision) {
     char buffer[1100];
     char* const end = buffer + sizeof buffer;
-    const std::to_chars_result r = !format ? std::to_chars(buffer, end, value)
-                                 : !precision ? std::to_chars(buffer, end, value, *format)
-                                              : std::to_chars(buffer, end, value, *format, *precision);
+    const std::to_chars_result r = !format      ? std::to_chars(buffer, end, value)
+                                   : !precision ? std::to_chars(buffer, end, value, *format)
+                                                : std::to_chars(buffer, end, value, *format, *precision);
     EXPECT_EQ(r.ec, kOk);
     return std::string(buffer, r.ptr);
 }
@@ -160,7 +160,8 @@ template <class T>
 void expectWrites(const std::vector<WriteCase>& cases) {
     for (const WriteCase& c : cases)
         EXPECT_EQ(write(static_cast<T>(c.value), c.format, c.precision), c.text)
-            << c.value << " format " << (c.format ? static_cast<int>(*c.format) : 0) << " precision " << c.precision.value_or(-99);
+            << c.value << " format " << (c.format ? static_cast<int>(*c.format) : 0) << " precision "
+            << c.precision.value_or(-99);
 }
 
 TEST(CompatCharconv, WritesTheShortestDoubleText) {

@@ -63,8 +63,8 @@ TEST_F(Lifecycle, FollowsTheDocumentedOrderFromLoadToDestroy) {
     hidden->setActive(true);
     EXPECT_EQ(take(), (Journal{"C:create"}));
     stepFrames(1);
-    EXPECT_EQ(take(), (Journal{"A:fixed", "B:fixed", "C:start", "A:update", "B:update", "C:update", "A:late",
-                               "B:late", "C:late"}));
+    EXPECT_EQ(take(), (Journal{"A:fixed", "B:fixed", "C:start", "A:update", "B:update", "C:update", "A:late", "B:late",
+                               "C:late"}));
 
     // Destroy reads at once, runs at the end of the frame, children first.
     engine.destroy(*root);

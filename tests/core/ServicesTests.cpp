@@ -55,9 +55,8 @@ TEST_F(CoreServices, BindingsCallOperationsByNameWithTheirArgument) {
         bool runs;
     };
     const Case cases[] = {
-        {"ping", {}, true},          {"count", 7, true},        {"say", std::string("hi"), true},
-        {"count", {}, false},        {"say", 3, false},         {"ping", 1, false},
-        {"missing", {}, false},
+        {"ping", {}, true}, {"count", 7, true}, {"say", std::string("hi"), true}, {"count", {}, false},
+        {"say", 3, false},  {"ping", 1, false}, {"missing", {}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(b.invoke(r, c.op, c.arg), c.runs) << c.op;
     EXPECT_EQ(*r.journal, (Journal{"r:create", "r:ping", "r:count 7", "r:say hi"}));

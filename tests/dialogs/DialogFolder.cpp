@@ -59,7 +59,8 @@ std::string DialogFolder::file(const std::string& relative, const std::string& b
 }
 
 fs::path DialogFolder::artifacts() {
-    if (const char* tmp = std::getenv("KESTROVA_TEST_TMP"); tmp && *tmp) return fs::path(tmp).parent_path() / "test-artifacts";
+    if (const char* tmp = std::getenv("KESTROVA_TEST_TMP"); tmp && *tmp)
+        return fs::path(tmp).parent_path() / "test-artifacts";
     return fs::path(KESTROVA_BUILD_DIR) / "test-artifacts";
 }
 

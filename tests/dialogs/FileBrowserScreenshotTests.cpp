@@ -25,7 +25,10 @@ protected:
         for (const char* f : {"Albums", "Live Sets", "Podcasts"}) d.folder("home/Music/" + std::string(f));
         const std::string kilo(1200, 'x');
         for (const char* f : {"Neon Highway.mp3", "Glacier Run.wav", "Caf\xC3\xA9 del Mar.mp3", "Dune Sprint.MP3",
-                              "Gr\xC3\xBC" "\xC3\x9F" "e aus K\xC3\xB6ln.mp3", "liner notes.txt", ".hidden.mp3",
+                              "Gr\xC3\xBC"
+                              "\xC3\x9F"
+                              "e aus K\xC3\xB6ln.mp3",
+                              "liner notes.txt", ".hidden.mp3",
                               "An extremely long track name that goes on and on past the edge of the list.mp3"})
             d.file("home/Music/" + std::string(f), kilo);
         return lib;
@@ -64,13 +67,16 @@ TEST_F(FileBrowserScreenshotTest, DrawsOverTheGameWithFoldersFirstAndTheSelectio
 
     // The card hides the panel; around it the panel shows dimmed.
     const ui::Image& card = *engine.findByPath("File Browser/File Dialog/Card")->getComponent<ui::Image>();
-    EXPECT_LE(distance(at(glm::vec2(card.screenRect().x + 12.0f, card.screenRect().center().y)), rgb(glm::vec3(card.color))), 3);
+    EXPECT_LE(
+        distance(at(glm::vec2(card.screenRect().x + 12.0f, card.screenRect().center().y)), rgb(glm::vec3(card.color))),
+        3);
     const glm::ivec3 outside = at(4, 4);
     EXPECT_GT(outside.r, outside.g + 20);
     EXPECT_LT(outside.r, 120);
     // The selected row stands out from its neighbours, which look alike.
     auto row = [&](int i) {
-        const ui::Rect r = *uiSystem->rectOf(*engine.findByPath("File Browser/File Dialog/Card/List/Row" + std::to_string(i)));
+        const ui::Rect r =
+            *uiSystem->rectOf(*engine.findByPath("File Browser/File Dialog/Card/List/Row" + std::to_string(i)));
         return at(glm::vec2(r.x + r.w * 0.6f, r.y + 4.0f));
     };
     EXPECT_GT(distance(row(4), row(5)), 20);

@@ -90,12 +90,29 @@ TEST_F(FileBrowserTest, FiltersAndExclusionsDecideWhichFilesAreListed) {
         const char* shown;
     };
     const Case cases[] = {
-        {true, {{"Music", {".mp3", ".wav"}}}, ".mp3", "All Files (.*)|Music (.mp3, .wav)", 1,
+        {true,
+         {{"Music", {".mp3", ".wav"}}},
+         ".mp3",
+         "All Files (.*)|Music (.mp3, .wav)",
+         1,
          "Albums/ Singles/ caf\xC3\xA9.mp3 one.mp3 Two.WAV"},
-        {true, {{"Music", {".mp3", ".wav"}}}, ".*", "All Files (.*)|Music (.mp3, .wav)", 0,
+        {true,
+         {{"Music", {".mp3", ".wav"}}},
+         ".*",
+         "All Files (.*)|Music (.mp3, .wav)",
+         0,
          "Albums/ Singles/ caf\xC3\xA9.mp3 one.mp3 three.txt Two.WAV"},
-        {false, {{"Music", {"mp3"}}, {"Text", {".TXT"}}}, ".txt", "Music (.mp3)|Text (.TXT)", 1, "Albums/ Singles/ three.txt"},
-        {false, {{"Music", {".mp3"}}, {"Text", {".txt"}}}, ".ogg", "Music (.mp3)|Text (.txt)", 0,
+        {false,
+         {{"Music", {"mp3"}}, {"Text", {".TXT"}}},
+         ".txt",
+         "Music (.mp3)|Text (.TXT)",
+         1,
+         "Albums/ Singles/ three.txt"},
+        {false,
+         {{"Music", {".mp3"}}, {"Text", {".txt"}}},
+         ".ogg",
+         "Music (.mp3)|Text (.txt)",
+         0,
          "Albums/ Singles/ caf\xC3\xA9.mp3 one.mp3"},
         {false, {}, "", "All Files (.*)", 0, "Albums/ Singles/ caf\xC3\xA9.mp3 one.mp3 three.txt Two.WAV"},
     };
@@ -222,7 +239,8 @@ TEST_F(FileBrowserTest, CancelEscapeAndEnterCloseTheDialog) {
         c.act();
         ASSERT_TRUE(r->isDone()) << c.how;
         EXPECT_EQ(r->success(), c.success) << c.how;
-        EXPECT_EQ(r->result(), c.success ? std::vector<std::string>{in(c.result)} : std::vector<std::string>{}) << c.how;
+        EXPECT_EQ(r->result(), c.success ? std::vector<std::string>{in(c.result)} : std::vector<std::string>{})
+            << c.how;
         EXPECT_FALSE(fb->isOpen()) << c.how;
     }
 }

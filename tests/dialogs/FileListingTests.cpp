@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 // "name/" for folders, "name[ext]" for files.
 std::string describe(const std::vector<FileListing::Entry>& entries) {
     std::string out;
-    for (const auto& e : entries) out += (out.empty() ? "" : " ") + e.name + (e.isDirectory ? "/" : "[" + e.extension + "]");
+    for (const auto& e : entries)
+        out += (out.empty() ? "" : " ") + e.name + (e.isDirectory ? "/" : "[" + e.extension + "]");
     return out;
 }
 
@@ -28,7 +29,9 @@ TEST(FileListingTest, FoldersComeFirstThenFilesEachByNameIgnoringCaseWithoutHidd
     const std::string f = d.folder("music");
     for (const char* name : {"beta", "Alpha", ".config", "\xC3\x89t\xC3\xA9"})  // "Été"
         d.folder("music/" + std::string(name));
-    for (const char* name : {"zebra.MP3", "apple.wav", "Banana.mp3", "notes", ".hidden.mp3", "\xC3\xA9" "cho.mp3",
+    for (const char* name : {"zebra.MP3", "apple.wav", "Banana.mp3", "notes", ".hidden.mp3",
+                             "\xC3\xA9"
+                             "cho.mp3",
                              "archive.tar.gz", "Encore.mp3"})
         d.file("music/" + std::string(name), "abc");
     fs::create_symlink(d.root() / "music/Alpha", d.root() / "music/link to alpha");
@@ -58,7 +61,11 @@ TEST(FileListingTest, AFolderThatCannotBeReadGivesNothingAndSaysWhy) {
 
 TEST(FileListingTest, NamesOrderAndShortenAsTheListShowsThem) {
     EXPECT_TRUE(dialogs::NameOrder::less("apple", "Banana"));
-    EXPECT_TRUE(dialogs::NameOrder::less("\xC3\x9C" "ber", "\xC3\xBC" "bersicht"));  // "Über" < "übersicht"
+    EXPECT_TRUE(
+        dialogs::NameOrder::less("\xC3\x9C"
+                                 "ber",
+                                 "\xC3\xBC"
+                                 "bersicht"));  // "Über" < "übersicht"
     EXPECT_TRUE(dialogs::NameOrder::less("Same", "same")) << "a tie goes by the bytes, so the order is total";
     EXPECT_FALSE(dialogs::NameOrder::less("same", "Same"));
 
@@ -67,9 +74,15 @@ TEST(FileListingTest, NamesOrderAndShortenAsTheListShowsThem) {
     EXPECT_LT(cut.size(), name.size());
     EXPECT_EQ(cut.substr(cut.size() - 3), "\xE2\x80\xA6");
     EXPECT_EQ(dialogs::TextFit::end("short.mp3", 27, 300), "short.mp3");
-    const std::string path = dialogs::TextFit::start("/home/player/Music/Albums/Stra\xC3\x9F" "e", 26, 260);
+    const std::string path = dialogs::TextFit::start(
+        "/home/player/Music/Albums/Stra\xC3\x9F"
+        "e",
+        26, 260);
     EXPECT_EQ(path.substr(0, 3), "\xE2\x80\xA6");
-    EXPECT_EQ(path.substr(path.size() - 7), "Stra\xC3\x9F" "e") << "a letter is never cut in half";
+    EXPECT_EQ(path.substr(path.size() - 7),
+              "Stra\xC3\x9F"
+              "e")
+        << "a letter is never cut in half";
 }
 
 }  // namespace

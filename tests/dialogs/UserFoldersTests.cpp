@@ -35,10 +35,14 @@ TEST(UserFoldersTest, TheDialogStartsInMusicElseDownloadsElseHome) {
         {"Music exists", {"home/Music", "home/Downloads"}, "", "home/Music"},
         {"only Downloads", {"home/Downloads"}, "", "home/Downloads"},
         {"neither", {"home/Desktop"}, "", "home"},
-        {"user-dirs.dirs names them", {"home/Musik", "home/Music", "home/Herunterladen"},
-         "XDG_MUSIC_DIR=\"$HOME/Musik\"\nXDG_DOWNLOAD_DIR=\"$HOME/Herunterladen\"\n", "home/Musik"},
-        {"a named folder that is missing falls back to the usual one", {"home/Downloads"},
-         "XDG_MUSIC_DIR=\"$HOME/Gone\"\n", "home/Downloads"},
+        {"user-dirs.dirs names them",
+         {"home/Musik", "home/Music", "home/Herunterladen"},
+         "XDG_MUSIC_DIR=\"$HOME/Musik\"\nXDG_DOWNLOAD_DIR=\"$HOME/Herunterladen\"\n",
+         "home/Musik"},
+        {"a named folder that is missing falls back to the usual one",
+         {"home/Downloads"},
+         "XDG_MUSIC_DIR=\"$HOME/Gone\"\n",
+         "home/Downloads"},
         {"\"$HOME/\" means there is none", {}, "XDG_MUSIC_DIR=\"$HOME/\"\nXDG_DOWNLOAD_DIR=\"$HOME/\"\n", "home"},
     };
     for (const StartCase& c : cases) {
@@ -65,7 +69,8 @@ TEST(UserFoldersTest, ShortcutsOnlyForFoldersThatExist) {
         {{}, "Home"},
         {{"home/Music"}, "Home Music"},
         {{"home/Desktop", "home/Downloads"}, "Home Downloads Desktop"},
-        {{"home/Music", "home/Downloads", "home/Desktop", "media/me/USB STICK", "run/me/Phone", "mnt/backup", "mnt/.hidden"},
+        {{"home/Music", "home/Downloads", "home/Desktop", "media/me/USB STICK", "run/me/Phone", "mnt/backup",
+          "mnt/.hidden"},
          "Home Music Downloads Desktop USB STICK Phone backup"},
     };
     for (const Case& c : cases) {
@@ -74,7 +79,8 @@ TEST(UserFoldersTest, ShortcutsOnlyForFoldersThatExist) {
         for (const std::string& f : c.folders) d.folder(f);
         core::Engine engine;
         FileBrowser& fb = FileBrowser::of(engine);
-        fb.setDriveRoots({(d.root() / "media/me").string(), (d.root() / "run/me").string(), (d.root() / "mnt").string()});
+        fb.setDriveRoots(
+            {(d.root() / "media/me").string(), (d.root() / "run/me").string(), (d.root() / "mnt").string()});
         fb.addQuickLink("Users", "C:\\Users", nullptr);
         fb.showLoadDialog(false, false, "", "Load Track", "Load");
         std::string names;
@@ -112,14 +118,16 @@ TEST(NameOrderTest, NamesSortAsPeopleReadThem) {
         "Track 10.mp3",
         "Track 10b.mp3",
         "Track 100.mp3",
-        "\xC3\x9C" "ber.mp3",  // "Über", as "uber"
+        "\xC3\x9C"
+        "ber.mp3",  // "Über", as "uber"
         "zebra.mp3",
-        "\xD0\x90\xD0\xBB\xD1\x8C\xD1\x84\xD0\xB0.mp3",  // "Альфа"
-        "\xD0\xB1\xD0\xB5\xD1\x82\xD0\xB0.mp3",          // "бета"
-        "\xD0\xB5\xD0\xB6.mp3",                          // "еж"
-        "\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0.mp3",          // "Ёлка", as "елка"
+        "\xD0\x90\xD0\xBB\xD1\x8C\xD1\x84\xD0\xB0.mp3",          // "Альфа"
+        "\xD0\xB1\xD0\xB5\xD1\x82\xD0\xB0.mp3",                  // "бета"
+        "\xD0\xB5\xD0\xB6.mp3",                                  // "еж"
+        "\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0.mp3",                  // "Ёлка", as "елка"
         "\xD0\xAF\xD0\xB1\xD0\xBB\xD0\xBE\xD0\xBA\xD0\xBE.mp3",  // "Яблоко"
-        "\xFF" "stray byte.mp3",
+        "\xFF"
+        "stray byte.mp3",
     };
     for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
         EXPECT_TRUE(NameOrder::less(sorted[i], sorted[i + 1])) << sorted[i] << " < " << sorted[i + 1];

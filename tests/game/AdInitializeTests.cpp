@@ -65,7 +65,9 @@ protected:
         Native::idNative.reset();
         adInitialize::initializeOnce = true;
     }
-    void startAnalytics(sdk::DependencyStatus status) { analytics.emplace(sdk::AnalyticsApp::Setup{{}, status, {}}, engine); }
+    void startAnalytics(sdk::DependencyStatus status) {
+        analytics.emplace(sdk::AnalyticsApp::Setup{{}, status, {}}, engine);
+    }
     adInitialize& services() const { return *engine.find("Services")->getComponent<adInitialize>(); }
     int testErrors() const { return log.countContaining("test exception please ignore"); }
 };
@@ -118,7 +120,8 @@ TEST_F(AdInitializeTest, MissingAnalyticsDependenciesAreAConsoleErrorAndTheGameG
     startAnalytics(sdk::DependencyStatus::UnavailableMissing);
     ASSERT_TRUE(engine.scenes().loadNow(0));
     stepFrames(2);
-    EXPECT_TRUE(log.contains(core::LogLevel::Error, "Could not resolve all analytics dependencies: UnavailableMissing"));
+    EXPECT_TRUE(
+        log.contains(core::LogLevel::Error, "Could not resolve all analytics dependencies: UnavailableMissing"));
     EXPECT_FALSE(analytics->started());
     EXPECT_EQ(push.initializations(), 1);
 }

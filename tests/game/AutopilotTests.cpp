@@ -38,9 +38,7 @@ protected:
         ground.transform().setLocalPosition({0, -0.5f, 0});
         ground.addComponent<physics::BoxCollider>().size = {6000, 1, 6000};
     }
-    void TearDown() override {
-        engine.withdraw<storage::PrefsStore>(*prefs);
-    }
+    void TearDown() override { engine.withdraw<storage::PrefsStore>(*prefs); }
 
     // The read-outs and effects the car script writes to, as the level's HUD provides them.
     void wireReadOuts(CarBehavior& c) {
@@ -83,7 +81,8 @@ protected:
         auto set = TrackSet::load(TrackSet::fileFor(env), &error);
         EXPECT_TRUE(set) << error;
         core::GameObject& container = make("Levels");
-        core::GameObject& trackObject = buildTrack(engine, set->tracks[static_cast<std::size_t>(level - 1)], TrackLook{}, container);
+        core::GameObject& trackObject =
+            buildTrack(engine, set->tracks[static_cast<std::size_t>(level - 1)], TrackLook{}, container);
         trackObject.setActive(true);
 
         core::GameObject& car = make("Car");
@@ -109,11 +108,12 @@ protected:
             if (t >= nextNote) {
                 char line[200];
                 const glm::vec3 p = car.transform().position();
-                std::snprintf(line, sizeof line,
-                              "t=%5.1f at=%6.1f/%6.1f v=%5.1f steer=%5.2f thr=%4.2f drift=%5d y=%4.2f up=%4.2f wheels=%d\n", t,
-                              botRef ? botRef->progress() : -1.0f, botRef ? botRef->track.length() : -1.0f, controller.speedKmh(),
-                              controller.steeringInput(), controller.throttleInput(), DriftCounter::Drift, p.y,
-                              car.transform().up().y, controller.wheelsOnGround());
+                std::snprintf(
+                    line, sizeof line,
+                    "t=%5.1f at=%6.1f/%6.1f v=%5.1f steer=%5.2f thr=%4.2f drift=%5d y=%4.2f up=%4.2f wheels=%d\n", t,
+                    botRef ? botRef->progress() : -1.0f, botRef ? botRef->track.length() : -1.0f, controller.speedKmh(),
+                    controller.steeringInput(), controller.throttleInput(), DriftCounter::Drift, p.y,
+                    car.transform().up().y, controller.wheelsOnGround());
                 r.telemetry += line;
                 nextNote += 5.0;
             }

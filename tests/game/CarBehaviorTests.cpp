@@ -14,7 +14,10 @@ using CarBehaviorTest = LevelTest;
 using Env = LevelTest::Env;
 
 std::string describe(Env env, int level) {
-    return std::string(env == Env::Snow ? "snow" : env == Env::Jungle ? "jungle" : env == Env::Desert ? "desert" : "none") +
+    return std::string(env == Env::Snow     ? "snow"
+                       : env == Env::Jungle ? "jungle"
+                       : env == Env::Desert ? "desert"
+                                            : "none") +
            " " + std::to_string(level);
 }
 
@@ -123,7 +126,7 @@ TEST_F(CarBehaviorTest, WallHitsCostTheLevelsHealthAndShowStagesInsideStrictBoun
         {Env::Jungle, 10, 100, "000000", 85, "100000"},
         {Env::Jungle, 10, 85, "100000", 70, "010000"},
         {Env::Desert, 9, 10, "000010", 0, "000010"},  // clamped at 0; the frame check takes over
-        {Env::None, 0, 100, "000000", 93, "100000"},   // no level: the scene's value
+        {Env::None, 0, 100, "000000", 93, "100000"},  // no level: the scene's value
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(describe(c.env, c.level) + " from " + std::to_string(c.before));
@@ -229,14 +232,10 @@ TEST_F(CarBehaviorTest, FinishLineJudgesEveryObjectiveOfTheLevel) {
         int coins;
     };
     const Case cases[] = {
-        {Env::Snow, 1, 1500, 0, 0, Case::Complete, 500},
-        {Env::Snow, 1, 1499, 0, 0, Case::Fail, 0},
-        {Env::Jungle, 4, 0, 5, 0, Case::Complete, 2000},
-        {Env::Jungle, 4, 9000, 4, 0, Case::Fail, 0},
-        {Env::Desert, 7, 3999, 10, 0, Case::Fail, 0},
-        {Env::Desert, 8, 5000, 5, 4, Case::Fail, 0},
-        {Env::Desert, 8, 5000, 5, 5, Case::Complete, 4000},
-        {Env::Snow, 10, 8000, 9, 9, Case::Complete, 5000},
+        {Env::Snow, 1, 1500, 0, 0, Case::Complete, 500},    {Env::Snow, 1, 1499, 0, 0, Case::Fail, 0},
+        {Env::Jungle, 4, 0, 5, 0, Case::Complete, 2000},    {Env::Jungle, 4, 9000, 4, 0, Case::Fail, 0},
+        {Env::Desert, 7, 3999, 10, 0, Case::Fail, 0},       {Env::Desert, 8, 5000, 5, 4, Case::Fail, 0},
+        {Env::Desert, 8, 5000, 5, 5, Case::Complete, 4000}, {Env::Snow, 10, 8000, 9, 9, Case::Complete, 5000},
         {Env::None, 0, 0, 0, 0, Case::Nothing, 0},
     };
     for (const Case& c : cases) {

@@ -20,15 +20,12 @@ TEST_F(DriftCounterTest, OnlySteeringInsideTheBandScoresAndFullLockEndsTheStreak
         Effect effect;
     };
     const Case cases[] = {
-        {0.5f, 1.0f, 60.0f, Scores},     {-0.5f, 0.3f, 60.0f, Scores},
-        {0.2201f, 1.0f, 60.0f, Scores},  {-0.2201f, 1.0f, 60.0f, Scores},
-        {0.999f, 1.0f, 60.0f, Scores},   {-0.999f, 1.0f, 60.0f, Scores},
-        {0.22f, 1.0f, 60.0f, Resets},    {-0.22f, 1.0f, 60.0f, Resets},
-        {0.1f, 1.0f, 60.0f, Resets},     {1.0f, 1.0f, 60.0f, Resets},
-        {-1.0f, 1.0f, 60.0f, Resets},    {0.5f, 1.0f, 20.01f, Scores},
-        {0.0f, 1.0f, 60.0f, Nothing},    {0.5f, 0.0f, 60.0f, Nothing},
-        {0.5f, 1.0f, 20.0f, Nothing},    {1.0f, 1.0f, 5.0f, Nothing},
-        {-1.0f, 0.0f, 60.0f, Nothing},   {nan, 1.0f, 60.0f, Nothing},
+        {0.5f, 1.0f, 60.0f, Scores},     {-0.5f, 0.3f, 60.0f, Scores},  {0.2201f, 1.0f, 60.0f, Scores},
+        {-0.2201f, 1.0f, 60.0f, Scores}, {0.999f, 1.0f, 60.0f, Scores}, {-0.999f, 1.0f, 60.0f, Scores},
+        {0.22f, 1.0f, 60.0f, Resets},    {-0.22f, 1.0f, 60.0f, Resets}, {0.1f, 1.0f, 60.0f, Resets},
+        {1.0f, 1.0f, 60.0f, Resets},     {-1.0f, 1.0f, 60.0f, Resets},  {0.5f, 1.0f, 20.01f, Scores},
+        {0.0f, 1.0f, 60.0f, Nothing},    {0.5f, 0.0f, 60.0f, Nothing},  {0.5f, 1.0f, 20.0f, Nothing},
+        {1.0f, 1.0f, 5.0f, Nothing},     {-1.0f, 0.0f, 60.0f, Nothing}, {nan, 1.0f, 60.0f, Nothing},
         {0.5f, nan, 60.0f, Nothing},     {0.5f, 1.0f, nan, Nothing},
     };
     for (const Case& c : cases) {
@@ -47,8 +44,14 @@ TEST_F(DriftCounterTest, PointsDependOnThePhysicsStepLength) {
         int points;
     };
     const Case cases[] = {
-        {0.02, 1},  {0.05, 3},     {1.0 / 70.0 - 1e-9, 0}, {0.01, 0}, {0.03, 2},
-        {0.0, 0},   {-0.02, 0},    {std::numeric_limits<double>::quiet_NaN(), 0},
+        {0.02, 1},
+        {0.05, 3},
+        {1.0 / 70.0 - 1e-9, 0},
+        {0.01, 0},
+        {0.03, 2},
+        {0.0, 0},
+        {-0.02, 0},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
         {std::numeric_limits<double>::infinity(), 0},
     };
     for (const Case& c : cases) {

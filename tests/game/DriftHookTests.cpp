@@ -29,9 +29,7 @@ protected:
         ground.transform().setLocalPosition({0, -0.5f, 0});
         ground.addComponent<physics::BoxCollider>().size = {2000, 1, 2000};
     }
-    void TearDown() override {
-        vehicle::VehicleSettings::of(engine) = vehicle::VehicleSettings{};
-    }
+    void TearDown() override { vehicle::VehicleSettings::of(engine) = vehicle::VehicleSettings{}; }
 
     vehicle::VehicleController& makeCar() {
         core::GameObject& o = make("Car");

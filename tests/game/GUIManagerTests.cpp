@@ -204,15 +204,9 @@ TEST_F(GUIManagerTest, BuyingNeedsAtLeastThePrice) {
         const char* event;
     };
     const Case cases[] = {
-        {3000, 1, true, 0, "UnlockCar1"},
-        {5001, 2, true, 1, "UnlockCar2"},
-        {8000, 3, true, 0, "UnlockCar3"},
-        {10000, 4, true, 0, "UnlockCar4"},
-        {15000, 5, true, 0, "UnlockCar5"},
-        {14999, 5, false, 14999, nullptr},
-        {2999, 1, false, 2999, nullptr},
-        {100000, 0, false, 100000, nullptr},
-        {100000, 6, false, 100000, nullptr},
+        {3000, 1, true, 0, "UnlockCar1"},  {5001, 2, true, 1, "UnlockCar2"},    {8000, 3, true, 0, "UnlockCar3"},
+        {10000, 4, true, 0, "UnlockCar4"}, {15000, 5, true, 0, "UnlockCar5"},   {14999, 5, false, 14999, nullptr},
+        {2999, 1, false, 2999, nullptr},   {100000, 0, false, 100000, nullptr}, {100000, 6, false, 100000, nullptr},
         {-5, 1, false, -5, nullptr},
     };
     for (const Case& c : cases) {
@@ -316,10 +310,12 @@ TEST_F(GUIManagerTest, LinkButtonsOpenTheirLinkOrShareTheGame) {
         bool shared;
     };
     const Case cases[] = {
-        {1, "https://l/1", false}, {2, "https://l/2", false}, {3, "https://l/3", false},
-        {4, nullptr, true},        {5, "https://l/5", false}, {6, "https://l/6", false},
+        {1, "https://l/1", false}, {2, "https://l/2", false},
+        {3, "https://l/3", false}, {4, nullptr, true},
+        {5, "https://l/5", false}, {6, "https://l/6", false},
         {7, "https://l/7", false}, {8, "mailto:maker@example.com", false},
-        {0, nullptr, false},       {9, nullptr, false},       {-1, nullptr, false},
+        {0, nullptr, false},       {9, nullptr, false},
+        {-1, nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);

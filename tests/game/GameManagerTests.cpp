@@ -114,9 +114,9 @@ TEST_F(GameManagerTest, CompletionPaysCoinsAndRaisesProgressOnlyUpward) {
     prefs->setInt("levels_snow", 5);
     prefs->setInt("totalscore", 40);
     const Step steps[] = {
-        {Env::Snow, 3, 1540, "levels_snow", 5},     // below the stored progress: paid, kept
+        {Env::Snow, 3, 1540, "levels_snow", 5},  // below the stored progress: paid, kept
         {Env::Snow, 6, 4540, "levels_snow", 6},
-        {Env::Snow, 6, 7540, "levels_snow", 6},     // the same level again pays again
+        {Env::Snow, 6, 7540, "levels_snow", 6},  // the same level again pays again
         {Env::Jungle, 1, 8040, "levels_jungle", 1},
         {Env::Desert, 10, 13040, "levels_desert", 10},
     };
@@ -341,9 +341,8 @@ TEST_F(GameManagerTest, MissingSceneReferencesWarnOnceAndEveryOperationStillRuns
     GUIManager::enviro_jungle = true;
     GUIManager::lvl_num_jungle = 3;
     GUIManager::carindex = 4;
-    engine.scenes().registerScene(3, "Bare", [](core::Engine& e, core::Scene&) {
-        e.createObject("Bare").addComponent<GameManager>();
-    });
+    engine.scenes().registerScene(
+        3, "Bare", [](core::Engine& e, core::Scene&) { e.createObject("Bare").addComponent<GameManager>(); });
     ASSERT_TRUE(engine.scenes().loadNow(3));
     stepFrames(2);
     GameManager& gm = *engine.find("Bare")->getComponent<GameManager>();

@@ -41,10 +41,8 @@ void buildGameplay(core::Engine& e) {
         core::Ref<core::GameObject> GameManager::*sceneryField;
     } envs[] = {
         {"Levels_snow", "Levels_snow_enviro", 100, &GameManager::Levels_snow, &GameManager::Levels_snow_enviro},
-        {"Levels_jungle", "Levels_jungle_enviro", 200, &GameManager::Levels_jungle,
-         &GameManager::Levels_jungle_enviro},
-        {"Levels_desert", "Levels_desert_enviro", 300, &GameManager::Levels_desert,
-         &GameManager::Levels_desert_enviro},
+        {"Levels_jungle", "Levels_jungle_enviro", 200, &GameManager::Levels_jungle, &GameManager::Levels_jungle_enviro},
+        {"Levels_desert", "Levels_desert_enviro", 300, &GameManager::Levels_desert, &GameManager::Levels_desert_enviro},
     };
     for (const auto& env : envs) {
         core::GameObject& tracks = e.createObject(env.tracks);
@@ -126,8 +124,7 @@ void LevelTest::SetUp() {
     engine.provide<storage::PrefsStore>(*prefs);
     engine.provide<sdk::Analytics>(analytics);
     engine.scenes().registerScene(kMenuScene, "Menu", [](core::Engine& e, core::Scene&) { e.createObject("Menu"); });
-    engine.scenes().registerScene(kGameplayScene, "Gameplay",
-                                  [](core::Engine& e, core::Scene&) { buildGameplay(e); });
+    engine.scenes().registerScene(kGameplayScene, "Gameplay", [](core::Engine& e, core::Scene&) { buildGameplay(e); });
 }
 
 void LevelTest::TearDown() {

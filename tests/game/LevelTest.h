@@ -24,7 +24,6 @@ public:
     static constexpr int kSceneHealthval = 7;
 
 protected:
-
     std::unique_ptr<storage::PrefsStore> prefs = storage::PrefsStore::openInMemory();
     RecordingAnalytics analytics;
 

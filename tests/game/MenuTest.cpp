@@ -138,8 +138,8 @@ std::string MenuTest::openLevels(std::string_view container) const {
 std::string MenuTest::mainButtons() const {
     std::string out;
     for (int i = 0; i <= 8; ++i)
-        out += object("MainPanel").child(static_cast<std::size_t>(i)).getComponent<ui::Button>()->interactable ? '1'
-                                                                                                                 : '0';
+        out +=
+            object("MainPanel").child(static_cast<std::size_t>(i)).getComponent<ui::Button>()->interactable ? '1' : '0';
     return out;
 }
 

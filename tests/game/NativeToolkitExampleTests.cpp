@@ -24,9 +24,7 @@ protected:
     }
     void TearDown() override { engine.withdraw<sdk::Toast>(toast); }
 
-    void toastThroughBinding(const std::string& msg) {
-        ASSERT_TRUE(engine.bindings().invoke(*script, "Toast", msg));
-    }
+    void toastThroughBinding(const std::string& msg) { ASSERT_TRUE(engine.bindings().invoke(*script, "Toast", msg)); }
 };
 
 TEST_F(NativeToolkitExampleTest, ToastShowsOnTheNextPassOfTheUiThread) {

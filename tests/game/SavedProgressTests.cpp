@@ -114,11 +114,10 @@ TEST_F(SavedProgressTest, ACompletedLevelPaysAndRaisesOnlyItsOwnWorldsProgress) 
         int snow, jungle, desert;
     };
     const Step steps[] = {
-        {World::Snow, 3, 1540, 5, 0, -2},    // below the stored progress: paid, kept
-        {World::Snow, 5, 4040, 5, 0, -2},    // level with it: paid, stored again
-        {World::Snow, 6, 7040, 6, 0, -2},
-        {World::Jungle, 1, 7540, 6, 1, -2},
-        {World::Desert, 1, 8040, 6, 1, 1},   // a negative progress is passed by any level
+        {World::Snow, 3, 1540, 5, 0, -2},  // below the stored progress: paid, kept
+        {World::Snow, 5, 4040, 5, 0, -2},  // level with it: paid, stored again
+        {World::Snow, 6, 7040, 6, 0, -2},  {World::Jungle, 1, 7540, 6, 1, -2},
+        {World::Desert, 1, 8040, 6, 1, 1},  // a negative progress is passed by any level
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.coinsAfter);

@@ -13,8 +13,16 @@ namespace {
 struct Targets {
     int drift, flags, checkpoints;
 };
-constexpr std::array<Targets, 10> kTargets{{{1500, 0, 0}, {2500, 0, 0}, {3500, 0, 0}, {0, 5, 0}, {0, 8, 0},
-                                            {3000, 8, 0}, {4000, 10, 0}, {5000, 5, 5}, {6000, 7, 7}, {8000, 9, 9}}};
+constexpr std::array<Targets, 10> kTargets{{{1500, 0, 0},
+                                            {2500, 0, 0},
+                                            {3500, 0, 0},
+                                            {0, 5, 0},
+                                            {0, 8, 0},
+                                            {3000, 8, 0},
+                                            {4000, 10, 0},
+                                            {5000, 5, 5},
+                                            {6000, 7, 7},
+                                            {8000, 9, 9}}};
 
 TEST(TrackSetTest, EveryShippedTrackCanBeDrivenToItsTargetsInOneRun) {
     for (const char* env : {"snow", "jungle", "desert"}) {
@@ -68,9 +76,9 @@ TEST(TrackSetTest, BadFilesAreRefusedWithTheTrackAndTheReason) {
         std::string tracks;
         for (int i = 1; i <= 10; ++i) {
             if (i > 1) tracks += ",";
-            tracks += i == 3 ? track
-                             : "{\"level\":" + std::to_string(i) +
-                                   ",\"width\":14,\"line\":[[0,0],[0,100]],\"finish\":100}";
+            tracks +=
+                i == 3 ? track
+                       : "{\"level\":" + std::to_string(i) + ",\"width\":14,\"line\":[[0,0],[0,100]],\"finish\":100}";
         }
         return "{\"environment\":\"snow\",\"tracks\":[" + tracks + "]}";
     };

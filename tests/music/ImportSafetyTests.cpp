@@ -99,34 +99,36 @@ std::string inData(const fs::path& data, const std::string& name) { return "file
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, StoredUrls,
-    ::testing::Values(
-        StoredUrl{"our_copy", [](auto& data, auto&) { return inData(data, "good.wav"); }, true, 0},
-        StoredUrl{"relative", [](auto&, auto&) { return std::string("file://good.wav"); }, false, 2},
-        StoredUrl{"host_part", [](auto& data, auto&) { return "file://localhost" + (data / "good.wav").string(); },
-                  false, 2},
-        StoredUrl{"percent_escapes", [](auto& data, auto&) { return "file://" + data.string() + "/go%6Fd.wav"; },
-                  false, 0},
-        StoredUrl{"the_store_itself",
-                  [](auto& data, auto&) {
-                      std::ofstream(data / "prefs.sqlite3") << "SQLite format 3";
-                      return inData(data, "prefs.sqlite3");
-                  },
-                  false, 2},
-        StoredUrl{"a_link",
-                  [](auto& data, auto&) {
-                      fs::remove(data / "link.wav");
-                      fs::create_symlink(data / "good.wav", data / "link.wav");
-                      return inData(data, "link.wav");
-                  },
-                  false, 2},
-        StoredUrl{"an_outside_file", [](auto&, auto& inbox) { return "file://" + (inbox / "outside.wav").string(); },
-                  false, 2}),
+    ::testing::Values(StoredUrl{"our_copy", [](auto& data, auto&) { return inData(data, "good.wav"); }, true, 0},
+                      StoredUrl{"relative", [](auto&, auto&) { return std::string("file://good.wav"); }, false, 2},
+                      StoredUrl{"host_part",
+                                [](auto& data, auto&) { return "file://localhost" + (data / "good.wav").string(); },
+                                false, 2},
+                      StoredUrl{"percent_escapes",
+                                [](auto& data, auto&) { return "file://" + data.string() + "/go%6Fd.wav"; }, false, 0},
+                      StoredUrl{"the_store_itself",
+                                [](auto& data, auto&) {
+                                    std::ofstream(data / "prefs.sqlite3") << "SQLite format 3";
+                                    return inData(data, "prefs.sqlite3");
+                                },
+                                false, 2},
+                      StoredUrl{"a_link",
+                                [](auto& data, auto&) {
+                                    fs::remove(data / "link.wav");
+                                    fs::create_symlink(data / "good.wav", data / "link.wav");
+                                    return inData(data, "link.wav");
+                                },
+                                false, 2},
+                      StoredUrl{"an_outside_file",
+                                [](auto&, auto& inbox) { return "file://" + (inbox / "outside.wav").string(); }, false,
+                                2}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(ImportSafety, ADropBeforeTheStoredListHasLoadedIsAppendedToIt) {
     wav("one.wav", 1.0, dataDir);
     wav("two.wav", 1.0, dataDir);
-    prefs->setString("Playlist", "[" + entry(fileUrl("one.wav"), "one.wav") + "," + entry(fileUrl("two.wav"), "two.wav") + "]");
+    prefs->setString("Playlist",
+                     "[" + entry(fileUrl("one.wav"), "one.wav") + "," + entry(fileUrl("two.wav"), "two.wav") + "]");
     returningPlayer();
     start();
     engine.input().dropFile(wav("dropped.wav", 0.5));
@@ -267,7 +269,8 @@ TEST_F(ImportSafety, AReadOnlyStoreKeepsTheListAndRefusesEveryChange) {
     EXPECT_EQ(names(), "kept.wav");
     EXPECT_EQ(rowNames(), "Item0=1.");
     EXPECT_EQ(listing(), before);
-    EXPECT_TRUE(log.contains(core::LogLevel::Warning, "Importing 'new.wav' is not possible: The data folder is read-only"));
+    EXPECT_TRUE(
+        log.contains(core::LogLevel::Warning, "Importing 'new.wav' is not possible: The data folder is read-only"));
     EXPECT_TRUE(log.contains(core::LogLevel::Warning, "Removing a track is not possible"));
     EXPECT_TRUE(log.contains(core::LogLevel::Warning, "Clearing the playlist is not possible"));
     EXPECT_TRUE(player->IsPlaying());

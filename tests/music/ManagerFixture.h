@@ -28,9 +28,8 @@ public:
         engine.provide<storage::PrefsStore>(*prefs);
         manager = &musicObject->addComponent<MusicManager>();
         playList->storeChangesIn(*manager);  // the manager stores for real
-        inbox = std::filesystem::path(audio_test::AudioTestFiles::scratchPath("inbox-" + std::string(::testing::UnitTest::GetInstance()
-                                                                                              ->current_test_info()
-                                                                                              ->name())));
+        inbox = std::filesystem::path(audio_test::AudioTestFiles::scratchPath(
+            "inbox-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())));
         std::filesystem::remove_all(inbox);
         std::filesystem::create_directories(inbox);
     }

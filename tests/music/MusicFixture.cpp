@@ -16,9 +16,7 @@
 namespace music_test {
 namespace {
 
-std::shared_ptr<ui::Sprite> icon(const std::string& name) {
-    return ui::Sprite::solid(name, 2, 2, glm::vec4(1.0f));
-}
+std::shared_ptr<ui::Sprite> icon(const std::string& name) { return ui::Sprite::solid(name, 2, 2, glm::vec4(1.0f)); }
 
 ui::Text& label(core::Engine& engine, const char* name, core::GameObject* parent) {
     return engine.createObject(name, parent).addComponent<ui::Text>();
@@ -57,8 +55,11 @@ MusicFixture::MusicFixture() {
     auto& infoObject = make("Music Info");
     auto& animator = infoObject.addComponent<ui::Animator>();
     animator.addClip({"Idle", 1.0f, true, {}, {}});
-    animator.addClip({"Swap", 0.3f, false,
-                      {{0.15f, "MusicInfoManager.SetMusicInfo", {}, {}}, {0.3f, "Animator.Play", core::BindArg(std::string("Idle")), {}}},
+    animator.addClip({"Swap",
+                      0.3f,
+                      false,
+                      {{0.15f, "MusicInfoManager.SetMusicInfo", {}, {}},
+                       {0.3f, "Animator.Play", core::BindArg(std::string("Idle")), {}}},
                       {}});
     animator.addTransition({"Idle", "Toggle", "Swap"});
     info = &infoObject.addComponent<MusicInfoManager>();
@@ -136,7 +137,8 @@ std::shared_ptr<MusicFixture::Clip> MusicFixture::track(const std::string& name,
     return clip;
 }
 
-std::shared_ptr<MusicFixture::Clip> MusicFixture::stream(const std::string& name, const std::string& url, int audioType) {
+std::shared_ptr<MusicFixture::Clip> MusicFixture::stream(const std::string& name, const std::string& url,
+                                                         int audioType) {
     auto clip = std::make_shared<Clip>();
     clip->name = name;
     clip->url = url;

@@ -34,9 +34,10 @@ TEST_F(MusicManagerTest, FirstImportEmptiesTheOldListThenPlaysAndStoresTheTrack)
     EXPECT_TRUE(fs::exists(dataDir / "a.wav"));
     stepFrames(2);
     EXPECT_EQ(rowNames(), "Item0=1.");
-    EXPECT_EQ(stored(), "[{\"showContents\":true,\"audioClip\":{\"length\":1.5,\"ambisonic\":false,\"name\":\"a.wav\"},"
-                        "\"audioType\":20,\"url\":\"file://" + (dataDir / "a.wav").string() +
-                            "\",\"icon\":null,\"name\":\"a.wav\",\"type\":0}]");
+    EXPECT_EQ(stored(),
+              "[{\"showContents\":true,\"audioClip\":{\"length\":1.5,\"ambisonic\":false,\"name\":\"a.wav\"},"
+              "\"audioType\":20,\"url\":\"file://" +
+                  (dataDir / "a.wav").string() + "\",\"icon\":null,\"name\":\"a.wav\",\"type\":0}]");
 }
 
 TEST_F(MusicManagerTest, AnImportThatLandsBeforeTheStartUpShowKeepsOneRowPerTrack) {
@@ -80,12 +81,15 @@ TEST_F(MusicManagerTest, KindsDecideTheDecoderAndUndecodableDataAddsNothing) {
 TEST_F(MusicManagerTest, StartUpShowsTheStoredPlaylistAndPlaysItsFirstTrack) {
     const std::string a = wav("one.wav", 1.0, dataDir);
     const std::string b = wav("two.wav", 2.0, dataDir);
-    prefs->setString("Playlist",
-                     "[{\"showContents\":true,\"audioClip\":null,\"audioType\":20,\"url\":\"file://" + a +
-                         "\",\"icon\":null,\"name\":\"one.wav\",\"type\":0},"
-                         "{\"audioType\":20,\"url\":\"file://" + b + "\",\"name\":\"two.wav\",\"type\":0,\"foo\":1},"
-                         "{\"url\":\"file://" + (dataDir / "gone.wav").string() + "\",\"name\":\"gone.wav\"},"
-                         "{\"url\":\"file:///etc/passwd.wav\",\"name\":\"outside.wav\"}]");
+    prefs->setString("Playlist", "[{\"showContents\":true,\"audioClip\":null,\"audioType\":20,\"url\":\"file://" + a +
+                                     "\",\"icon\":null,\"name\":\"one.wav\",\"type\":0},"
+                                     "{\"audioType\":20,\"url\":\"file://" +
+                                     b +
+                                     "\",\"name\":\"two.wav\",\"type\":0,\"foo\":1},"
+                                     "{\"url\":\"file://" +
+                                     (dataDir / "gone.wav").string() +
+                                     "\",\"name\":\"gone.wav\"},"
+                                     "{\"url\":\"file:///etc/passwd.wav\",\"name\":\"outside.wav\"}]");
     start();
     stepSeconds(0.4);
     EXPECT_TRUE(player->musicClips.empty());
@@ -105,9 +109,13 @@ TEST_F(MusicManagerTest, StartUpShowsTheStoredPlaylistAndPlaysItsFirstTrack) {
 // the first track write nothing to the store (the store counts every row it changes).
 TEST_F(MusicManagerTest, StartUpWritesNothingToTheStore) {
     const std::string a = wav("one.wav", 1.0, dataDir);
-    prefs->setString("Playlist", "[{\"audioType\":20,\"url\":\"file://" + a + "\",\"name\":\"one.wav\",\"type\":0},"
-                                 "{\"url\":\"file://" + (dataDir / "gone.wav").string() + "\",\"name\":\"gone.wav\"},"
-                                 "{\"audioType\":20,\"url\":\"http://127.0.0.1:9/x.wav\",\"name\":\"radio\",\"type\":1}]");
+    prefs->setString("Playlist",
+                     "[{\"audioType\":20,\"url\":\"file://" + a +
+                         "\",\"name\":\"one.wav\",\"type\":0},"
+                         "{\"url\":\"file://" +
+                         (dataDir / "gone.wav").string() +
+                         "\",\"name\":\"gone.wav\"},"
+                         "{\"audioType\":20,\"url\":\"http://127.0.0.1:9/x.wav\",\"name\":\"radio\",\"type\":1}]");
     const std::string before = stored();
     const int changes = sqlite3_total_changes(prefs->connectionForTests());
     start();
@@ -187,7 +195,8 @@ TEST_F(MusicManagerTest, ALongStoredListArrivesWithOneRowPerEntryAtTheEndOfEvery
     ASSERT_TRUE(stepUntil([&] {
         ++frames;
         matched = matched && player->musicClips.size() == playList->playListItems.size();
-        sawPart = sawPart || (!player->musicClips.empty() && player->musicClips.size() < static_cast<std::size_t>(kTracks));
+        sawPart =
+            sawPart || (!player->musicClips.empty() && player->musicClips.size() < static_cast<std::size_t>(kTracks));
         return !matched || player->musicClips.size() == static_cast<std::size_t>(kTracks);
     }));
     ASSERT_TRUE(matched) << "entries and rows differ after frame " << frames;

@@ -257,7 +257,8 @@ TEST_F(MusicPlayerTest, PlayButtonPausesResumesAndIgnoresIdle) {
 
 TEST_F(MusicPlayerTest, DownloadBarShowsFullFromNinetyFivePercent) {
     start();
-    for (const auto& [value, shown] : std::map<float, float>{{0.0f, 0.0f}, {0.5f, 0.5f}, {0.94f, 0.94f}, {0.95f, 1.0f}, {0.99f, 1.0f}}) {
+    for (const auto& [value, shown] :
+         std::map<float, float>{{0.0f, 0.0f}, {0.5f, 0.5f}, {0.94f, 0.94f}, {0.95f, 1.0f}, {0.99f, 1.0f}}) {
         player->SetDownloadProgress(value);
         EXPECT_FLOAT_EQ(player->downloadProgressImage->fillAmount(), shown) << value;
     }
@@ -349,9 +350,15 @@ bool joinedMp3(const std::filesystem::path& path, std::vector<audio_test::AudioT
 // rates and channels (their frame scan is wrong both ways), and a WAV cut short on disk.
 const RealEndCase kRealEndCases[] = {
     {"an MP3 that changes to mono 22 kHz, longer than scanned",
-     [](const auto& path) { return joinedMp3(path, {{2, 44100, 1.0, 440.0}, {1, 22050, 1.0, 660.0}}); }, "longer.mp3"},
+     [](const auto& path) {
+         return joinedMp3(path, {{2, 44100, 1.0, 440.0}, {1, 22050, 1.0, 660.0}});
+     },
+     "longer.mp3"},
     {"an MP3 that changes to stereo 44 kHz, shorter than scanned",
-     [](const auto& path) { return joinedMp3(path, {{1, 22050, 1.0, 440.0}, {2, 44100, 1.0, 660.0}}); }, "shorter.mp3"},
+     [](const auto& path) {
+         return joinedMp3(path, {{1, 22050, 1.0, 440.0}, {2, 44100, 1.0, 660.0}});
+     },
+     "shorter.mp3"},
     {"a WAV cut to half on disk",
      [](const auto& path) {
          return audio_test::AudioTestFiles::write(path.string(), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000,
@@ -416,7 +423,8 @@ TEST_F(MusicPlayerTest, AfterTheListIsClearedTheControlsDoNothing) {
     std::vector<core::ScriptGuard::Report> crashes;
     core::ScriptGuard::setCrashHandler([&](const core::ScriptGuard::Report& r) { crashes.push_back(r); });
     std::vector<ui::Button*> buttons;
-    for (const char* handler : {"PlayButtonEvent", "NextMusicButtonEvent", "PreviousMusicButtonEvent", "StopButtonEvent"}) {
+    for (const char* handler :
+         {"PlayButtonEvent", "NextMusicButtonEvent", "PreviousMusicButtonEvent", "StopButtonEvent"}) {
         auto& button = make(handler).addComponent<ui::Button>();
         button.onClick.addBinding(*musicObject, std::string("UIEvents.") + handler);
         buttons.push_back(&button);

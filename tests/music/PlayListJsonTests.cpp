@@ -47,7 +47,9 @@ std::string lengthEntry(const std::string& length) {
 }
 
 // What a record read back with every member at its default except those named looks like.
-std::string plain(const std::string& members = R"("showContents":true,"audioClip":null,"audioType":0,"url":null,"icon":null,"name":null,"type":0)") {
+std::string plain(
+    const std::string& members =
+        R"("showContents":true,"audioClip":null,"audioType":0,"url":null,"icon":null,"name":null,"type":0)") {
     return "[{" + members + "}]";
 }
 
@@ -69,18 +71,23 @@ TEST(PlayListJsonWrite, WritesTheStoredBytes) {
         {"1/3 s", {withLength(1, 3)}, lengthEntry("0.333333343")},
         {"4/3 s", {withLength(4, 3)}, lengthEntry("1.33333337")},
         {"escaped name, url and no audio",
-         {entry("a\"b\\c/d\xC3\xA9" "e\x01" "f\tg\n", "https://x.org/a b?q=\"1\"", 13, Type::URL, false)},
+         {entry("a\"b\\c/d\xC3\xA9"
+                "e\x01"
+                "f\tg\n",
+                "https://x.org/a b?q=\"1\"", 13, Type::URL, false)},
          R"([{"showContents":false,"audioClip":null,"audioType":13,"url":"https://x.org/a b?q=\"1\"","icon":null,"name":"a\"b\\c/dée\u0001f\tg\n","type":1}])"},
         {"stream entry without a name",
          {entry("", "http://radio.example/live.mp3", 13, Type::URL, true)},
          R"([{"showContents":true,"audioClip":null,"audioType":13,"url":"http://radio.example/live.mp3","icon":null,"name":null,"type":1}])"},
         {"every control character form",
          {entry(std::string("\b\f\r\x1f\x7f", 5) + std::string(1, '\0'), "")},
-         R"([{"showContents":true,"audioClip":null,"audioType":20,"url":null,"icon":null,"name":"\b\f\r\u001f)" "\x7f"
+         R"([{"showContents":true,"audioClip":null,"audioType":20,"url":null,"icon":null,"name":"\b\f\r\u001f)"
+         "\x7f"
          R"(\u0000","type":0}])"},
         {"broken UTF-8 is replaced and the next entry survives",
          {entry("bad\xFF\xC3", ""), entry("ok", "")},
-         R"([{"showContents":true,"audioClip":null,"audioType":20,"url":null,"icon":null,"name":"bad)" "\xEF\xBF\xBD\xEF\xBF\xBD"
+         R"([{"showContents":true,"audioClip":null,"audioType":20,"url":null,"icon":null,"name":"bad)"
+         "\xEF\xBF\xBD\xEF\xBF\xBD"
          R"(","type":0},{"showContents":true,"audioClip":null,"audioType":20,"url":null,"icon":null,"name":"ok","type":0}])"},
     };
     for (const Case& c : cases) EXPECT_EQ(PlayListJson::write(c.clips), c.text) << c.what;
@@ -127,7 +134,8 @@ TEST(PlayListJsonWrite, LengthsReadBackExactlyInAtMostNineDigits) {
         ASSERT_EQ(back, f) << text;
         const std::size_t first = text.find_first_not_of("0.");
         std::string significant;
-        for (char ch : text.substr(first)) if (ch != '.') significant += ch;
+        for (char ch : text.substr(first))
+            if (ch != '.') significant += ch;
         while (significant.size() > 1 && significant.back() == '0') significant.pop_back();
         ASSERT_LE(significant.size(), 9u) << text;
     }
@@ -168,13 +176,13 @@ TEST(PlayListJsonRead, TakesWhatItCanAndDefaultsTheRest) {
         {"empty object", "[{}]", plain()},
         {"unknown member, showContents absent", R"([{"name":"a","colour":[1,2],"url":"u"}])",
          plain(R"("showContents":true,"audioClip":null,"audioType":0,"url":"u","icon":null,"name":"a","type":0)")},
-        {"members in another order, spaced out", " [ { \"type\" : 1 , \"showContents\" : false , \"audioType\" : 13 } ] ",
+        {"members in another order, spaced out",
+         " [ { \"type\" : 1 , \"showContents\" : false , \"audioType\" : 13 } ] ",
          plain(R"("showContents":false,"audioClip":null,"audioType":13,"url":null,"icon":null,"name":null,"type":1)")},
         {"audioClip object and icon ignored",
          R"([{"audioClip":{"length":3.5,"ambisonic":false,"name":"x"},"icon":{"id":1},"name":"x"}])",
          plain(R"("showContents":true,"audioClip":null,"audioType":0,"url":null,"icon":null,"name":"x","type":0)")},
-        {"wrong types keep defaults",
-         R"([{"showContents":0,"audioType":13.0,"url":{},"name":5,"type":"1"}])", plain()},
+        {"wrong types keep defaults", R"([{"showContents":0,"audioType":13.0,"url":{},"name":5,"type":"1"}])", plain()},
         {"more wrong types", R"([{"showContents":"false","audioType":"13","url":[],"name":true,"type":1.0}])", plain()},
         {"nulls are empty", R"([{"url":null,"name":null,"type":null,"audioType":null,"showContents":null}])", plain()},
         {"unknown type is built-in", R"([{"type":2},{"type":-1}])",
@@ -189,7 +197,8 @@ TEST(PlayListJsonRead, TakesWhatItCanAndDefaultsTheRest) {
          plain(R"("showContents":true,"audioClip":null,"audioType":0,"url":null,"icon":null,"name":"k","type":0)")},
         {"escapes decoded", R"([{"name":"\u00e9\/\"\ud83c\udfb5"}])",
          plain(R"("showContents":true,"audioClip":null,"audioType":0,"url":null,"icon":null,"name":"é/\")"
-               "\xF0\x9F\x8E\xB5" R"(","type":0)")},
+               "\xF0\x9F\x8E\xB5"
+               R"(","type":0)")},
         {"deep nesting inside an array", std::string(100000, '[') + std::string(100000, ']'), "[]"},
     };
     for (const Case& c : cases) {
@@ -215,7 +224,9 @@ TEST(PlayListJsonRead, TextThatIsNotAListIsUnreadable) {
         "[NaN]",
         R"([{"audioType":NaN}])",
         R"([{"audioType":1e999}])",
-        R"([{"name":"bad)" "\xFF" R"("}])",
+        R"([{"name":"bad)"
+        "\xFF"
+        R"("}])",
         "[{\"name\":\"a\x01\"}]",
         std::string(100000, '['),
         std::string("[]\0", 3),

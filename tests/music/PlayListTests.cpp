@@ -30,7 +30,9 @@ protected:
     }
     bool hasCopy(const std::shared_ptr<Clip>& clip) const { return fs::exists(clip->url.substr(7)); }
     void press(PlayListItem& item) { item.playButtonImage->gameObject().getComponent<ui::Button>()->click(); }
-    bool spinning(PlayListItem& item) { return item.playButtonImage->gameObject().getComponent<Rotate>()->interactable; }
+    bool spinning(PlayListItem& item) {
+        return item.playButtonImage->gameObject().getComponent<Rotate>()->interactable;
+    }
 
     // Steps frames until `done` or a generous deadline (a hang guard, not a speed check).
     template <class F>
@@ -247,7 +249,8 @@ TEST_F(PlayListTest, RemovingTheOnlyTrackWhileItPlaysLetsItPlayOnToItsEnd) {
 
 TEST_F(PlayListTest, RemoveDeletesOnlyACopyInsideTheDataFolder) {
     threeTracks(0, true);
-    const fs::path outside = fs::path(audio_test::AudioTestFiles::scratchPath("outside-" + std::to_string(::getpid()) + ".wav"));
+    const fs::path outside =
+        fs::path(audio_test::AudioTestFiles::scratchPath("outside-" + std::to_string(::getpid()) + ".wav"));
     std::ofstream(outside) << "keep me";
     abc[1]->url = "file://" + outside.string();
     abc[2]->url = "file://" + (dataDir / ".." / outside.filename()).string();

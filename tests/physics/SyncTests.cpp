@@ -56,16 +56,30 @@ TEST_F(Sync, ChangesMadeByCodeReachTheWorldOfStillBodies) {
     };
     const Case cases[] = {
         {"a static body moved", staticBlock,
-         [](Sync&, core::GameObject& o) { o.transform().setLocalPosition({5, 0.5f, 0}); }, 5, "Block", 1.0f},
+         [](Sync&, core::GameObject& o) {
+             o.transform().setLocalPosition({5, 0.5f, 0});
+         },
+         5, "Block", 1.0f},
         {"the old place of a moved static body", staticBlock,
-         [](Sync&, core::GameObject& o) { o.transform().setLocalPosition({5, 0.5f, 0}); }, 0, "Ground", 0.0f},
+         [](Sync&, core::GameObject& o) {
+             o.transform().setLocalPosition({5, 0.5f, 0});
+         },
+         0, "Ground", 0.0f},
         {"a static body turned on its edge", staticBlock,
-         [](Sync&, core::GameObject& o) { o.transform().setLocalEulerAngles({0, 0, 45}); }, 0, "Block",
-         0.5f + 0.5f * std::sqrt(2.0f)},
+         [](Sync&, core::GameObject& o) {
+             o.transform().setLocalEulerAngles({0, 0, 45});
+         },
+         0, "Block", 0.5f + 0.5f * std::sqrt(2.0f)},
         {"a static body scaled", staticBlock,
-         [](Sync&, core::GameObject& o) { o.transform().setLocalScale({1, 3, 1}); }, 0, "Block", 2.0f},
+         [](Sync&, core::GameObject& o) {
+             o.transform().setLocalScale({1, 3, 1});
+         },
+         0, "Block", 2.0f},
         {"a static body's parent moved", blockUnderHolder,
-         [](Sync&, core::GameObject& o) { o.transform().translate({5, 1, 0}); }, 5, "Block", 2.0f},
+         [](Sync&, core::GameObject& o) {
+             o.transform().translate({5, 1, 0});
+         },
+         5, "Block", 2.0f},
         {"a static body given a new parent elsewhere", staticBlock,
          [](Sync& t, core::GameObject& o) {
              core::GameObject& shelf = t.make("Shelf");
@@ -92,8 +106,8 @@ TEST_F(Sync, ChangesMadeByCodeReachTheWorldOfStillBodies) {
          -5, "Block", 1.0f},
         {"a static body hidden", staticBlock, [](Sync&, core::GameObject& o) { o.setActive(false); }, 0, "Ground",
          0.0f},
-        {"a static body's parent hidden", blockUnderHolder,
-         [](Sync&, core::GameObject& o) { o.setActive(false); }, 0, "Ground", 0.0f},
+        {"a static body's parent hidden", blockUnderHolder, [](Sync&, core::GameObject& o) { o.setActive(false); }, 0,
+         "Ground", 0.0f},
         {"a static body hidden, moved while hidden and shown", staticBlock,
          [](Sync& t, core::GameObject& o) {
              o.setActive(false);
@@ -110,8 +124,8 @@ TEST_F(Sync, ChangesMadeByCodeReachTheWorldOfStillBodies) {
              o.setActive(true);
          },
          0, "Block", 1.0f},
-        {"a static body destroyed", staticBlock, [](Sync& t, core::GameObject& o) { t.engine.destroy(o); }, 0,
-         "Ground", 0.0f},
+        {"a static body destroyed", staticBlock, [](Sync& t, core::GameObject& o) { t.engine.destroy(o); }, 0, "Ground",
+         0.0f},
         {"a static body's collider disabled", staticBlock,
          [](Sync&, core::GameObject& o) { o.getComponent<physics::BoxCollider>()->setEnabled(false); }, 0, "Ground",
          0.0f},
@@ -123,8 +137,8 @@ TEST_F(Sync, ChangesMadeByCodeReachTheWorldOfStillBodies) {
          },
          0, "Block", 1.0f},
         {"a static body's collider destroyed", staticBlock,
-         [](Sync& t, core::GameObject& o) { t.engine.destroy(*o.getComponent<physics::BoxCollider>()); }, 0,
-         "Ground", 0.0f},
+         [](Sync& t, core::GameObject& o) { t.engine.destroy(*o.getComponent<physics::BoxCollider>()); }, 0, "Ground",
+         0.0f},
         {"a static body's collider made taller and the body rebuilt", staticBlock,
          [](Sync& t, core::GameObject& o) {
              o.getComponent<physics::BoxCollider>()->size = {1, 3, 1};
@@ -139,8 +153,10 @@ TEST_F(Sync, ChangesMadeByCodeReachTheWorldOfStillBodies) {
          },
          [](Sync&, core::GameObject& o) { o.addComponent<physics::BoxCollider>(); }, 0, "Block", 1.0f},
         {"a second collider added beside the first", staticBlock,
-         [](Sync&, core::GameObject& o) { o.addComponent<physics::BoxCollider>().center = {3, 0, 0}; }, 3, "Block",
-         1.0f},
+         [](Sync&, core::GameObject& o) {
+             o.addComponent<physics::BoxCollider>().center = {3, 0, 0};
+         },
+         3, "Block", 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,7 +180,10 @@ TEST_F(Sync, ASleepingBodyWakesWhenCodeMovesIt) {
         std::function<void(Sync&, core::GameObject&)> move;
     };
     const Case cases[] = {
-        {"its transform set", [](Sync&, core::GameObject& o) { o.transform().setLocalPosition({5, 3, 0}); }},
+        {"its transform set",
+         [](Sync&, core::GameObject& o) {
+             o.transform().setLocalPosition({5, 3, 0});
+         }},
         {"teleported",
          [](Sync&, core::GameObject& o) {
              o.getComponent<physics::RigidBody>()->teleport({5, 3, 0}, glm::quat(1, 0, 0, 0));

@@ -65,15 +65,15 @@ TEST_P(FogReach, WhatTheFogHidesIsNotDrawn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FogReach,
-    ::testing::Values(Reach{"near", 100.0f, true, 0.01f, false, 1, 12}, Reach{"justInside", 236.0f, true, 0.01f, false, 1, 12},
-                      Reach{"justBeyond", 237.0f, true, 0.01f, false, 0, 0},
-                      Reach{"farBeyond", 600.0f, true, 0.01f, false, 0, 0},
-                      Reach{"beyondWithoutFog", 600.0f, false, 0.01f, false, 1, 12},
-                      Reach{"beyondWithThinnerFog", 400.0f, true, 0.005f, false, 1, 12},
-                      Reach{"beyondWithStandIn", 400.0f, true, 0.01f, true, 1, 2},
-                      Reach{"insideWithStandIn", 200.0f, true, 0.01f, true, 1, 12}),
-    [](const ::testing::TestParamInfo<Reach>& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, FogReach,
+                         ::testing::Values(Reach{"near", 100.0f, true, 0.01f, false, 1, 12},
+                                           Reach{"justInside", 236.0f, true, 0.01f, false, 1, 12},
+                                           Reach{"justBeyond", 237.0f, true, 0.01f, false, 0, 0},
+                                           Reach{"farBeyond", 600.0f, true, 0.01f, false, 0, 0},
+                                           Reach{"beyondWithoutFog", 600.0f, false, 0.01f, false, 1, 12},
+                                           Reach{"beyondWithThinnerFog", 400.0f, true, 0.005f, false, 1, 12},
+                                           Reach{"beyondWithStandIn", 400.0f, true, 0.01f, true, 1, 2},
+                                           Reach{"insideWithStandIn", 200.0f, true, 0.01f, true, 1, 12}),
+                         [](const ::testing::TestParamInfo<Reach>& tested) { return std::string(tested.param.name); });
 
 }  // namespace

@@ -17,7 +17,9 @@
 
 // Prints colours in failure messages.
 namespace glm {
-inline std::ostream& operator<<(std::ostream& os, const ivec3& c) { return os << "(" << c.x << ", " << c.y << ", " << c.z << ")"; }
+inline std::ostream& operator<<(std::ostream& os, const ivec3& c) {
+    return os << "(" << c.x << ", " << c.y << ", " << c.z << ")";
+}
 inline std::ostream& operator<<(std::ostream& os, const ivec2& c) { return os << "(" << c.x << ", " << c.y << ")"; }
 }  // namespace glm
 
@@ -66,7 +68,8 @@ protected:
     glm::ivec3 at(int x, int y) const {
         x = std::clamp(x, 0, size.x - 1);
         y = std::clamp(y, 0, size.y - 1);
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size.x) + static_cast<std::size_t>(x)) * 4;
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(size.x) + static_cast<std::size_t>(x)) * 4;
         return {pixels[i], pixels[i + 1], pixels[i + 2]};
     }
     glm::ivec3 at(glm::vec2 p) const { return at(static_cast<int>(p.x), static_cast<int>(p.y)); }
@@ -89,4 +92,3 @@ protected:
     glm::ivec2 size{0, 0};
     std::vector<std::uint8_t> pixels;
 };
-

@@ -81,15 +81,36 @@ const double kPi = glm::pi<double>();
 
 INSTANTIATE_TEST_SUITE_P(
     All, MeshGenerators,
-    ::testing::Values(
-        GeneratorCase{"box", [] { return Mesh::box({2, 3, 4}); }, 24, 12, {-1, -1.5f, -2}, {1, 1.5f, 2}, 24.0, 1e-6},
-        GeneratorCase{"plane", [] { return Mesh::plane(4, 6, 3); }, 16, 18, {-2, 0, -3}, {2, 0, 3}, 0.0, 0.0},
-        // 8 sides: side 9 x 2 vertices, caps 1 + 8 each; octagon prism volume 2 r^2 sqrt(2) h.
-        GeneratorCase{"cylinder", [] { return Mesh::cylinder(1, 2, 8); }, 36, 32, {-1, -1, -1}, {1, 1, 1},
-                      2.0 * std::sqrt(2.0) * 2.0, 1e-4},
-        // A fine sphere is close to the true volume, a little under it.
-        GeneratorCase{"sphere", [] { return Mesh::sphere(1, 64); }, 33 * 65, 2 * 64 * 31, {-1, -1, -1}, {1, 1, 1},
-                      4.0 / 3.0 * kPi, 0.02}),
+    ::testing::Values(GeneratorCase{"box",
+                                    [] {
+                                        return Mesh::box({2, 3, 4});
+                                    },
+                                    24,
+                                    12,
+                                    {-1, -1.5f, -2},
+                                    {1, 1.5f, 2},
+                                    24.0,
+                                    1e-6},
+                      GeneratorCase{
+                          "plane", [] { return Mesh::plane(4, 6, 3); }, 16, 18, {-2, 0, -3}, {2, 0, 3}, 0.0, 0.0},
+                      // 8 sides: side 9 x 2 vertices, caps 1 + 8 each; octagon prism volume 2 r^2 sqrt(2) h.
+                      GeneratorCase{"cylinder",
+                                    [] { return Mesh::cylinder(1, 2, 8); },
+                                    36,
+                                    32,
+                                    {-1, -1, -1},
+                                    {1, 1, 1},
+                                    2.0 * std::sqrt(2.0) * 2.0,
+                                    1e-4},
+                      // A fine sphere is close to the true volume, a little under it.
+                      GeneratorCase{"sphere",
+                                    [] { return Mesh::sphere(1, 64); },
+                                    33 * 65,
+                                    2 * 64 * 31,
+                                    {-1, -1, -1},
+                                    {1, 1, 1},
+                                    4.0 / 3.0 * kPi,
+                                    0.02}),
     [](const ::testing::TestParamInfo<GeneratorCase>& tested) { return std::string(tested.param.name); });
 
 TEST(Mesh, BadGeneratorArgumentsAreLoggedAndGiveAUsableMesh) {

@@ -27,8 +27,8 @@ TEST(RenderQuality, ParsesNamesInAnyCaseAndRefusesOthers) {
         const char* text;
         std::optional<Level> level;
     } cases[] = {
-        {"low", Level::Low},   {"Medium", Level::Medium}, {"HIGH", Level::High}, {"", std::nullopt},
-        {"ultra", std::nullopt}, {"hi", std::nullopt},    {"high ", std::nullopt},
+        {"low", Level::Low},     {"Medium", Level::Medium}, {"HIGH", Level::High},   {"", std::nullopt},
+        {"ultra", std::nullopt}, {"hi", std::nullopt},      {"high ", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(RenderQuality::parse(c.text), c.level) << '"' << c.text << '"';
     for (Level level : {Level::Low, Level::Medium, Level::High})
@@ -93,7 +93,8 @@ TEST(Frustum, DropsWhatIsBehindOrBesideTheViewAndKeepsWhatReachesIntoIt) {
         {{0, 0, -100.5f}, true, "across the far plane"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(frustum.boxVisible(c.centre - glm::vec3(1.0f), c.centre + glm::vec3(1.0f)), c.visible) << "box " << c.what;
+        EXPECT_EQ(frustum.boxVisible(c.centre - glm::vec3(1.0f), c.centre + glm::vec3(1.0f)), c.visible)
+            << "box " << c.what;
         EXPECT_EQ(frustum.sphereVisible(c.centre, 1.0f), c.visible) << "sphere " << c.what;
     }
 }
@@ -193,10 +194,12 @@ TEST_F(Quality, EveryLevelDrawsSkyGroundMeshesAndASharpUi) {
         const std::string name{RenderQuality::name(level)};
         EXPECT_EQ(renderer->quality(), level);
         EXPECT_LE(distance(at(kWidth - 5, 3), kSky), 2) << name << ": the sky fills what the meshes leave";
-        EXPECT_LE(distance(at(kWidth / 2, kHeight / 2), {253, 7, 7}), 3) << name << ": the box hides the sky behind it, lightly fogged";
+        EXPECT_LE(distance(at(kWidth / 2, kHeight / 2), {253, 7, 7}), 3)
+            << name << ": the box hides the sky behind it, lightly fogged";
         EXPECT_LE(distance(at(kWidth / 2, 22), {128, 128, 255}), 4) << name << ": the glass blends over the sky";
         EXPECT_GT(ground.x, 60) << name << ": the ground is lit, not black";
-        EXPECT_LE(distance(ground, highGround), 6) << name << ": per-vertex light and fog match per-pixel on a fine mesh " << ground << highGround;
+        EXPECT_LE(distance(ground, highGround), 6)
+            << name << ": per-vertex light and fog match per-pixel on a fine mesh " << ground << highGround;
         // The UI is drawn after the scene at full resolution: its edge stays one pixel sharp.
         EXPECT_EQ(at(39, kHeight / 2), glm::ivec3(0, 255, 0)) << name;
         EXPECT_EQ(at(0, 3), glm::ivec3(0, 255, 0)) << name;

@@ -51,8 +51,10 @@ protected:
         const glm::vec4 c = viewProjection * glm::vec4(world, 1.0f);
         if (c.w <= 0.0f) return false;
         const glm::vec2 ndc = glm::vec2(c) / c.w;
-        pixel = {(ndc.x + 1.0f) * 0.5f * static_cast<float>(size.x), (1.0f - ndc.y) * 0.5f * static_cast<float>(size.y)};
-        return pixel.x >= 0 && pixel.y >= 0 && pixel.x < static_cast<float>(size.x) && pixel.y < static_cast<float>(size.y);
+        pixel = {(ndc.x + 1.0f) * 0.5f * static_cast<float>(size.x),
+                 (1.0f - ndc.y) * 0.5f * static_cast<float>(size.y)};
+        return pixel.x >= 0 && pixel.y >= 0 && pixel.x < static_cast<float>(size.x) &&
+               pixel.y < static_cast<float>(size.y);
     }
 
     // The world direction through the centre of a window pixel.
@@ -160,7 +162,8 @@ TEST_P(Showcase, RendersSkyFogUiAndSnowWhereTheSceneSaysTheyAre) {
         glm::vec2 px{};
         if (glm::distance(p.position, eye) > 15.0f || !project(p.position, px) || underUi(px)) continue;
         ++seen;
-        const std::size_t i = (static_cast<std::size_t>(px.y) * static_cast<std::size_t>(size.x) + static_cast<std::size_t>(px.x)) * 4;
+        const std::size_t i =
+            (static_cast<std::size_t>(px.y) * static_cast<std::size_t>(size.x) + static_cast<std::size_t>(px.x)) * 4;
         const int before = clear[i] + clear[i + 1] + clear[i + 2];
         const glm::ivec3 after = at(px);
         if (after.x + after.y + after.z > before + 30) ++whiter;
@@ -197,7 +200,8 @@ TEST_P(Showcase, ADisabledButtonIsDrawnWithTheDisabledTint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Showcase,
-                         ::testing::Values(Screen{1280, 720, "showcase.png"}, Screen{720, 1280, "showcase-portrait.png"},
+                         ::testing::Values(Screen{1280, 720, "showcase.png"},
+                                           Screen{720, 1280, "showcase-portrait.png"},
                                            Screen{1920, 1080, "showcase-1080p.png"}),
                          [](const ::testing::TestParamInfo<Screen>& tested) {
                              return std::to_string(tested.param.width) + "x" + std::to_string(tested.param.height);

@@ -102,10 +102,14 @@ TEST(TextFallback, PicksTheFirstFontWithTheCharacter) {
         std::string text;
         std::string font;
     };
-    const Case cases[] = {{"Drift", "DejaVuSans"},          {"Щелкунчик", "DejaVuSans"},
-                          {"Ζορμπά", "DejaVuSans"},         {"موسيقى", "DejaVuSans"},
-                          {"שלום", "DejaVuSans"},           {"音楽", "DroidSansFallbackFull"},
-                          {"メリー", "DroidSansFallbackFull"}, {"संगीत", "Lohit-Devanagari"}};
+    const Case cases[] = {{"Drift", "DejaVuSans"},
+                          {"Щелкунчик", "DejaVuSans"},
+                          {"Ζορμπά", "DejaVuSans"},
+                          {"موسيقى", "DejaVuSans"},
+                          {"שלום", "DejaVuSans"},
+                          {"音楽", "DroidSansFallbackFull"},
+                          {"メリー", "DroidSansFallbackFull"},
+                          {"संगीत", "Lohit-Devanagari"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const auto line = shape(c.text);
@@ -185,7 +189,8 @@ TEST(TextFit, AMegabyteNameLaysOutOnlyWhatCanShow) {
     EXPECT_LE(TextLayout::layout(set, font, 27, huge, {400, 40}, TextLayout::Options{}).shapedCodepoints,
               TextLayout::kMaxCodepoints);
     o.overflow = text::Overflow::Marquee;
-    EXPECT_LE(TextLayout::layout(set, font, 27, huge, {400, 40}, o).shapedCodepoints, TextLayout::oneLineLimit(400, 27));
+    EXPECT_LE(TextLayout::layout(set, font, 27, huge, {400, 40}, o).shapedCodepoints,
+              TextLayout::oneLineLimit(400, 27));
 }
 
 // A wrapped label with an ellipsis keeps the lines its box holds and ends the last in "…".

@@ -89,21 +89,26 @@ TEST_F(Text, AlignsLinesAndTheBlockInsideTheBox) {
         const float top = i.minY - 50.0f;
         const float bottom = 250.0f - i.maxY;
         switch (c.h) {
-            case TextLayout::HAlign::Left: EXPECT_LT(left, 5.0f); break;
-            case TextLayout::HAlign::Right: EXPECT_LT(right, 5.0f); break;
-            case TextLayout::HAlign::Center: EXPECT_NEAR(left, right, 4.0f); break;
+        case TextLayout::HAlign::Left: EXPECT_LT(left, 5.0f); break;
+        case TextLayout::HAlign::Right: EXPECT_LT(right, 5.0f); break;
+        case TextLayout::HAlign::Center: EXPECT_NEAR(left, right, 4.0f); break;
         }
         switch (c.v) {
-            case TextLayout::VAlign::Top: EXPECT_LT(top, 12.0f); break;
-            case TextLayout::VAlign::Bottom: EXPECT_LT(bottom, 12.0f); break;
-            case TextLayout::VAlign::Middle: EXPECT_NEAR(top, bottom, 8.0f); break;
+        case TextLayout::VAlign::Top: EXPECT_LT(top, 12.0f); break;
+        case TextLayout::VAlign::Bottom: EXPECT_LT(bottom, 12.0f); break;
+        case TextLayout::VAlign::Middle: EXPECT_NEAR(top, bottom, 8.0f); break;
         }
     }
 }
 
 TEST_F(Text, DecodesUtf8AndShowsBadBytesAsTheReplacementCharacter) {
-    EXPECT_EQ(TextLayout::decodeUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x9A\x97"), std::u32string(U"a\u00e9\u20ac\U0001F697"));
-    EXPECT_EQ(TextLayout::decodeUtf8("\xFF" "a" "\xC3"), std::u32string(U"\uFFFDa\uFFFD")) << "stray and cut-off bytes";
+    EXPECT_EQ(TextLayout::decodeUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x9A\x97"),
+              std::u32string(U"a\u00e9\u20ac\U0001F697"));
+    EXPECT_EQ(TextLayout::decodeUtf8("\xFF"
+                                     "a"
+                                     "\xC3"),
+              std::u32string(U"\uFFFDa\uFFFD"))
+        << "stray and cut-off bytes";
     EXPECT_EQ(TextLayout::decodeUtf8("\xC0\xAF"), std::u32string(U"\uFFFD")) << "overlong form";
     EXPECT_EQ(TextLayout::encodeUtf8(U"a\u00e9\u20ac\U0001F697"), "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x9A\x97");
     EXPECT_TRUE(font_->has(U'\u00e9'));

@@ -78,24 +78,33 @@ TEST_P(CoverCases, WhatIsUnderAWindowSizedPictureShowsUnlessItIsOpaqueEverywhere
 
 INSTANTIATE_TEST_SUITE_P(
     Covers, CoverCases,
-    ::testing::Values(
-        Cover{"OpaqueColour", [](ui::Image&, core::GameObject&) {}, true},
-        Cover{"OpaqueSprite", [](ui::Image& i, core::GameObject&) { i.sprite = ui::Sprite::solid("s", 4, 4, {0, 1, 0, 1}); }, true},
-        Cover{"TranslucentColour", [](ui::Image& i, core::GameObject&) { i.color.a = 0.5f; }, false},
-        Cover{"SpriteWithOneClearPixel",
-              [](ui::Image& i, core::GameObject&) {
-                  std::vector<std::uint8_t> rgba(2 * 2 * 4, 255);
-                  rgba[0] = 0;
-                  rgba[2] = 0;
-                  rgba[3] = 0;  // the top-left pixel, stretched over the top-left quarter
-                  i.sprite = ui::Sprite::fromPixels("holed", 2, 2, std::move(rgba));
-              },
-              false},
-        Cover{"RoundCorners", [](ui::Image& i, core::GameObject&) { i.cornerRadius = 20.0f; }, false},
-        Cover{"Turned", [](ui::Image& i, core::GameObject&) { i.gameObject().transform().setLocalEulerAngles({0, 0, 10}); }, false},
-        Cover{"OnePixelShort", [](ui::Image& i, core::GameObject&) {
-                  i.gameObject().getComponent<ui::RectTransform>()->place({0, 0}, {1, 0}, {99, 100});
-              }, false}));
+    ::testing::Values(Cover{"OpaqueColour", [](ui::Image&, core::GameObject&) {}, true},
+                      Cover{"OpaqueSprite",
+                            [](ui::Image& i, core::GameObject&) {
+                                i.sprite = ui::Sprite::solid("s", 4, 4, {0, 1, 0, 1});
+                            },
+                            true},
+                      Cover{"TranslucentColour", [](ui::Image& i, core::GameObject&) { i.color.a = 0.5f; }, false},
+                      Cover{"SpriteWithOneClearPixel",
+                            [](ui::Image& i, core::GameObject&) {
+                                std::vector<std::uint8_t> rgba(2 * 2 * 4, 255);
+                                rgba[0] = 0;
+                                rgba[2] = 0;
+                                rgba[3] = 0;  // the top-left pixel, stretched over the top-left quarter
+                                i.sprite = ui::Sprite::fromPixels("holed", 2, 2, std::move(rgba));
+                            },
+                            false},
+                      Cover{"RoundCorners", [](ui::Image& i, core::GameObject&) { i.cornerRadius = 20.0f; }, false},
+                      Cover{"Turned",
+                            [](ui::Image& i, core::GameObject&) {
+                                i.gameObject().transform().setLocalEulerAngles({0, 0, 10});
+                            },
+                            false},
+                      Cover{"OnePixelShort",
+                            [](ui::Image& i, core::GameObject&) {
+                                i.gameObject().getComponent<ui::RectTransform>()->place({0, 0}, {1, 0}, {99, 100});
+                            },
+                            false}));
 
 struct Scale {
     const char* name;
@@ -111,8 +120,8 @@ class ScaleCases : public UiPass, public ::testing::WithParamInterface<Scale> {}
 // size its squares stay black and white.
 TEST_P(ScaleCases, PicturesDrawnSmallerThanTheyAreReadTheirMipmaps) {
     ASSERT_NO_FATAL_FAILURE(openWindow(64, 64));
-    ui::Image& image = picture(canvas("Canvas", 0), "Checker", {0, 0},
-                               glm::vec2(static_cast<float>(GetParam().drawnSide)));
+    ui::Image& image =
+        picture(canvas("Canvas", 0), "Checker", {0, 0}, glm::vec2(static_cast<float>(GetParam().drawnSide)));
     // Three texels a pixel: without mipmaps each pixel would read one texel's centre.
     image.sprite = checker(48);
     ASSERT_NO_FATAL_FAILURE(draw());
@@ -129,7 +138,6 @@ TEST_P(ScaleCases, PicturesDrawnSmallerThanTheyAreReadTheirMipmaps) {
     else EXPECT_LT(greys, samples / 10) << greys << " of " << samples;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, ScaleCases,
-                         ::testing::Values(Scale{"Third", 16, true}, Scale{"OwnSize", 48, false}));
+INSTANTIATE_TEST_SUITE_P(Scales, ScaleCases, ::testing::Values(Scale{"Third", 16, true}, Scale{"OwnSize", 48, false}));
 
 }  // namespace

@@ -45,7 +45,8 @@ protected:
 int largestDifference(const ui::Sprite& a, const ui::Sprite& b) {
     if (a.width() != b.width() || a.height() != b.height() || a.pixels().size() != b.pixels().size()) return 256;
     int most = 0;
-    for (std::size_t i = 0; i < a.pixels().size(); ++i) most = std::max(most, std::abs(int(a.pixels()[i]) - int(b.pixels()[i])));
+    for (std::size_t i = 0; i < a.pixels().size(); ++i)
+        most = std::max(most, std::abs(int(a.pixels()[i]) - int(b.pixels()[i])));
     return most;
 }
 
@@ -65,7 +66,8 @@ TEST_F(ArtShelfTest, ShippedPicturesAreWhatThePaintersMakeAndAllThatIsAskedFor) 
         const auto painted = paint();
         const auto loaded = ArtShelf::get(key, paint);
         ASSERT_TRUE(painted && loaded) << key;
-        EXPECT_LE(largestDifference(*painted, *loaded), 1) << key << " differs from its painter: run tools/paint-art.sh";
+        EXPECT_LE(largestDifference(*painted, *loaded), 1)
+            << key << " differs from its painter: run tools/paint-art.sh";
     }
     EXPECT_EQ(files, asked) << "shipped pictures nobody asks for, or asked for and not shipped";
     // Every icon, the three world cards, the backdrops of the menu's panels and the start-up's.

@@ -84,14 +84,16 @@ TEST_P(GameplayDraws, CountsWhatEachCameraDraws) {
     EXPECT_LE(map->meshes.draws, 8);
     EXPECT_LT(map->total().triangles, 10000u);
     std::string error;
-    ASSERT_TRUE(render::Screenshot::save(artifactDir() / ("draws-" + nameOf(GetParam()) + ".png"), size, &error)) << error;
+    ASSERT_TRUE(render::Screenshot::save(artifactDir() / ("draws-" + nameOf(GetParam()) + ".png"), size, &error))
+        << error;
 }
 
 std::vector<Drive> everyLook() {
     std::vector<Drive> out;
     for (Level q : {Level::Low, Level::Medium, Level::High})
         for (const Drive& d : {Drive{"snow", 1, q}, Drive{"jungle", 5, q}, Drive{"desert", 10, q}})
-            for (glm::ivec2 s : {glm::ivec2(1280, 720), glm::ivec2(720, 1560)}) out.push_back({d.environment, d.level, q, s.x, s.y});
+            for (glm::ivec2 s : {glm::ivec2(1280, 720), glm::ivec2(720, 1560)})
+                out.push_back({d.environment, d.level, q, s.x, s.y});
     return out;
 }
 

@@ -21,8 +21,9 @@ namespace {
 // The read-outs, buttons and gauges of the driving interface that must never lie over one
 // another. The drift streak and the start-of-level target cards come and go over the
 // middle of the road and are left out.
-const char* const kWidgets[] = {"PauseButton", "ResetButton", "DriftStat", "FlagStat", "CheckpointStat", "Speaker", "health",
-                                "Minimap", "MusicButtonSpot", "ControlButton", "WeatherOff", "Arrows", "Pedals", "Speed"};
+const char* const kWidgets[] = {
+    "PauseButton", "ResetButton",     "DriftStat",     "FlagStat",   "CheckpointStat", "Speaker", "health",
+    "Minimap",     "MusicButtonSpot", "ControlButton", "WeatherOff", "Arrows",         "Pedals",  "Speed"};
 const char* const kReadouts[] = {"DriftStat", "FlagStat", "CheckpointStat"};
 
 // The first object of that name under `root`, wherever the interface put it.
@@ -39,7 +40,8 @@ bool overlap(const ui::Rect& a, const ui::Rect& b) {
 }
 
 std::string describe(const ui::Rect& r) {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + " x " + std::to_string(r.h) + ")";
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + " x " +
+           std::to_string(r.h) + ")";
 }
 
 struct Layout {
@@ -90,7 +92,8 @@ TEST_P(HudLayout, NoWidgetCoversAnotherAndTheSpeakerNeverCoversAReadout) {
 
     // The speaker's cone at the top of its beat (1.3 times its size) stays off the read-outs.
     const ui::Rect cone = below(*below(play, "Speaker"), "Cone")->getComponent<ui::RectTransform>()->screenRect();
-    const ui::Rect beat{cone.center().x - cone.w * 0.65f, cone.center().y - cone.h * 0.65f, cone.w * 1.3f, cone.h * 1.3f};
+    const ui::Rect beat{cone.center().x - cone.w * 0.65f, cone.center().y - cone.h * 0.65f, cone.w * 1.3f,
+                        cone.h * 1.3f};
     for (const char* readout : kReadouts) {
         core::GameObject& o = *below(play, readout);
         if (o.activeInHierarchy()) {
@@ -103,7 +106,8 @@ std::vector<Layout> everyThreeObjectiveLevel() {
     std::vector<Layout> out;
     for (const char* env : {"snow", "jungle", "desert"})
         for (int level : {8, 9, 10})
-            for (const glm::ivec2 screen : {glm::ivec2(1280, 720), glm::ivec2(720, 1280)}) out.push_back({env, level, screen.x, screen.y});
+            for (const glm::ivec2 screen : {glm::ivec2(1280, 720), glm::ivec2(720, 1280)})
+                out.push_back({env, level, screen.x, screen.y});
     // And one of each of the smaller levels, where the speaker sits higher.
     out.push_back({"snow", 1, 1280, 720});
     out.push_back({"jungle", 6, 720, 1280});
@@ -226,9 +230,9 @@ TEST_F(LevelRun, TheResetButtonPutsTheShownCarBackOnTheRoadAndOnlyThatCar) {
 TEST_F(LevelRun, JungleRainFallsAsStreaksWhileSnowAndMistStayRound) {
     ASSERT_NO_FATAL_FAILURE(enter("jungle", 1));
     using Shape = render::ParticleEmitter::Shape;
-    const std::vector<std::pair<const char*, Shape>> expected{
-        {"Rain", Shape::Streak}, {"HeavyRain", Shape::Streak}, {"Mist", Shape::Round},
-        {"Snowfall", Shape::Round}, {"Blizzard", Shape::Round}, {"Sparkle", Shape::Round}};
+    const std::vector<std::pair<const char*, Shape>> expected{{"Rain", Shape::Streak},    {"HeavyRain", Shape::Streak},
+                                                              {"Mist", Shape::Round},     {"Snowfall", Shape::Round},
+                                                              {"Blizzard", Shape::Round}, {"Sparkle", Shape::Round}};
     for (const auto& [name, shape] : expected) {
         core::GameObject& effect = find("CarCamera1/" + std::string(name));
         const auto& emitter = *effect.getComponent<render::ParticleEmitter>();

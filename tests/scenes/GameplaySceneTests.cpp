@@ -44,9 +44,9 @@ enum class Env { Snow, Jungle, Desert };
 
 const char* nameOf(Env env) {
     switch (env) {
-        case Env::Snow: return "snow";
-        case Env::Jungle: return "jungle";
-        case Env::Desert: return "desert";
+    case Env::Snow: return "snow";
+    case Env::Jungle: return "jungle";
+    case Env::Desert: return "desert";
     }
     return "?";
 }
@@ -95,8 +95,9 @@ protected:
     }
     core::GameObject& sceneryOf(Env env) const {
         GameManager& m = manager();
-        return env == Env::Snow ? *m.Levels_snow_enviro : env == Env::Jungle ? *m.Levels_jungle_enviro
-                                                                             : *m.Levels_desert_enviro;
+        return env == Env::Snow     ? *m.Levels_snow_enviro
+               : env == Env::Jungle ? *m.Levels_jungle_enviro
+                                    : *m.Levels_desert_enviro;
     }
     core::GameObject& find(const std::string& name) const {
         core::GameObject* o = engine.findByPath("**/" + name);
@@ -140,7 +141,8 @@ protected:
     // A stretch of road with no wall within `clear` metres of `along`, searching on from `from`.
     static float awayFromWalls(const Track& t, float from, float clear = 45.0f) {
         for (float d = from; d < t.length() - clear; d += 5.0f)
-            if (std::none_of(t.walls.begin(), t.walls.end(), [&](const Track::Wall& w) { return std::abs(w.at - d) < clear; }))
+            if (std::none_of(t.walls.begin(), t.walls.end(),
+                             [&](const Track::Wall& w) { return std::abs(w.at - d) < clear; }))
                 return d;
         return from;
     }
@@ -390,7 +392,8 @@ TEST_F(GameplayScene, TheChaseCameraIsPulledInFrontOfATreeBehindTheCar) {
     for (const auto& patch : sceneryOf(Env::Snow).findChild("Props")->children()) {
         const auto* s = patch->getComponent<physics::CompoundCollider>();
         for (const auto& p : s->parts)
-            if (!tree && p.kind == physics::CompoundCollider::Part::Kind::Capsule && p.radius > 1.7f && p.height > 6.0f) {
+            if (!tree && p.kind == physics::CompoundCollider::Part::Kind::Capsule && p.radius > 1.7f &&
+                p.height > 6.0f) {
                 tree = &p;
                 solid = s;
             }

@@ -61,7 +61,9 @@ protected:
     }
 
     GameManager& manager() const { return *engine.findObjectOfType<GameManager>(true); }
-    CarBehavior& car() const { return *manager().Cars.at(static_cast<std::size_t>(GUIManager::carindex))->getComponent<CarBehavior>(); }
+    CarBehavior& car() const {
+        return *manager().Cars.at(static_cast<std::size_t>(GUIManager::carindex))->getComponent<CarBehavior>();
+    }
     core::GameObject& find(const std::string& path) const {
         core::GameObject* o = engine.findByPath("**/" + path);
         if (!o) throw std::runtime_error("no object " + path);

@@ -96,7 +96,8 @@ TEST_F(MenuScene, HoldsTheChildStructureTheMenuScriptReads) {
     core::GameObject& main = *g.guiPanels[0];
     ASSERT_GE(main.childCount(), 10u);
     for (std::size_t i = GUIManager::kFirstLockedButton; i <= GUIManager::kLastLockedButton; ++i)
-        EXPECT_NE(main.child(i).getComponent<ui::Button>(), nullptr) << "main panel child " << i << " " << main.child(i).name();
+        EXPECT_NE(main.child(i).getComponent<ui::Button>(), nullptr)
+            << "main panel child " << i << " " << main.child(i).name();
     EXPECT_EQ(main.child(GUIManager::kTutorialHint).name(), "TutorialHint");
     EXPECT_TRUE(g.guiPanels[1]);
 
@@ -198,7 +199,9 @@ TEST_F(MenuScene, LandsOnTheListOfTheWorldJustPlayedAndGoesBackToItFromTheGarage
         int world;  // -1 none
         const char* lands;
     };
-    const Case cases[] = {{true, 1, "**/LevelsJungle"}, {true, 2, "**/LevelsDesert"}, {true, -1, "**/EnvironmentPanel"},
+    const Case cases[] = {{true, 1, "**/LevelsJungle"},
+                          {true, 2, "**/LevelsDesert"},
+                          {true, -1, "**/EnvironmentPanel"},
                           {false, 1, "**/MainPanel"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lands);
@@ -208,7 +211,8 @@ TEST_F(MenuScene, LandsOnTheListOfTheWorldJustPlayedAndGoesBackToItFromTheGarage
         GUIManager::enviro_jungle = c.world == 1;
         GUIManager::enviro_desert = c.world == 2;
         ASSERT_NO_FATAL_FAILURE(open());
-        for (const char* panel : {"**/MainPanel", "**/EnvironmentPanel", "**/LevelsSnow", "**/LevelsJungle", "**/LevelsDesert"})
+        for (const char* panel :
+             {"**/MainPanel", "**/EnvironmentPanel", "**/LevelsSnow", "**/LevelsJungle", "**/LevelsDesert"})
             EXPECT_EQ(shown(panel), std::string(panel) == c.lands) << panel;
         EXPECT_FALSE(shown("**/ReturnToLevels"));
     }
@@ -254,7 +258,8 @@ TEST_F(MenuScene, EachCarOnShowOffersItsOwnPriceAndBuysItself) {
         for (std::size_t p = 0; p < gui().unlockbtn.size(); ++p)
             EXPECT_EQ(gui().unlockbtn[p]->activeInHierarchy(), p == k - 1) << "pair " << p;
         const std::string card = "**/" + gui().Cars[k]->name() + "/Card/Plate/Slot/Unlock" + std::to_string(k);
-        EXPECT_NE(find(card + "/Buy/Label").getComponent<ui::Text>()->text.find(std::to_string(sale.price)), std::string::npos);
+        EXPECT_NE(find(card + "/Buy/Label").getComponent<ui::Text>()->text.find(std::to_string(sale.price)),
+                  std::string::npos);
         press(card + "/Buy");
         EXPECT_EQ(prefs->getInt(sale.key), 2);
         EXPECT_EQ(prefs->getInt("totalscore"), 0);

@@ -86,7 +86,8 @@ protected:
     }
     bool insideWindow(const std::string& path) {
         const ui::Rect r = find(path).getComponent<ui::RectTransform>()->screenRect();
-        return r.x >= 0.0f && r.y >= 0.0f && r.x + r.w <= static_cast<float>(size.x) && r.y + r.h <= static_cast<float>(size.y);
+        return r.x >= 0.0f && r.y >= 0.0f && r.x + r.w <= static_cast<float>(size.x) &&
+               r.y + r.h <= static_cast<float>(size.y);
     }
 };
 
@@ -109,40 +110,36 @@ TEST_P(MenuShot, LooksTheWayThePlayerSeesIt) {
         sdk::AdWorker::flushAll();
         stepFrames(2);
         switch (shot.view) {
-            case View::Startup: break;
-            case View::FirstRun:
-                ASSERT_TRUE(find("**/PrivacyPanel").activeSelf());
-                EXPECT_TRUE(find("**/MainPanel/TutorialHint").activeInHierarchy());
-                break;
-            case View::Main:
-                for (const char* b : {"TutorialButton", "PlayButton", "RateButton", "ShareButton", "MoreGamesButton", "BlogButton",
-                                      "PrivacyButton", "QuitButton", "CoinBadge", "Title/Logo", "ServicesBar/AchievementsButton",
-                                      "ServicesBar/LeaderboardButton", "NativeAd"})
-                    EXPECT_TRUE(insideWindow(std::string("**/MainPanel/") + b)) << b << " is cut off";
-                EXPECT_TRUE(find("**/MainPanel/NativeAd/Card").activeInHierarchy());
-                break;
-            case View::Tutorial:
-                press("**/TutorialButton");
-                stepSeconds(1.6);
-                break;
-            case View::MoreGames:
-                press("**/MoreGamesButton");
-                break;
-            case View::Worlds:
-                press("**/PlayButton");
-                break;
-            case View::Levels:
-                press("**/PlayButton");
-                press(std::string("**/") + shot.card);
-                break;
-            case View::Garage:
-            case View::GarageForSale:
-                press("**/PlayButton");
-                press(std::string("**/") + shot.card);
-                press(std::string("**/") + shot.list + "/Levels/Level1/Button");
-                if (shot.view == View::GarageForSale) press("**/NextButton");
-                stepSeconds(1.0);
-                break;
+        case View::Startup: break;
+        case View::FirstRun:
+            ASSERT_TRUE(find("**/PrivacyPanel").activeSelf());
+            EXPECT_TRUE(find("**/MainPanel/TutorialHint").activeInHierarchy());
+            break;
+        case View::Main:
+            for (const char* b : {"TutorialButton", "PlayButton", "RateButton", "ShareButton", "MoreGamesButton",
+                                  "BlogButton", "PrivacyButton", "QuitButton", "CoinBadge", "Title/Logo",
+                                  "ServicesBar/AchievementsButton", "ServicesBar/LeaderboardButton", "NativeAd"})
+                EXPECT_TRUE(insideWindow(std::string("**/MainPanel/") + b)) << b << " is cut off";
+            EXPECT_TRUE(find("**/MainPanel/NativeAd/Card").activeInHierarchy());
+            break;
+        case View::Tutorial:
+            press("**/TutorialButton");
+            stepSeconds(1.6);
+            break;
+        case View::MoreGames: press("**/MoreGamesButton"); break;
+        case View::Worlds: press("**/PlayButton"); break;
+        case View::Levels:
+            press("**/PlayButton");
+            press(std::string("**/") + shot.card);
+            break;
+        case View::Garage:
+        case View::GarageForSale:
+            press("**/PlayButton");
+            press(std::string("**/") + shot.card);
+            press(std::string("**/") + shot.list + "/Levels/Level1/Button");
+            if (shot.view == View::GarageForSale) press("**/NextButton");
+            stepSeconds(1.0);
+            break;
         }
         ASSERT_NO_FATAL_FAILURE(draw());
         if (shot.view == View::Main) {
@@ -154,7 +151,8 @@ TEST_P(MenuShot, LooksTheWayThePlayerSeesIt) {
             // the tile, clear of the number and the lock).
             const auto lowInTile = [&](int level) {
                 const ui::Rect r = find("**/LevelsSnow/Levels/Level" + std::to_string(level) + "/Button")
-                                       .getComponent<ui::RectTransform>()->screenRect();
+                                       .getComponent<ui::RectTransform>()
+                                       ->screenRect();
                 return at({r.center().x, r.y + r.h * 0.9f});
             };
             EXPECT_GT(distance(lowInTile(4), lowInTile(5)), 40) << lowInTile(4) << " vs " << lowInTile(5);
@@ -174,7 +172,9 @@ TEST_P(MenuShot, LooksTheWayThePlayerSeesIt) {
             car.setActive(true);
             std::size_t changed = 0;
             for (std::size_t i = 0; i + 3 < with.size(); i += 4)
-                if (std::abs(with[i] - pixels[i]) + std::abs(with[i + 1] - pixels[i + 1]) + std::abs(with[i + 2] - pixels[i + 2]) > 24)
+                if (std::abs(with[i] - pixels[i]) + std::abs(with[i + 1] - pixels[i + 1]) +
+                        std::abs(with[i + 2] - pixels[i + 2]) >
+                    24)
                     ++changed;
             EXPECT_GT(static_cast<float>(changed) / static_cast<float>(with.size() / 4), 0.03f);
             ASSERT_NO_FATAL_FAILURE(draw());
@@ -184,28 +184,26 @@ TEST_P(MenuShot, LooksTheWayThePlayerSeesIt) {
     ASSERT_TRUE(render::Screenshot::save(artifactDir() / shot.file, size, &error)) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, MenuShot,
-                         ::testing::Values(Shot{"startup.png", View::Startup, 1280, 720},
-                                           Shot{"startup-portrait.png", View::Startup, 720, 1280},
-                                           Shot{"menu-first-run.png", View::FirstRun, 1280, 720},
-                                           Shot{"menu-main.png", View::Main, 1280, 720},
-                                           Shot{"menu-main-portrait.png", View::Main, 720, 1280},
-                                           Shot{"menu-tutorial.png", View::Tutorial, 1280, 720},
-                                           Shot{"menu-tutorial-portrait.png", View::Tutorial, 720, 1280},
-                                           Shot{"menu-more-games.png", View::MoreGames, 1280, 720},
-                                           Shot{"menu-worlds.png", View::Worlds, 1280, 720},
-                                           Shot{"menu-worlds-portrait.png", View::Worlds, 720, 1280},
-                                           Shot{"menu-levels-snow.png", View::Levels, 1280, 720},
-                                           Shot{"menu-levels-snow-portrait.png", View::Levels, 720, 1280},
-                                           Shot{"menu-garage.png", View::Garage, 1280, 720},
-                                           Shot{"menu-garage-for-sale.png", View::GarageForSale, 1280, 720, "JUNGLECard", "LevelsJungle"},
-                                           Shot{"menu-garage-portrait.png", View::GarageForSale, 720, 1280, "DESERTCard", "LevelsDesert"}),
-                         [](const ::testing::TestParamInfo<Shot>& tested) {
-                             std::string name = tested.param.file;
-                             name = name.substr(0, name.find('.'));
-                             for (char& c : name)
-                                 if (c == '-') c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, MenuShot,
+    ::testing::Values(
+        Shot{"startup.png", View::Startup, 1280, 720}, Shot{"startup-portrait.png", View::Startup, 720, 1280},
+        Shot{"menu-first-run.png", View::FirstRun, 1280, 720}, Shot{"menu-main.png", View::Main, 1280, 720},
+        Shot{"menu-main-portrait.png", View::Main, 720, 1280}, Shot{"menu-tutorial.png", View::Tutorial, 1280, 720},
+        Shot{"menu-tutorial-portrait.png", View::Tutorial, 720, 1280},
+        Shot{"menu-more-games.png", View::MoreGames, 1280, 720}, Shot{"menu-worlds.png", View::Worlds, 1280, 720},
+        Shot{"menu-worlds-portrait.png", View::Worlds, 720, 1280},
+        Shot{"menu-levels-snow.png", View::Levels, 1280, 720},
+        Shot{"menu-levels-snow-portrait.png", View::Levels, 720, 1280},
+        Shot{"menu-garage.png", View::Garage, 1280, 720},
+        Shot{"menu-garage-for-sale.png", View::GarageForSale, 1280, 720, "JUNGLECard", "LevelsJungle"},
+        Shot{"menu-garage-portrait.png", View::GarageForSale, 720, 1280, "DESERTCard", "LevelsDesert"}),
+    [](const ::testing::TestParamInfo<Shot>& tested) {
+        std::string name = tested.param.file;
+        name = name.substr(0, name.find('.'));
+        for (char& c : name)
+            if (c == '-') c = '_';
+        return name;
+    });
 
 }  // namespace

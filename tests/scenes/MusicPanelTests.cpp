@@ -142,7 +142,8 @@ std::string face(const core::Ref<ui::Image>& image, const std::vector<std::share
 }
 
 std::string transport(const MusicPlayer& p) {
-    return std::string(p.IsPlaying() ? "playing" : "stopped") + " face " + face(p.playButtonImage, {p.playIcon, p.pauseIcon});
+    return std::string(p.IsPlaying() ? "playing" : "stopped") + " face " +
+           face(p.playButtonImage, {p.playIcon, p.pauseIcon});
 }
 
 class PanelControl : public MusicPanelTest, public ::testing::WithParamInterface<ControlCase> {};
@@ -164,8 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
     Controls, PanelControl,
     ::testing::Values(
         ControlCase{"Play", "Card/NowPlaying/Transport/PlayButton", transport, "playing face 1", "stopped face 0"},
-        ControlCase{"Next", "Card/NowPlaying/Transport/NextButton", [](const MusicPlayer& p) { return p.musicClipNumber->text; },
-                    "3/6", "4/6"},
+        ControlCase{"Next", "Card/NowPlaying/Transport/NextButton",
+                    [](const MusicPlayer& p) { return p.musicClipNumber->text; }, "3/6", "4/6"},
         ControlCase{"Previous", "Card/NowPlaying/Transport/PreviousButton",
                     [](const MusicPlayer& p) { return p.musicClipNumber->text; }, "3/6", "2/6"},
         ControlCase{"Stop", "Card/NowPlaying/Volume/StopButton",

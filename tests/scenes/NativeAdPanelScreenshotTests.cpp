@@ -179,7 +179,8 @@ TEST_P(NativeAdInMenu, ClearsTheButtonsAndTheTutorialHint) {
     EXPECT_GE(card.x, 0.0f);
     EXPECT_GE(card.y, 0.0f);
     EXPECT_LE(card.x + card.w, static_cast<float>(size.x));
-    for (const char* other : {"TutorialButton", "TutorialHint", "PlayButton", "RateButton", "CoinBadge", "Title/Logo"}) {
+    for (const char* other :
+         {"TutorialButton", "TutorialHint", "PlayButton", "RateButton", "CoinBadge", "Title/Logo"}) {
         core::GameObject* o = main.findChild(other);
         ASSERT_NE(o, nullptr) << other;
         EXPECT_FALSE(overlap(card, o->getComponent<ui::RectTransform>()->screenRect())) << other;

@@ -29,8 +29,8 @@ struct Window {
 };
 void PrintTo(const Window& w, std::ostream* os) { *os << w.width << "x" << w.height; }
 
-const Window kWindows[] = {{"portrait_9_21", 1080, 2520}, {"portrait_9_21_small", 360, 840},
-                           {"portrait_3_4", 1536, 2048},  {"landscape_16_9", 1920, 1080},
+const Window kWindows[] = {{"portrait_9_21", 1080, 2520},      {"portrait_9_21_small", 360, 840},
+                           {"portrait_3_4", 1536, 2048},       {"landscape_16_9", 1920, 1080},
                            {"landscape_16_9_small", 640, 360}, {"landscape_21_9", 2520, 1080}};
 
 class PanelFit : public testing_support::EngineFixture, public testing::WithParamInterface<Window> {
@@ -64,7 +64,8 @@ protected:
         for (ui::Selectable* s : root.getComponentsInChildren<ui::Selectable>(false)) {
             if (!s->gameObject().activeInHierarchy()) continue;
             const auto r = ui.rectOf(s->gameObject());
-            EXPECT_TRUE(r && inside(*r)) << root.name() << ": " << s->gameObject().name() << " at " << (r ? describe(*r) : "nowhere");
+            EXPECT_TRUE(r && inside(*r)) << root.name() << ": " << s->gameObject().name() << " at "
+                                         << (r ? describe(*r) : "nowhere");
             ++controls;
         }
         if (core::GameObject* card = root.findChild("Card")) {

@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TargetRows, OneRowPerTargetTheLevelHasInTheOrderDriftFlagsCheckpoints) {
     using Row = RunSummary::Row;
-    EXPECT_EQ(RunSummary::targetRows({1620, 1500, 0, 0, 0, 0, false}), (std::vector<Row>{{"Drift points", "1620 / 1500"}}));
+    EXPECT_EQ(RunSummary::targetRows({1620, 1500, 0, 0, 0, 0, false}),
+              (std::vector<Row>{{"Drift points", "1620 / 1500"}}));
     EXPECT_EQ(RunSummary::targetRows({0, 0, 5, 5, 0, 0, false}), (std::vector<Row>{{"Flags", "5 / 5"}}));
     EXPECT_EQ(RunSummary::targetRows({8100, 8000, 9, 9, 10, 9, false}),
               (std::vector<Row>{{"Drift points", "8100 / 8000"}, {"Flags", "9 / 9"}, {"Checkpoints", "10 / 9"}}));
@@ -152,7 +153,8 @@ TEST_F(CompletePanel, AOneTargetLevelShowsOneTargetRowAndAShorterCard) {
     stepFrames(3);
     ASSERT_TRUE(manager().Lvl_complete->activeSelf());
     using Row = RunSummary::Row;
-    EXPECT_EQ(shownRows(), (std::vector<Row>{{"Drift points", "1500 / 1500"}, {"Coins earned", "+500"}, {"Total", "500"}}));
+    EXPECT_EQ(shownRows(),
+              (std::vector<Row>{{"Drift points", "1500 / 1500"}, {"Coins earned", "+500"}, {"Total", "500"}}));
     const float three = cardHeight();
 
     // The same panel on a three-target level is two rows taller.

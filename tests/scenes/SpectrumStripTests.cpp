@@ -76,7 +76,8 @@ std::vector<float> ordinaryMix() {
 
 std::vector<float> fullScaleTone(double hz) {
     std::vector<float> out(4 * kRate);
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<float>(std::sin(kTau * hz * static_cast<double>(i) / kRate));
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<float>(std::sin(kTau * hz * static_cast<double>(i) / kRate));
     return out;
 }
 
@@ -124,7 +125,8 @@ protected:
         uiSystem->layoutNow();
         float h = 0;
         for (int i = from; i <= to; ++i)
-            h = std::max(h, bars->spectrums.at(static_cast<std::size_t>(i))->getComponent<ui::RectTransform>()->screenRect().h);
+            h = std::max(
+                h, bars->spectrums.at(static_cast<std::size_t>(i))->getComponent<ui::RectTransform>()->screenRect().h);
         return h / strip().h;
     }
     // Steps to `offset` seconds after the next beat of the playing track.

@@ -119,9 +119,12 @@ TEST(AnalyticsAppTest, EachEngineStartsItsOwnAppAndItsEventsGoToIt) {
 }
 
 TEST(AnalyticsAppTest, EveryStatusHasItsOwnName) {
-    const DependencyStatus all[] = {DependencyStatus::Available,           DependencyStatus::UnavailableDisabled,
-                                    DependencyStatus::UnavailableInvalid,  DependencyStatus::UnavailableMissing,
-                                    DependencyStatus::UnavailablePermission, DependencyStatus::UnavailableUpdating,
+    const DependencyStatus all[] = {DependencyStatus::Available,
+                                    DependencyStatus::UnavailableDisabled,
+                                    DependencyStatus::UnavailableInvalid,
+                                    DependencyStatus::UnavailableMissing,
+                                    DependencyStatus::UnavailablePermission,
+                                    DependencyStatus::UnavailableUpdating,
                                     DependencyStatus::UnavailableOther};
     std::set<std::string> names;
     for (auto s : all) names.insert(std::string(sdk::dependencyStatusName(s)));

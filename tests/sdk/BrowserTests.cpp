@@ -46,7 +46,8 @@ const std::vector<LinkCase>& linkCases() {
         {"a leading space", " https://example.test/", false},
         {"a scheme and nothing else", "https://", false},
         {"an option for the opener", "--help", false},
-        {"a link longer than any store page", "https://example.test/" + std::string(OpenableLink::kMaxLength, 'a'), false},
+        {"a link longer than any store page", "https://example.test/" + std::string(OpenableLink::kMaxLength, 'a'),
+         false},
     };
     return cases;
 }
@@ -65,7 +66,8 @@ TEST(BrowserTest, OpensWebAndMailLinksAndRefusesEverythingElseWithAWarning) {
             if (c.opens) {
                 EXPECT_EQ(log.count(LogLevel::Warning), 0);
             } else {
-                EXPECT_TRUE(log.contains(LogLevel::Warning, "refused to open \"" + OpenableLink::printable(c.url) + "\""));
+                EXPECT_TRUE(
+                    log.contains(LogLevel::Warning, "refused to open \"" + OpenableLink::printable(c.url) + "\""));
                 EXPECT_EQ(desktop.running(), 0u);
             }
         }
@@ -85,9 +87,10 @@ protected:
     std::string recorder;
 
     void SetUp() override {
-        const std::filesystem::path p = scratch.file(
-            "record-opener", "#!/bin/sh\nout=\"$(dirname \"$0\")/argv\"\nprintf '%s\\n' \"$#\" > \"$out\"\n"
-                             "for a in \"$0\" \"$@\"; do printf '%s|' \"$a\" >> \"$out\"; done\n");
+        const std::filesystem::path p =
+            scratch.file("record-opener",
+                         "#!/bin/sh\nout=\"$(dirname \"$0\")/argv\"\nprintf '%s\\n' \"$#\" > \"$out\"\n"
+                         "for a in \"$0\" \"$@\"; do printf '%s|' \"$a\" >> \"$out\"; done\n");
         ASSERT_EQ(::chmod(p.c_str(), 0755), 0);
         recorder = p.string();
     }

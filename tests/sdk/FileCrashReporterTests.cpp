@@ -108,7 +108,8 @@ TEST(FileCrashReporterTest, ReportsDifferingInAnyPartAreEachWritten) {
 TEST(FileCrashReporterTest, TheFileStopsGrowingAtItsCapWithOneLogLine) {
     Fixture f;
     FileCrashReporter reporter(f.scratch.root(), f.options(2000));
-    for (int i = 0; i < 200; ++i) reporter.recordNonFatal({"car", "CarBehavior", "update", "bad index " + std::to_string(i)});
+    for (int i = 0; i < 200; ++i)
+        reporter.recordNonFatal({"car", "CarBehavior", "update", "bad index " + std::to_string(i)});
     reporter.flush();
     const auto size = std::filesystem::file_size(f.scratch.root() / "crashes.jsonl");
     EXPECT_LE(size, 2000u);

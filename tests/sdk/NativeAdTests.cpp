@@ -47,7 +47,9 @@ NativeAdSimulation quick(bool fill = true) {
 sdk::AdRequest request() { return sdk::AdRequest::Builder().build(); }
 
 // Alpha of the pixel at (x, y).
-int alphaAt(const ui::Sprite& s, int x, int y) { return s.pixels().at((static_cast<std::size_t>(y) * s.width() + x) * 4 + 3); }
+int alphaAt(const ui::Sprite& s, int x, int y) {
+    return s.pixels().at((static_cast<std::size_t>(y) * s.width() + x) * 4 + 3);
+}
 glm::ivec3 rgbAt(const ui::Sprite& s, int x, int y) {
     const std::size_t i = (static_cast<std::size_t>(y) * s.width() + x) * 4;
     return {s.pixels().at(i), s.pixels().at(i + 1), s.pixels().at(i + 2)};
@@ -171,7 +173,9 @@ TEST_F(NativeAdNetworkTest, EveryLoadOfALoaderIsAnsweredWithAnAdOfItsOwn) {
 class HeldNetwork : public sdk::NativeAdNetwork {
 public:
     std::vector<Callback> pending;
-    void load(const std::string&, const sdk::AdRequest&, Callback onLoaded) override { pending.push_back(std::move(onLoaded)); }
+    void load(const std::string&, const sdk::AdRequest&, Callback onLoaded) override {
+        pending.push_back(std::move(onLoaded));
+    }
     void answerAll(const std::shared_ptr<NativeAd>& ad) {
         std::thread([&] {
             for (auto& c : pending) c(ad);
@@ -231,11 +235,10 @@ protected:
         const char* names[] = {"Icon", "AdChoices", "Headline", "CallToAction", "Advertiser"};
         for (std::size_t i = 0; i < NativeAd::kSlots; ++i) {
             core::GameObject& o = make(names[i], &c);
-            o.addComponent<ui::RectTransform>().place({0.5f, 0.5f}, {-600.0f + 300.0f * static_cast<float>(i), 0.0f}, {200, 100});
-            if (i < 2)
-                o.addComponent<ui::Image>();
-            else
-                o.addComponent<ui::Text>().text = names[i];
+            o.addComponent<ui::RectTransform>().place({0.5f, 0.5f}, {-600.0f + 300.0f * static_cast<float>(i), 0.0f},
+                                                      {200, 100});
+            if (i < 2) o.addComponent<ui::Image>();
+            else o.addComponent<ui::Text>().text = names[i];
             parts[i] = &o;
         }
     }

@@ -38,7 +38,9 @@ protected:
         return *o;
     }
     std::string shownText() { return at("Card/Message/Text").getComponent<ui::Text>()->text; }
-    bool shown() { return engine.service<SharePanel>() && engine.service<SharePanel>()->gameObject().activeInHierarchy(); }
+    bool shown() {
+        return engine.service<SharePanel>() && engine.service<SharePanel>()->gameObject().activeInHierarchy();
+    }
     void press(const char* path) {
         ASSERT_TRUE(ui.press(at(path))) << path;
         stepFrames(1);

@@ -46,7 +46,8 @@ std::string SdkScratch::read(const std::string& name) const {
 }
 
 fs::path SdkScratch::artifacts() {
-    if (const char* tmp = std::getenv("KESTROVA_TEST_TMP"); tmp && *tmp) return fs::path(tmp).parent_path() / "test-artifacts";
+    if (const char* tmp = std::getenv("KESTROVA_TEST_TMP"); tmp && *tmp)
+        return fs::path(tmp).parent_path() / "test-artifacts";
     return fs::path(KESTROVA_BUILD_DIR) / "test-artifacts";
 }
 

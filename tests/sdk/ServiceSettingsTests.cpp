@@ -90,7 +90,8 @@ TEST(ServiceSettingsTest, AFieldOfTheWrongKindIsEmptyAndTheRestStays) {
     EXPECT_TRUE(log.contains(LogLevel::Warning, "\"storeLink\" is not a string"));
     EXPECT_TRUE(log.contains(LogLevel::Warning, "\"links.2\" is not a string"));
 
-    const ServiceSettings listed = ServiceSettings::parse(R"({"links": ["https://x.test/"], "pushAppId": "p"})", "test");
+    const ServiceSettings listed =
+        ServiceSettings::parse(R"({"links": ["https://x.test/"], "pushAppId": "p"})", "test");
     EXPECT_EQ(listed.link(1), "");
     EXPECT_EQ(listed.pushAppId(), "p");
     EXPECT_TRUE(log.contains(LogLevel::Warning, "\"links\" is not an object"));
@@ -109,8 +110,8 @@ TEST(ServiceSettingsTest, TheShippedFileHasEveryLinkAndIdentifier) {
     EXPECT_EQ(s.link(4), "");
     EXPECT_EQ(s.link(2), s.storeLink());
     EXPECT_EQ(sdk::OpenableLink::refusal(s.storeLink()), "");
-    for (const std::string& id : {s.rewardedVideoUnit(), s.nativeAdUnit(), s.adsAppId(), s.videoAdsGameId(),
-                                  s.pushAppId(), s.achievementsId()})
+    for (const std::string& id :
+         {s.rewardedVideoUnit(), s.nativeAdUnit(), s.adsAppId(), s.videoAdsGameId(), s.pushAppId(), s.achievementsId()})
         EXPECT_FALSE(id.empty());
     // An engine reads that file until other settings are provided to it; another engine keeps
     // reading it meanwhile.

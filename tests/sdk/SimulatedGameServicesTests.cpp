@@ -100,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, SignInTest,
                          ::testing::Values(SignInCase{"Success", SignIn::Success, true},
                                            SignInCase{"Failure", SignIn::Failure, false},
                                            SignInCase{"Cancel", SignIn::Cancel, false}),
-                         [](const ::testing::TestParamInfo<SignInCase>& tested) { return std::string(tested.param.name); });
+                         [](const ::testing::TestParamInfo<SignInCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 TEST_F(SimulatedGameServicesTest, UntilTheAnswerThePlayerIsNotSignedIn) {
     start(SignIn::Success, 3600);
@@ -129,10 +131,8 @@ TEST_F(SimulatedGameServicesTest, SignInWithoutInitialisingOrActivatingFirstAnsw
         answers.clear();
         log.clear();
         start(SignIn::Success);
-        if (initialise)
-            services->initializeInstance(sdk::ClientConfiguration::Builder().build());
-        else
-            services->activate(engine);
+        if (initialise) services->initializeInstance(sdk::ClientConfiguration::Builder().build());
+        else services->activate(engine);
         authenticate();
         EXPECT_TRUE(answers.empty());
         settle();

@@ -23,7 +23,8 @@ TEST(SimulatedPushNotificationsTest, OpenedNotificationsReachTheHandlerOnTheMain
     EXPECT_EQ(queue.pending(), 0u);
 
     push.startInit("app/push")
-        .handleNotificationOpened([&](const PushNotifications::OpenedResult& r) { opened.push_back(r.notificationId + r.actionId); })
+        .handleNotificationOpened(
+            [&](const PushNotifications::OpenedResult& r) { opened.push_back(r.notificationId + r.actionId); })
         .endInit();
     EXPECT_TRUE(push.initialized());
     EXPECT_EQ(push.appId(), "app/push");

@@ -36,7 +36,8 @@ protected:
         ad->onFailedToLoad([this](const std::string& m) { events.add("failed: " + m); });
         ad->onOpening([this] { events.add("opening"); });
         ad->onStarted([this] { events.add("started"); });
-        ad->onRewarded([this](const std::string& t, double a) { events.add("rewarded " + t + " " + std::to_string(int(a))); });
+        ad->onRewarded(
+            [this](const std::string& t, double a) { events.add("rewarded " + t + " " + std::to_string(int(a))); });
         ad->onClosed([this] { events.add("closed"); });
     }
     void SetUp() override {
@@ -124,7 +125,8 @@ TEST_F(RewardedVideoAdTest, TenVideosInARowEachRaiseEveryEventOnce) {
     }
     AdWorker::flushAll();
     Events want;
-    for (int i = 0; i < 10; ++i) want.insert(want.end(), {"loaded", "opening", "started", "rewarded coins 10", "closed"});
+    for (int i = 0; i < 10; ++i)
+        want.insert(want.end(), {"loaded", "opening", "started", "rewarded coins 10", "closed"});
     want.push_back("loaded");
     EXPECT_EQ(events.take(), want);
     EXPECT_EQ(ad->loadRequests(), 11);

@@ -39,8 +39,10 @@ protected:
         carrier->addComponent<playServicesScript>();
         core::GameObject& menu = canvas("Menu");
         made = {carrier, &menu};
-        button("Achievements", menu, {300, 120}, {-200, 0}).onClick.addBinding(*carrier, "playServicesScript.showAchievement");
-        button("Leaderboard", menu, {300, 120}, {200, 0}).onClick.addBinding(*carrier, "playServicesScript.showLeaderboard");
+        button("Achievements", menu, {300, 120}, {-200, 0})
+            .onClick.addBinding(*carrier, "playServicesScript.showAchievement");
+        button("Leaderboard", menu, {300, 120}, {200, 0})
+            .onClick.addBinding(*carrier, "playServicesScript.showLeaderboard");
         stepFrames(1);
         settle();
     }

@@ -143,9 +143,9 @@ TEST_F(RewardedVideoTest, SmallDeviceShowsTheLoadedVideoPaysAndRequestsAnother) 
     settle();
     EXPECT_EQ(coins(), 300);
     EXPECT_FALSE(AdsManager::Instance(engine)->reward_shown);
-    for (const char* line : {"HandleRewardBasedVideoOpened event received", "HandleRewardBasedVideoStarted event received",
-                             "HandleRewardBasedVideoRewarded event received for 10 coins",
-                             "HandleRewardBasedVideoClosed event received"})
+    for (const char* line :
+         {"HandleRewardBasedVideoOpened event received", "HandleRewardBasedVideoStarted event received",
+          "HandleRewardBasedVideoRewarded event received for 10 coins", "HandleRewardBasedVideoClosed event received"})
         EXPECT_EQ(log.countContaining(line), 1) << line;
     EXPECT_EQ(mobile->loadRequests(), 2);
     EXPECT_TRUE(mobile->isLoaded());
@@ -169,8 +169,8 @@ TEST_F(RewardedVideoTest, TenVideosMakeTenNewRequestsAndEveryEventIsHandledOnce)
     EXPECT_EQ(coins(), 3000);
     EXPECT_EQ(mobile->loadRequests(), 11);
     EXPECT_EQ(log.countContaining("HandleRewardBasedVideoLoaded event received."), 11);
-    for (const char* line : {"HandleRewardBasedVideoOpened", "HandleRewardBasedVideoStarted", "HandleRewardBasedVideoRewarded",
-                             "HandleRewardBasedVideoClosed"})
+    for (const char* line : {"HandleRewardBasedVideoOpened", "HandleRewardBasedVideoStarted",
+                             "HandleRewardBasedVideoRewarded", "HandleRewardBasedVideoClosed"})
         EXPECT_EQ(log.countContaining(line), 10) << line;
 }
 

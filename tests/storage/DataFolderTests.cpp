@@ -95,14 +95,16 @@ TEST(DataFolderTest, EnsureExplainsWhyAFolderCannotBeMade) {
 TEST(DataFolderTest, EnsureReportsPermissionDenied) {
     const TempFolder tmp;
     // mkdtemp makes the folder private; the unprivileged child below must reach into it.
-    fs::permissions(tmp.path(), fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                                    fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(tmp.path(),
+                    fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
     fs::create_directory(tmp / "locked");
     fs::permissions(tmp / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     const auto denied = [&tmp] {
         std::string error;
-        return !DataFolder::ensure(tmp / "locked/kestrova", &error) && error.find("Permission denied") != std::string::npos;
+        return !DataFolder::ensure(tmp / "locked/kestrova", &error) &&
+               error.find("Permission denied") != std::string::npos;
     };
     if (geteuid() != 0) {
         EXPECT_TRUE(denied());

@@ -121,29 +121,28 @@ TEST_P(ImportCopyRefusals, AreNeverReadAndLeaveNothing) {
     EXPECT_EQ(listing(data), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, ImportCopyRefusals,
-    ::testing::Values(
-        Refusal{"link_to_an_endless_device",
-                [](const fs::path& in) {
-                    fs::create_symlink("/dev/zero", in / "endless.mp3");
-                    return in / "endless.mp3";
-                },
-                "device"},
-        Refusal{"pipe",
-                [](const fs::path& in) {
-                    ::mkfifo((in / "pipe.wav").c_str(), 0600);
-                    return in / "pipe.wav";
-                },
-                "pipe"},
-        Refusal{"folder",
-                [](const fs::path& in) {
-                    fs::create_directory(in / "folder.mp3");
-                    return in / "folder.mp3";
-                },
-                "folder"},
-        Refusal{"missing", [](const fs::path& in) { return in / "gone.mp3"; }, "no such file"}),
-    [](const auto& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sources, ImportCopyRefusals,
+                         ::testing::Values(Refusal{"link_to_an_endless_device",
+                                                   [](const fs::path& in) {
+                                                       fs::create_symlink("/dev/zero", in / "endless.mp3");
+                                                       return in / "endless.mp3";
+                                                   },
+                                                   "device"},
+                                           Refusal{"pipe",
+                                                   [](const fs::path& in) {
+                                                       ::mkfifo((in / "pipe.wav").c_str(), 0600);
+                                                       return in / "pipe.wav";
+                                                   },
+                                                   "pipe"},
+                                           Refusal{"folder",
+                                                   [](const fs::path& in) {
+                                                       fs::create_directory(in / "folder.mp3");
+                                                       return in / "folder.mp3";
+                                                   },
+                                                   "folder"},
+                                           Refusal{"missing", [](const fs::path& in) { return in / "gone.mp3"; },
+                                                   "no such file"}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(ImportCopyTest, AFileOverTheCapIsRefused) {
     writeFile(inbox / "big.wav", 5000);
@@ -201,7 +200,8 @@ TEST_P(DataFileUrls, AreTakenOnlyForOurOwnCopies) {
     ::mkfifo((data / "pipe.wav").c_str(), 0600);
     const std::string url = GetParam().url(data, outside);
     std::string why;
-    EXPECT_EQ(DataFileUrl::check(data, url, DataFileUrl::Use::Open, &why).has_value(), GetParam().opens) << url << ": " << why;
+    EXPECT_EQ(DataFileUrl::check(data, url, DataFileUrl::Use::Open, &why).has_value(), GetParam().opens)
+        << url << ": " << why;
     EXPECT_EQ(DataFileUrl::check(data, url, DataFileUrl::Use::Delete).has_value(), GetParam().deletes) << url;
     if (!GetParam().opens) {
         EXPECT_FALSE(why.empty());
@@ -214,18 +214,19 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"good", [](auto& d, auto&) { return "file://" + (d / "good.wav").string(); }, true, true},
         AddressCase{"relative", [](auto&, auto&) { return std::string("file://good.wav"); }, false, false},
         AddressCase{"dot_relative", [](auto&, auto&) { return std::string("file://./good.wav"); }, false, false},
-        AddressCase{"host_part", [](auto& d, auto&) { return "file://localhost" + (d / "good.wav").string(); },
-                    false, false},
+        AddressCase{"host_part", [](auto& d, auto&) { return "file://localhost" + (d / "good.wav").string(); }, false,
+                    false},
         AddressCase{"percent_escapes", [](auto& d, auto&) { return "file://" + d.string() + "/g%6Fod.wav"; }, false,
                     false},
-        AddressCase{"dot_dot", [](auto& d, auto&) {
-                        return "file://" + (d / ".." / d.filename() / "good.wav").string(); }, false, false},
+        AddressCase{"dot_dot",
+                    [](auto& d, auto&) { return "file://" + (d / ".." / d.filename() / "good.wav").string(); }, false,
+                    false},
         AddressCase{"doubled_separator", [](auto& d, auto&) { return "file://" + d.string() + "//good.wav"; }, false,
                     false},
         AddressCase{"the_store_itself", [](auto& d, auto&) { return "file://" + (d / "prefs.sqlite3").string(); },
                     false, false},
-        AddressCase{"another_file_of_ours", [](auto& d, auto&) { return "file://" + (d / "notes.txt").string(); },
-                    true, false},
+        AddressCase{"another_file_of_ours", [](auto& d, auto&) { return "file://" + (d / "notes.txt").string(); }, true,
+                    false},
         AddressCase{"a_link", [](auto& d, auto&) { return "file://" + (d / "link.wav").string(); }, false, false},
         AddressCase{"a_folder", [](auto& d, auto&) { return "file://" + (d / "folder.mp3").string(); }, false, false},
         AddressCase{"a_pipe", [](auto& d, auto&) { return "file://" + (d / "pipe.wav").string(); }, false, false},

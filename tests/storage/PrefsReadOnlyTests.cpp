@@ -39,10 +39,10 @@ std::string readBytes(const fs::path& file) {
 
 // What the player's progress was before the folder became unwritable.
 enum class Before {
-    Nothing,      // no prefs file at all
-    Closed,       // laps = 3, name = "old", closed cleanly: everything in the main file
-    Killed,       // as Closed, then late = 7 by a game killed before closing: in the WAL only
-    Damaged,      // random bytes
+    Nothing,  // no prefs file at all
+    Closed,   // laps = 3, name = "old", closed cleanly: everything in the main file
+    Killed,   // as Closed, then late = 7 by a game killed before closing: in the WAL only
+    Damaged,  // random bytes
 };
 
 void prepare(const fs::path& folder, Before before) {

@@ -31,9 +31,7 @@ std::string readBytes(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
+void writeBytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
 std::string randomBytes(size_t size, unsigned seed) {
     std::mt19937 gen(seed);
@@ -112,18 +110,21 @@ TEST(PrefsRecoveryTest, DamagedFileIsMovedAsideAndANewStoreStarts) {
          std::nullopt},
         {"prefs table of another layout",
          [](const fs::path& file) {
-             RawDatabase(file).exec("CREATE TABLE prefs(key INTEGER PRIMARY KEY, value TEXT);"
-                                    "INSERT INTO prefs VALUES(1, 'foreign')");
+             RawDatabase(file).exec(
+                 "CREATE TABLE prefs(key INTEGER PRIMARY KEY, value TEXT);"
+                 "INSERT INTO prefs VALUES(1, 'foreign')");
          },
          std::nullopt},
         {"prefs value column with a type",
-         [](const fs::path& file) { RawDatabase(file).exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER)"); },
+         [](const fs::path& file) {
+             RawDatabase(file).exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER)");
+         },
          std::nullopt},
         {"prefs names an index",
          [](const fs::path& file) { RawDatabase(file).exec("CREATE TABLE t(a); CREATE INDEX prefs ON t(a)"); },
          std::nullopt},
-        {"random bytes with a WAL beside",
-         [](const fs::path& file) { writeBytes(file, randomBytes(4096, 2)); }, randomBytes(5000, 3)},
+        {"random bytes with a WAL beside", [](const fs::path& file) { writeBytes(file, randomBytes(4096, 2)); },
+         randomBytes(5000, 3)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -51,10 +51,9 @@ void expectFilled(const PrefsStore& store) {
         int defaultValue, expected;
     };
     const IntCase ints[] = {
-        {"absent", -9, -9},   {"int", -9, 42},    {"min", -9, INT_MIN},        {"max", -9, INT_MAX},
-        {"changed", -9, 2},   {"text", -9, -9},   {"digits", -9, -9},          {"empty", -9, -9},
-        {"retyped", -9, -9},  {"a", -9, 1},       {"a\0b"s, -9, 2},            {kSqlLookingKey, -9, 3},
-        {"", -9, 4},          {"A", -9, -9},
+        {"absent", -9, -9}, {"int", -9, 42},         {"min", -9, INT_MIN}, {"max", -9, INT_MAX}, {"changed", -9, 2},
+        {"text", -9, -9},   {"digits", -9, -9},      {"empty", -9, -9},    {"retyped", -9, -9},  {"a", -9, 1},
+        {"a\0b"s, -9, 2},   {kSqlLookingKey, -9, 3}, {"", -9, 4},          {"A", -9, -9},
     };
     for (const IntCase& c : ints) {
         SCOPED_TRACE("getInt " + c.key);
@@ -64,7 +63,7 @@ void expectFilled(const PrefsStore& store) {
         std::string key, expected;
     };
     const StringCase strings[] = {
-        {"absent", "dflt"}, {"text", "hello"}, {"digits", "5"},       {"empty", ""},
+        {"absent", "dflt"}, {"text", "hello"}, {"digits", "5"},          {"empty", ""},
         {"empty view", ""}, {"int", "dflt"},   {"odd bytes", kOddBytes}, {"retyped", "now text"},
     };
     for (const StringCase& c : strings) {

@@ -6,7 +6,8 @@
 namespace storage_test {
 
 RawDatabase::RawDatabase(const std::filesystem::path& file) {
-    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) ADD_FAILURE() << "cannot open " << file << ": " << sqlite3_errmsg(db_);
+    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK)
+        ADD_FAILURE() << "cannot open " << file << ": " << sqlite3_errmsg(db_);
     sqlite3_busy_timeout(db_, 2000);
 }
 
@@ -29,7 +30,8 @@ std::string RawDatabase::query(const std::string& sql) {
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {
         const unsigned char* text = sqlite3_column_text(stmt, 0);
-        if (text) result.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+        if (text)
+            result.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
     } else if (rc != SQLITE_DONE) {
         ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
     }

@@ -16,10 +16,8 @@ ScopedEnv::~ScopedEnv() {
 }
 
 void ScopedEnv::set(const char* name, const std::optional<std::string>& value) {
-    if (value)
-        setenv(name, value->c_str(), 1);
-    else
-        unsetenv(name);
+    if (value) setenv(name, value->c_str(), 1);
+    else unsetenv(name);
 }
 
 }  // namespace storage_test

@@ -60,23 +60,46 @@ struct Change {
 TEST_F(ChangedLayout, EachKindOfChangeIsPickedUpAfterAFrameOfNoChanges) {
     const ui::Rect start{460, 270, 100, 40};
     const Change changes[] = {
-        {"the item's position", [this] { rectOn(*item).anchoredPosition = {60, 15}; }, {480, 270, 100, 40}},
-        {"the item's size", [this] { rectOn(*item).sizeDelta = {300, 60}; }, {460, 270, 200, 40}},
+        {"the item's position",
+         [this] {
+             rectOn(*item).anchoredPosition = {60, 15};
+         },
+         {480, 270, 100, 40}},
+        {"the item's size",
+         [this] {
+             rectOn(*item).sizeDelta = {300, 60};
+         },
+         {460, 270, 200, 40}},
         {"the item's anchors",
-         [this] { rectOn(*item).anchorMin = rectOn(*item).anchorMax = {1, 0}; },
+         [this] {
+             rectOn(*item).anchorMin = rectOn(*item).anchorMax = {1, 0};
+         },
          {860, 270, 100, 40}},
-        {"the item's pivot", [this] { rectOn(*item).pivot = {1, 0}; }, {360, 270, 100, 40}},
-        {"the panel's position", [this] { rectOn(*panelObject).anchoredPosition = {150, 0}; },
+        {"the item's pivot",
+         [this] {
+             rectOn(*item).pivot = {1, 0};
+         },
+         {360, 270, 100, 40}},
+        {"the panel's position",
+         [this] {
+             rectOn(*panelObject).anchoredPosition = {150, 0};
+         },
          {560, 270, 100, 40}},
         {"the panel's scale",
-         [this] { panelObject->transform().setLocalScale({2, 2, 1}); },
+         [this] {
+             panelObject->transform().setLocalScale({2, 2, 1});
+         },
          {280, 180, 200, 80}},
         {"the item's own scale",
-         [this] { item->transform().setLocalScale({0.5f, 0.5f, 1}); },
+         [this] {
+             item->transform().setLocalScale({0.5f, 0.5f, 1});
+         },
          {460, 270, 50, 20}},
         {"the window's size", [this] { ui.setScreenSize(1920, 1080); }, {690, 405, 150, 60}},
         {"the canvas's reference resolution",
-         [this] { root->getComponent<ui::Canvas>()->referenceResolution = {1280, 720}; },
+         [this] {
+             root->getComponent<ui::Canvas>()->referenceResolution = {1280, 720};
+         },
          {370, 225, 150, 60}},
         {"the item moved to the canvas", [this] { item->setParent(root); }, {20, 10, 100, 40}},
         {"the item moved while its panel was hidden",
@@ -185,7 +208,8 @@ TEST_F(ChangedLayout, ACanvasSwitchedOffAndOnOrMadeAgainIsLaidOut) {
     stepFrames(1);
     EXPECT_GE(ui.lastLayoutCount(), 4u);
     expectRect(ui.rectOf(*copy.findChild("Panel/Item")), {690, 405, 150, 60}, "the copy's item");
-    EXPECT_EQ(copy.findChild("Panel/Item")->getComponent<ui::RectTransform>()->canvas(), copy.getComponent<ui::Canvas>());
+    EXPECT_EQ(copy.findChild("Panel/Item")->getComponent<ui::RectTransform>()->canvas(),
+              copy.getComponent<ui::Canvas>());
 }
 
 TEST_F(ChangedLayout, ACanvasInsideAnotherIsPartOfItUntilItMovesOut) {

@@ -21,17 +21,18 @@ TEST_F(Layout, ScaleFactorBlendsWidthAndHeightInLogSpace) {
     const Case cases[] = {
         {1920, 1080, 0.5f, 1.0f},
         {1280, 720, 0.5f, 2.0f / 3.0f},
-        {3840, 1080, 0.0f, 2.0f},                     // width only
-        {3840, 1080, 1.0f, 1.0f},                     // height only
-        {3840, 1080, 0.5f, std::sqrt(2.0f)},          // geometric mean of 2 and 1
-        {960, 1080, 0.25f, std::exp2(-0.75f)},        // log2: -1 blended with 0
+        {3840, 1080, 0.0f, 2.0f},               // width only
+        {3840, 1080, 1.0f, 1.0f},               // height only
+        {3840, 1080, 0.5f, std::sqrt(2.0f)},    // geometric mean of 2 and 1
+        {960, 1080, 0.25f, std::exp2(-0.75f)},  // log2: -1 blended with 0
     };
     core::GameObject& c = canvas("Canvas");
     for (const Case& k : cases) {
         c.getComponent<ui::Canvas>()->matchWidthOrHeight = k.match;
         ui.setScreenSize(k.w, k.h);
         ui.layoutNow();
-        EXPECT_NEAR(c.getComponent<ui::Canvas>()->scaleFactor(), k.expected, 1e-5f) << k.w << "x" << k.h << " m" << k.match;
+        EXPECT_NEAR(c.getComponent<ui::Canvas>()->scaleFactor(), k.expected, 1e-5f)
+            << k.w << "x" << k.h << " m" << k.match;
     }
 }
 
@@ -50,7 +51,8 @@ TEST_F(Layout, AnchorsPositionsAndScalesPlaceRectsInWindowPixels) {
     expectRect(corner.getComponent<ui::RectTransform>()->screenRect(), 1280 - 20 - 200, 720 - 20 - 60, 200, 60);
     const ui::Rect frameRect = frame.getComponent<ui::RectTransform>()->screenRect();
     expectRect(frameRect, 640 - 200, 360 - 100, 400, 200);
-    expectRect(fill.getComponent<ui::RectTransform>()->screenRect(), frameRect.x, frameRect.y, frameRect.w, frameRect.h);
+    expectRect(fill.getComponent<ui::RectTransform>()->screenRect(), frameRect.x, frameRect.y, frameRect.w,
+               frameRect.h);
     expectRect(bareImage.screenRect(), frameRect.x, frameRect.y, frameRect.w, frameRect.h);
     EXPECT_EQ(corner.getComponent<ui::RectTransform>()->canvas(), c.getComponent<ui::Canvas>());
     expectRect(c.getComponent<ui::RectTransform>()->screenRect(), 0, 0, 1280, 720);

@@ -34,8 +34,8 @@ TEST_F(Pointer, TheTopmostGraphicTakesTheTapAndBubblesToItsButton) {
 
     // Sorting, not creation order, decides between canvases.
     popup.getComponent<ui::Canvas>()->sortingOrder = -1;
-    EXPECT_EQ(ui.canvasesInDrawOrder(), (std::vector<ui::Canvas*>{popup.getComponent<ui::Canvas>(),
-                                                                    menu.getComponent<ui::Canvas>()}));
+    EXPECT_EQ(ui.canvasesInDrawOrder(),
+              (std::vector<ui::Canvas*>{popup.getComponent<ui::Canvas>(), menu.getComponent<ui::Canvas>()}));
     // Text takes no taps by default; as a target it is hit itself and the tap reaches the button.
     EXPECT_EQ(ui.hitTest(kCentre), &front.gameObject());
     text.raycastTarget = true;
@@ -86,22 +86,22 @@ TEST_F(Pointer, ControlsThatCannotReactSwallowTheTap) {
     };
     // Over lies on Under as a later sibling, or inside it as a child.
     for (const bool nested : {false, true})
-    for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.name) + (nested ? ", nested" : ""));
-        core::GameObject& c = canvas("Canvas");
-        ui::Button& under = button("Under", c, {800, 800});
-        ui::Button& over = button("Over", nested ? under.gameObject() : c, {400, 400});
-        stepFrames(1);
-        if (k.beforeDown) k.change(over);
-        ui.pointerDown(kCentre);
-        stepFrames(1);
-        if (!k.beforeDown) k.change(over);
-        ui.pointerUp(kCentre);
-        stepFrames(2);
-        EXPECT_EQ(takeClicks(), k.clicks);
-        engine.destroy(c);
-        stepFrames(1);
-    }
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (nested ? ", nested" : ""));
+            core::GameObject& c = canvas("Canvas");
+            ui::Button& under = button("Under", c, {800, 800});
+            ui::Button& over = button("Over", nested ? under.gameObject() : c, {400, 400});
+            stepFrames(1);
+            if (k.beforeDown) k.change(over);
+            ui.pointerDown(kCentre);
+            stepFrames(1);
+            if (!k.beforeDown) k.change(over);
+            ui.pointerUp(kCentre);
+            stepFrames(2);
+            EXPECT_EQ(takeClicks(), k.clicks);
+            engine.destroy(c);
+            stepFrames(1);
+        }
 }
 
 TEST_F(Pointer, TintFollowsThePressAndTheDisabledState) {

@@ -64,11 +64,9 @@ TEST_F(Scroll, OnlyRowsReachingIntoTheViewAreLaidOutAndTakeTaps) {
         const char* rows;
     };
     const Case cases[] = {
-        {0, 0, "Row0 Row1 Row2 Row3 Row4"},
-        {130, 130, "Row2 Row3 Row4 Row5 Row6 Row7"},
+        {0, 0, "Row0 Row1 Row2 Row3 Row4"},     {130, 130, "Row2 Row3 Row4 Row5 Row6 Row7"},
         {175, 175, "Row3 Row4 Row5 Row6 Row7"},  // 170..180 is the gap under Row2
-        {-40, 0, "Row0 Row1 Row2 Row3 Row4"},
-        {5000, 20 * 50 + 19 * 10 - 300, "Row15 Row16 Row17 Row18 Row19"},
+        {-40, 0, "Row0 Row1 Row2 Row3 Row4"},   {5000, 20 * 50 + 19 * 10 - 300, "Row15 Row16 Row17 Row18 Row19"},
     };
     // Rows 10 and up have never been in view: never placed.
     EXPECT_FALSE(row(10).getComponent<ui::RectTransform>()->laidOut());

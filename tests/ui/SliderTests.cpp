@@ -99,7 +99,7 @@ TEST_F(SliderTest, ValuesAreClampedAndRoundedWhenWhole) {
         float expected;
     };
     const Case cases[] = {
-        {false, 4.4f, 4.4f}, {true, 4.4f, 4.0f}, {true, 4.6f, 5.0f},
+        {false, 4.4f, 4.4f},  {true, 4.4f, 4.0f},    {true, 4.6f, 5.0f},
         {false, -3.0f, 0.0f}, {false, 12.0f, 10.0f}, {true, 9.7f, 10.0f},
     };
     for (const Case& k : cases) {

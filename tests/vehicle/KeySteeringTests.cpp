@@ -19,7 +19,7 @@ protected:
         float speedKmh = 0.0f;
     };
 
-    Turn holdTurn(const std::function<void(core::Input&)> &press, double seconds = 6.0) {
+    Turn holdTurn(const std::function<void(core::Input&)>& press, double seconds = 6.0) {
         vehicle::VehicleController& car = makeCar();
         Turn turn;
         car.driftCounter = [&turn](const vehicle::VehicleController& c, double dt) {
@@ -71,11 +71,13 @@ TEST_F(KeySteering, AHeldKeyTurnsShortOfFullLockAndScoresWhileTheStickReachesThe
         {"right arrow key", [](core::Input& in) { in.setDown(core::Key::Right, true); }, 0.95f},
         {"A key", [](core::Input& in) { in.setDown(core::Key::A, true); }, -0.95f},
         {"d-pad right", [](core::Input& in) { in.setDown(core::PadButton::DPadRight, true); }, 0.95f},
-        {"both keys and the stick", [](core::Input& in) {
+        {"both keys and the stick",
+         [](core::Input& in) {
              in.setDown(core::Key::D, true);
              in.setDown(core::Key::Right, true);
              in.setAxis(core::PadAxis::LeftX, 0.12f + 0.02f * 0.88f);
-         }, 0.97f},
+         },
+         0.97f},
         {"stick at 0.6", [](core::Input& in) { in.setAxis(core::PadAxis::LeftX, 0.12f + 0.6f * 0.88f); }, 0.6f},
     };
     for (const Case& c : cases) {

@@ -55,14 +55,12 @@ TEST_P(SpeakersScaleTest, SumsTheLowBinsAndClamps) {
     expectScale(speakers->scale);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SpeakersScaleTest,
-                         ::testing::Values(ScaleCase{15, 1.0f, {0.0f, 10.0f}, 1.5f},
-                                           ScaleCase{15, 2.0f, {0.0f, 10.0f}, 3.0f},
-                                           ScaleCase{15, 1.0f, {0.0f, 0.0f}, 0.0f},
-                                           ScaleCase{15, 1.0f, {2.0f, 3.0f}, 2.0f},
-                                           ScaleCase{63, 1.0f, {0.0f, 5.0f}, 5.0f},
-                                           ScaleCase{0, 1.0f, {0.5f, 2.0f}, 0.5f},
-                                           ScaleCase{0, 1.0f, {0.0f, 2.0f}, 0.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpeakersScaleTest,
+    ::testing::Values(ScaleCase{15, 1.0f, {0.0f, 10.0f}, 1.5f}, ScaleCase{15, 2.0f, {0.0f, 10.0f}, 3.0f},
+                      ScaleCase{15, 1.0f, {0.0f, 0.0f}, 0.0f}, ScaleCase{15, 1.0f, {2.0f, 3.0f}, 2.0f},
+                      ScaleCase{63, 1.0f, {0.0f, 5.0f}, 5.0f}, ScaleCase{0, 1.0f, {0.5f, 2.0f}, 0.5f},
+                      ScaleCase{0, 1.0f, {0.0f, 2.0f}, 0.0f}));
 
 TEST_F(SpeakersTest, ACountAtOrAboveTheSpectrumKeepsTheLastScale) {
     speakers->scaleRange = {0.0f, 10.0f};

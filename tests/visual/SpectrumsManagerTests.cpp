@@ -59,7 +59,8 @@ TEST_P(HeightFactorTest, HeightIsTheSignedGainOfTheBinWithTheMinimumAsFloor) {
     EXPECT_EQ(manager->specturmHeightFactorSign, sign);
     EXPECT_EQ(manager->specturmHeightFactorAbs, std::fabs(factor));
     for (int i = 0; i < 65; ++i) {
-        const float expected = sign * std::max(std::fabs(factor) * manager->samples.at(static_cast<std::size_t>(i)), 0.02f);
+        const float expected =
+            sign * std::max(std::fabs(factor) * manager->samples.at(static_cast<std::size_t>(i)), 0.02f);
         EXPECT_FLOAT_EQ(barHeight(i), expected) << i;
     }
     if (factor == 0.0f) {

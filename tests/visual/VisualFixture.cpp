@@ -39,8 +39,8 @@ VisualFixture::~VisualFixture() {
 }
 
 std::shared_ptr<audio::AudioClip> VisualFixture::tone(double hz, double seconds) {
-    const auto path = audio_test::AudioTestFiles::scratchPath(
-        "visual-tone-" + std::to_string(::getpid()) + "-" + std::to_string(std::lround(hz * 1000)) + ".wav");
+    const auto path = audio_test::AudioTestFiles::scratchPath("visual-tone-" + std::to_string(::getpid()) + "-" +
+                                                              std::to_string(std::lround(hz * 1000)) + ".wav");
     const auto frames = static_cast<std::size_t>(std::llround(seconds * kRate));
     EXPECT_TRUE(audio_test::AudioTestFiles::write(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate,
                                                   audio_test::AudioTestFiles::sine(2, kRate, frames, hz, 0.5)));

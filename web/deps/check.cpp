@@ -73,10 +73,9 @@ void sqlite() {
     expect(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, "sqlite insert");
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, "SELECT sum(v), json_array(1, 2) FROM t", -1, &stmt, nullptr);
-    expect(stmt && sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 5050,
-           "sqlite sum");
-    expect(stmt && std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)),
-                               "[1,2]") == 0, "sqlite json");
+    expect(stmt && sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 5050, "sqlite sum");
+    expect(stmt && std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)), "[1,2]") == 0,
+           "sqlite json");
     sqlite3_finalize(stmt);
     sqlite3_close(db);
 }
@@ -145,10 +144,8 @@ void sndfile() {
     expect(r != nullptr, "sndfile read");
     if (!r) return;
     std::vector<short> in(out.size());
-    expect(readInfo.frames == sf_count_t(out.size()) && readInfo.samplerate == 44100,
-           "sndfile header");
-    expect(sf_read_short(r, in.data(), sf_count_t(in.size())) == sf_count_t(in.size()) && in == out,
-           "sndfile samples");
+    expect(readInfo.frames == sf_count_t(out.size()) && readInfo.samplerate == 44100, "sndfile header");
+    expect(sf_read_short(r, in.data(), sf_count_t(in.size())) == sf_count_t(in.size()) && in == out, "sndfile samples");
     sf_close(r);
 }
 
@@ -178,8 +175,7 @@ void samplerate() {
     d.output_frames = long(out.size());
     d.src_ratio = 0.5;
     expect(src_simple(&d, SRC_SINC_FASTEST, 1) == 0, "samplerate convert");
-    expect(std::labs(d.output_frames_gen - 2205) <= 2,
-           "samplerate frames " + std::to_string(d.output_frames_gen));
+    expect(std::labs(d.output_frames_gen - 2205) <= 2, "samplerate frames " + std::to_string(d.output_frames_gen));
 }
 
 void text() {

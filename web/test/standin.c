@@ -25,7 +25,7 @@ static int frames;
 static int launches;
 static atomic_int workerAnswer;
 
-static void *worker(void *arg) {
+static void* worker(void* arg) {
     (void)arg;
     atomic_store(&workerAnswer, 42);
     return NULL;
@@ -36,29 +36,29 @@ EM_JS(void, publishState, (int colour, int frames, int launches, int threadAnswe
 });
 
 EM_JS(void, saveFiles, (void), {
-    FS.syncfs(false, function(error) {
-        if (error) console.error("saving failed: " + error);
-        Module.kestrovaState.saved = !error;
-    });
+    FS.syncfs(
+        false, function(error) {
+            if (error) console.error("saving failed: " + error);
+            Module.kestrovaState.saved = !error;
+        });
 });
 
 // IDBFS brings the saved files in asynchronously, then calls back into the program.
-EM_JS(void, loadFiles, (const char *dir), {
-    Module.kestrovaState = {isolated: self.crossOriginIsolated, saved: false};
+EM_JS(void, loadFiles, (const char* dir), {
+    Module.kestrovaState = {isolated : self.crossOriginIsolated, saved : false};
     const path = UTF8ToString(dir);
     FS.mkdir(path);
     FS.mount(IDBFS, {}, path);
-    FS.syncfs(true, function(error) {
-        if (error) console.error("loading saved files failed: " + error);
-        Module._standinStorageLoaded();
-    });
+    FS.syncfs(
+        true, function(error) {
+            if (error) console.error("loading saved files failed: " + error);
+            Module._standinStorageLoaded();
+        });
 });
 
-static void publish(void) {
-    publishState(colour, frames, launches, atomic_load(&workerAnswer));
-}
+static void publish(void) { publishState(colour, frames, launches, atomic_load(&workerAnswer)); }
 
-static EM_BOOL onClick(int type, const EmscriptenMouseEvent *event, void *user) {
+static EM_BOOL onClick(int type, const EmscriptenMouseEvent* event, void* user) {
     (void)type;
     (void)event;
     (void)user;
@@ -78,13 +78,13 @@ static void frame(void) {
 }
 
 EMSCRIPTEN_KEEPALIVE void standinStorageLoaded(void) {
-    FILE *in = fopen(SAVE_FILE, "r");
+    FILE* in = fopen(SAVE_FILE, "r");
     if (in) {
         if (fscanf(in, "%d", &launches) != 1) launches = 0;
         fclose(in);
     }
     ++launches;
-    FILE *out = fopen(SAVE_FILE, "w");
+    FILE* out = fopen(SAVE_FILE, "w");
     if (out) {
         fprintf(out, "%d\n", launches);
         fclose(out);
