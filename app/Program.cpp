@@ -2,9 +2,14 @@
 
 #include "app/AutopilotRun.h"
 #include "app/QualityChoice.h"
+#include "app/RunServices.h"
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
 #include "app/SdlInput.h"
+#include "app/WindowedLoop.h"
+#ifdef __EMSCRIPTEN__
+#include "app/WebFrameLoop.h"
+#endif
 
 #include "platform/audio/Mixer.h"
 #include "platform/audio/NullAudioDevice.h"
@@ -15,10 +20,7 @@
 #include "platform/render/GlContext.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
-#include "platform/sdk/AnalyticsApp.h"
-#include "platform/sdk/DesktopServices.h"
 #include "platform/sdk/DeviceInfo.h"
-#include "platform/sdk/SimulatedServices.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PrefsStore.h"
 #include "platform/storage/Settings.h"
@@ -37,7 +39,6 @@ namespace {
 constexpr std::uint64_t kDefaultHeadlessFrames = 600;  // ten simulated seconds
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
-constexpr double kLongestFrame = 0.1;  // a stall (a dragged window) is not simulated in one go
 constexpr const char* kBenchLevel = "desert:10";
 
 // Why there is no display to open a window on, or empty when there is one.
@@ -82,8 +83,7 @@ std::unique_ptr<storage::PrefsStore> Program::openPrefs() {
     if (!storage::DataFolder::ensure(dataDir_, nullptr)) return storage::PrefsStore::open(dataDir_);
     lock_ = storage::InstanceLock::acquire(dataDir_);
     switch (lock_.state()) {
-    case storage::InstanceLock::State::Taken:
-        return nullptr;
+    case storage::InstanceLock::State::Taken: return nullptr;
     case storage::InstanceLock::State::Unavailable:
         // Where no lock file can be made nothing else can be saved either: read what is there.
         core::Log::warning("KESTROVA", lock_.error() + "; a second game on this folder cannot be told apart");
@@ -123,30 +123,26 @@ void Program::stopAudio() {
 
 int Program::run() {
     if (!prefs_) {
-        std::fprintf(stderr, "Kestrova is already running on the data folder %s; close it first.\n",
-                     dataDir_.c_str());
+        std::fprintf(stderr, "Kestrova is already running on the data folder %s; close it first.\n", dataDir_.c_str());
         return kExitFolderInUse;
     }
-    // Share sheet, toast and browser in their desktop forms for the whole run.
-    sdk::DesktopServices desktopServices(engine_);
-    engine_.addSystem(desktopServices);
-    // Events and crash reports go to the data folder once the start-up scene starts the service.
-    sdk::AnalyticsApp analyticsApp({dataDir_, sdk::DependencyStatus::Available, {}}, engine_);
-    // The ad networks, push notifications and game services, drawing over this engine.
     if (options_.deviceMemoryMB) sdk::DeviceInfo::setSystemMemoryMB(*options_.deviceMemoryMB);
-    sdk::SimulatedServices onlineServices(engine_);
-    const bool windowed = !options_.autopilot && !options_.scenario && !options_.headless && !options_.benchRenderSeconds;
+    services_ = std::make_unique<RunServices>(engine_, dataDir_);
+    const bool windowed =
+        !options_.autopilot && !options_.scenario && !options_.headless && !options_.benchRenderSeconds;
     startAudio(windowed);
     const int exitCode = options_.benchRenderSeconds ? runBenchRender(*options_.benchRenderSeconds)
                          : options_.autopilot        ? runAutopilot()
                          : options_.scenario         ? runScenario()
                          : options_.headless         ? runHeadless(options_.frames.value_or(kDefaultHeadlessFrames))
                                                      : runWindowed();
-    engine_.removeSystem(desktopServices);
+    // The browser runs the frames from here on: the run's services stay with the page.
+    if (runsInBrowser_) return exitCode;
     if (options_.frameStats) {
         std::printf("%s\n", FrameStats::line(frameStats_.summary()).c_str());
         std::fflush(stdout);
     }
+    services_.reset();
     return exitCode;
 }
 
@@ -186,15 +182,17 @@ void Program::startFirstScene() {
 void Program::logSummary() const {
     core::Log::info("KESTROVA", "ran " + std::to_string(loop_.framesRun()) + " frames, " +
                                     std::to_string(engine_.time().time()) + " s of game time, scene " +
-                                    std::to_string(engine_.scenes().activeIndex()) + "; data folder " + dataDir_.string());
+                                    std::to_string(engine_.scenes().activeIndex()) + "; data folder " +
+                                    dataDir_.string());
 }
 
 int Program::runWindowed() {
     const std::string noDisplay = missingDisplay();
     if (!noDisplay.empty()) {
-        std::printf("kestrova: no display to open a window on (%s); running the headless demo instead: "
-                    "ten seconds of the start-up scene and the menu\n",
-                    noDisplay.c_str());
+        std::printf(
+            "kestrova: no display to open a window on (%s); running the headless demo instead: "
+            "ten seconds of the start-up scene and the menu\n",
+            noDisplay.c_str());
         std::fflush(stdout);
         return runHeadless(kDefaultHeadlessFrames);
     }
@@ -214,31 +212,16 @@ int Program::runWindowed() {
     }
     renderer_ = std::make_unique<render::Renderer>();
     applyQuality();
-    FrameRenderer frameRenderer(*gl_, *renderer_);
-    SdlInput input(engine_, ui_, gl_->window());
-    const glm::ivec2 size = gl_->drawableSize();
-    ui_.setScreenSize(size.x, size.y);
-    engine_.addSystem(frameRenderer);
+    auto loop = std::make_unique<WindowedLoop>(engine_, ui_, *gl_, *renderer_, options_.frames);
     watchFrames();
     startFirstScene();
-
-    bool keepingAwake = false;
-    std::uint64_t frames = 0;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (!engine_.quitRequested() && (!options_.frames || frames < *options_.frames)) {
-        input.poll();
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const double delta = std::min(static_cast<double>(now - last) / ticksPerSecond, kLongestFrame);
-        last = now;
-        engine_.frame(delta);
-        ++frames;
-        if (engine_.input().keepDisplayAwake() != keepingAwake) {
-            keepingAwake = engine_.input().keepDisplayAwake();
-            keepingAwake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
-        }
-    }
-    engine_.removeSystem(frameRenderer);
+#ifdef __EMSCRIPTEN__
+    WebFrameLoop::start(std::move(loop), engine_, ui_);
+    runsInBrowser_ = true;
+    return 0;
+#endif
+    while (loop->step()) {}
+    loop.reset();
     engine_.removeSystem(frameStats_);
     if (options_.screenshot) {
         // The back buffer is undefined after a swap: draw the last frame once more to read it.
@@ -281,9 +264,10 @@ int Program::runScenario() {
     SdlInput input(engine_, ui_, nullptr);
     engine_.addSystem(input);
     startFirstScene();
-    ScenarioRunner runner({engine_, loop_, ui_, *prefs_, log,
-                           [this](const std::filesystem::path& file, std::string* why) { return screenshot(file, why); },
-                           [this](int width, int height) { resizeHeadless(width, height); }});
+    ScenarioRunner runner(
+        {engine_, loop_, ui_, *prefs_, log,
+         [this](const std::filesystem::path& file, std::string* why) { return screenshot(file, why); },
+         [this](int width, int height) { resizeHeadless(width, height); }});
     const ScenarioRunner::Result result = runner.run(*script);
     engine_.removeSystem(input);
     if (result.exitCode == 0) {
@@ -341,7 +325,8 @@ int Program::runBenchRender(double seconds) {
     AutopilotRun run(engine_, loop_, *prefs_);
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    const Clock::time_point end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const Clock::time_point end =
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     const auto timeUp = [&] { return Clock::now() >= end; };
     // A level that ends before the time is up starts again (the next one, for several).
     for (std::size_t next = 0; !timeUp() && !engine_.quitRequested(); ++next) {
@@ -392,7 +377,8 @@ void Program::resizeHeadless(int width, int height) {
         gl_.reset();
         // Every frame drawn: the new frame is made at once.
         std::string error;
-        if (drawingOffscreen_ && ensureOffscreenRenderer(&error)) offscreenFrames_.setTarget(gl_.get(), renderer_.get());
+        if (drawingOffscreen_ && ensureOffscreenRenderer(&error))
+            offscreenFrames_.setTarget(gl_.get(), renderer_.get());
         if (!error.empty()) core::Log::error("KESTROVA", "--render after a resize: " + error);
     }
 }

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+class RunServices;
 namespace audio {
 class AudioDevice;
 class Mixer;
@@ -91,4 +92,8 @@ private:
     FrameStats frameStats_;
     std::unique_ptr<audio::AudioDevice> audioDevice_;
     std::unique_ptr<audio::Mixer> mixer_;
+    // Held by run() for its whole length (and in the browser, for the page's).
+    std::unique_ptr<RunServices> services_;
+    // The windowed run was handed to the browser's frames, which go on after run() returns.
+    bool runsInBrowser_ = false;
 };

@@ -19,6 +19,12 @@ int main(int argc, char** argv) {
         std::fputs(CommandLine::helpText().c_str(), stdout);
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser runs the frames after main has returned: the program stays with the page.
+    auto* program = new Program(std::move(options));
+    return program->run();
+#else
     Program program(std::move(options));
     return program.run();
+#endif
 }

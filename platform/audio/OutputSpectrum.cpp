@@ -27,14 +27,14 @@ namespace {
 float windowValue(Window kind, int i, int size) {
     const double x = 2.0 * std::numbers::pi * i / (size - 1);
     switch (kind) {
-        case Window::Rectangular: return 1.0f;
-        case Window::Triangle: return static_cast<float>(1.0 - std::fabs((i - (size - 1) / 2.0) / (size / 2.0)));
-        case Window::Hamming: return static_cast<float>(0.54 - 0.46 * std::cos(x));
-        case Window::Hann: return static_cast<float>(0.5 - 0.5 * std::cos(x));
-        case Window::Blackman: return static_cast<float>(0.42 - 0.5 * std::cos(x) + 0.08 * std::cos(2 * x));
-        case Window::BlackmanHarris:
-            return static_cast<float>(0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) -
-                                      0.01168 * std::cos(3 * x));
+    case Window::Rectangular: return 1.0f;
+    case Window::Triangle: return static_cast<float>(1.0 - std::fabs((i - (size - 1) / 2.0) / (size / 2.0)));
+    case Window::Hamming: return static_cast<float>(0.54 - 0.46 * std::cos(x));
+    case Window::Hann: return static_cast<float>(0.5 - 0.5 * std::cos(x));
+    case Window::Blackman: return static_cast<float>(0.42 - 0.5 * std::cos(x) + 0.08 * std::cos(2 * x));
+    case Window::BlackmanHarris:
+        return static_cast<float>(0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) -
+                                  0.01168 * std::cos(3 * x));
     }
     return 1.0f;
 }
@@ -67,20 +67,25 @@ void roots(float* __restrict out, const float* __restrict in, std::size_t n) {
         for (std::size_t j = 0; j < kBlock; ++j) out[k + j] = std::sqrt(in[k + j]);
 }
 
+// std::bit_cast's own builtin: the browser build's libc++ 13 has no std::bit_cast.
+std::uint32_t bitsOf(float v) { return __builtin_bit_cast(std::uint32_t, v); }
+
 // Whether every sample is zero, of either sign; in blocks, so it runs as vector code.
 bool allZero(const float* in, std::size_t n) {
     std::uint32_t bits = 0;
     std::size_t i = 0;
     for (; i + kBlock <= n; i += kBlock)
-        for (std::size_t j = 0; j < kBlock; ++j) bits |= std::bit_cast<std::uint32_t>(in[i + j]) & 0x7fffffffu;
-    for (; i < n; ++i) bits |= std::bit_cast<std::uint32_t>(in[i]) & 0x7fffffffu;
+        for (std::size_t j = 0; j < kBlock; ++j) bits |= bitsOf(in[i + j]) & 0x7fffffffu;
+    for (; i < n; ++i) bits |= bitsOf(in[i]) & 0x7fffffffu;
     return bits == 0;
 }
 
 }  // namespace
 
 OutputSpectrum::OutputSpectrum(Mixer& mixer, int channel, Drain drain)
-    : mixer_(mixer), channel_(std::clamp(channel, 0, mixer.channels() - 1)), drainMode_(drain),
+    : mixer_(mixer),
+      channel_(std::clamp(channel, 0, mixer.channels() - 1)),
+      drainMode_(drain),
       drainBuffer_(4096 * static_cast<std::size_t>(mixer.channels())),
       history_(2 * kHistory * static_cast<std::size_t>(mixer.channels()), 0.0f),
       lastSound_(static_cast<std::size_t>(mixer.channels()), 0) {}

@@ -15,11 +15,22 @@ namespace {
 
 constexpr const char* kTag = "RENDER";
 
+// The browser offers WebGL 2, which SDL makes as an ES 3.0 context; a core request fails there.
+#ifdef __EMSCRIPTEN__
+constexpr int kProfile = SDL_GL_CONTEXT_PROFILE_ES;
+constexpr int kMinorVersion = 0;
+constexpr const char* kContextName = "GL ES 3.0";
+#else
+constexpr int kProfile = SDL_GL_CONTEXT_PROFILE_CORE;
+constexpr int kMinorVersion = 3;
+constexpr const char* kContextName = "GL 3.3 core";
+#endif
+
 void setAttributes(int samples) {
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kProfile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kMinorVersion);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -51,8 +62,8 @@ std::unique_ptr<GlContext> GlContext::create(const Options& options) {
     const int requested = std::max(0, options.samples);
     for (int samples : {requested, 0}) {
         setAttributes(samples);
-        SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                              SDL_WINDOWPOS_CENTERED, width, height, flags);
+        SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                              width, height, flags);
         if (!window) {
             lastError = SDL_GetError();
         } else if (SDL_GLContext context = SDL_GL_CreateContext(window)) {
@@ -65,8 +76,7 @@ std::unique_ptr<GlContext> GlContext::create(const Options& options) {
             const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
             const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
             core::Log::info(kTag, std::string("GL ") + (version ? version : "?") + " on " +
-                                      (renderer ? renderer : "?") + ", " + std::to_string(actual) +
-                                      "x multisampling");
+                                      (renderer ? renderer : "?") + ", " + std::to_string(actual) + "x multisampling");
             return std::unique_ptr<GlContext>(new GlContext(window, context, actual, renderer ? renderer : ""));
         } else {
             lastError = SDL_GetError();
@@ -74,7 +84,7 @@ std::unique_ptr<GlContext> GlContext::create(const Options& options) {
         }
         if (samples == 0) break;
     }
-    core::Log::error(kTag, "could not create a GL 3.3 core context: " + lastError);
+    core::Log::error(kTag, std::string("could not create a ") + kContextName + " context: " + lastError);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
 }

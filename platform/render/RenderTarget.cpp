@@ -6,6 +6,16 @@
 
 namespace render {
 
+namespace {
+// WebGL resolves a multisampled buffer only into one of the same format, and the page's canvas
+// has no alpha.
+#ifdef __EMSCRIPTEN__
+constexpr GLenum kColourFormat = GL_RGB8;
+#else
+constexpr GLenum kColourFormat = GL_RGBA8;
+#endif
+}  // namespace
+
 RenderTarget::~RenderTarget() { release(); }
 
 void RenderTarget::release() {
@@ -31,7 +41,7 @@ bool RenderTarget::prepare(glm::ivec2 size, int samples) {
     glGenRenderbuffers(1, &colour_);
     glGenRenderbuffers(1, &depth_);
     glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, used, GL_RGBA8, size.x, size.y);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, used, kColourFormat, size.x, size.y);
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, used, GL_DEPTH24_STENCIL8, size.x, size.y);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);

@@ -12,8 +12,14 @@ namespace {
 
 constexpr const char* kTag = "RENDER";
 
-// Shared by every shader: GLES needs precision qualifiers, desktop GL ignores them.
+// Shared by every shader: GLES needs precision qualifiers, desktop GL ignores them. ES
+// fragment shaders default to medium integers and low-precision samplers.
+#ifdef __EMSCRIPTEN__
+constexpr std::string_view kPrelude =
+    "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\nprecision highp samplerCube;\n";
+#else
 constexpr std::string_view kPrelude = "precision highp float;\n";
+#endif
 
 std::string infoLog(GLuint object, bool program) {
     GLint length = 0;
@@ -93,9 +99,15 @@ GLint ShaderProgram::uniform(const char* name) const {
 
 void ShaderProgram::set(const char* name, int v) const { glUniform1i(uniform(name), v); }
 void ShaderProgram::set(const char* name, float v) const { glUniform1f(uniform(name), v); }
-void ShaderProgram::set(const char* name, const glm::vec2& v) const { glUniform2fv(uniform(name), 1, glm::value_ptr(v)); }
-void ShaderProgram::set(const char* name, const glm::vec3& v) const { glUniform3fv(uniform(name), 1, glm::value_ptr(v)); }
-void ShaderProgram::set(const char* name, const glm::vec4& v) const { glUniform4fv(uniform(name), 1, glm::value_ptr(v)); }
+void ShaderProgram::set(const char* name, const glm::vec2& v) const {
+    glUniform2fv(uniform(name), 1, glm::value_ptr(v));
+}
+void ShaderProgram::set(const char* name, const glm::vec3& v) const {
+    glUniform3fv(uniform(name), 1, glm::value_ptr(v));
+}
+void ShaderProgram::set(const char* name, const glm::vec4& v) const {
+    glUniform4fv(uniform(name), 1, glm::value_ptr(v));
+}
 void ShaderProgram::set(const char* name, const glm::mat3& v) const {
     glUniformMatrix3fv(uniform(name), 1, GL_FALSE, glm::value_ptr(v));
 }

@@ -35,7 +35,12 @@ public:
     void set(const char* name, const glm::mat3& v) const;
     void set(const char* name, const glm::mat4& v) const;
 
+    // One set of shader sources: GLSL 3.30 on the desktop, GLSL ES 3.00 for WebGL 2.
+#ifdef __EMSCRIPTEN__
+    static std::string_view versionLine() { return "#version 300 es\n"; }
+#else
     static std::string_view versionLine() { return "#version 330 core\n"; }
+#endif
 
 private:
     GLuint compile(GLenum type, std::string_view body) const;

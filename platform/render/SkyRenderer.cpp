@@ -43,15 +43,14 @@ void main() {
 }
 )";
 
-std::uint64_t keyOf(const std::shared_ptr<ui::Sprite>& s) {
-    return s ? (s->id() << 20) ^ s->version() : 0;
-}
+std::uint64_t keyOf(const std::shared_ptr<ui::Sprite>& s) { return s ? (s->id() << 20) ^ s->version() : 0; }
 
 }  // namespace
 
 SkyRenderer::SkyRenderer() : program_("sky", kVertex, kFragment) {
     glGenVertexArrays(1, &vao_);
-#ifdef GL_TEXTURE_CUBE_MAP_SEAMLESS
+// WebGL always filters across cube faces and refuses the switch.
+#if defined(GL_TEXTURE_CUBE_MAP_SEAMLESS) && !defined(__EMSCRIPTEN__)
     glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
 #endif
 }
@@ -72,7 +71,8 @@ GLuint SkyRenderer::cubeFor(const SkyMaterial& sky) {
     for (const auto& face : sky.faces) {
         if (!face || face->width() <= 0 || face->width() != face->height() || !first ||
             face->width() != first->width() ||
-            face->pixels().size() < static_cast<std::size_t>(face->width()) * static_cast<std::size_t>(face->height()) * 4) {
+            face->pixels().size() <
+                static_cast<std::size_t>(face->width()) * static_cast<std::size_t>(face->height()) * 4) {
             core::Log::error("RENDER", "cube sky needs six square faces of one size; drawing the gradient");
             return 0;
         }

@@ -1,0 +1,135 @@
+// Smoke test of the game itself in the browser: node tests/web/game-smoke.mjs SITE [SHOTS_DIR]
+// SITE is what ./web.sh assembles (build-web/site). In a fresh profile, served with the
+// isolation headers, the page must start the game with no console or page error, reach the
+// menu, show the privacy notice, take a click on its accept button (the notice goes), leave a
+// screenshot of the menu, and go on through the tutorial to the snow world's first level and
+// run it. Prints the times from navigation to the menu and to the level.
+// Ends with "N passed, N failed" and exits non-zero on any failure.
+import { mkdirSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { launchBrowser, PageSession, startServer } from './harness.mjs';
+
+const site = process.argv[2];
+if (!site) {
+  console.error('usage: node tests/web/game-smoke.mjs SITE [SHOTS_DIR]');
+  process.exit(2);
+}
+const shots = resolve(process.argv[3] || join(site, 'shots'));
+mkdirSync(shots, { recursive: true });
+
+function expect(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// Where the game says a shown element lies, in drawable pixels, or null.
+async function locate(page, path) {
+  return page.page.evaluate((p) => JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], [p])), path);
+}
+
+async function waitForElement(page, path) {
+  return page.waitFor(`the element ${path} on screen`,
+    (p) => window.Module && Module.kestrovaState && JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], [p])),
+    path);
+}
+
+// Clicks the centre of an element given in drawable pixels.
+async function clickElement(page, [x, y, w, h]) {
+  const size = await page.page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  await page.click((x + w / 2) / size[0], (y + h / 2) / size[1]);
+}
+
+// Clicks an element once it shows, and again while it still shows and `done` (run in the page
+// with `arg`) stays false: a click during a panel's slide can land beside its target. Once the
+// element has gone, waits for `done` (a scene may take a while to load).
+async function pressUntil(page, path, what, done, arg) {
+  let rect = await waitForElement(page, path);
+  for (let tries = 0; tries < 5; ++tries) {
+    await clickElement(page, rect);
+    const deadline = Date.now() + 3000;
+    while (Date.now() < deadline) {
+      if (await page.page.evaluate(done, arg)) return;
+      await new Promise((resolved) => setTimeout(resolved, 100));
+    }
+    page.assertClean();
+    rect = await locate(page, path);
+    if (rect === null) {
+      await page.waitFor(what, done, arg);
+      return;
+    }
+  }
+  throw new Error(`pressing ${path} five times did not bring ${what}`);
+}
+
+async function menuShowsThePrivacyNoticeAndALevelStarts() {
+  const server = await startServer(site);
+  const { browser, close } = await launchBrowser({ extraArgs: ['--autoplay-policy=no-user-gesture-required'] });
+  let page;
+  try {
+    page = await PageSession.open(browser, `${server.url}kestrova.html`, { timeoutMs: 60000 });
+    const first = await page.waitForState('the first frame', (s) => s.frames >= 1);
+    const firstFrameMs = page.elapsedMs();
+    expect(first.scene === 0 && first.sceneName === 'Startup', `the first frame shows scene ${first.scene} ${first.sceneName}`);
+    const menu = await page.waitForState('the menu', (s) => s.sceneName === 'Menu');
+    const menuMs = page.elapsedMs();
+    expect(menu.scene === 1, `the menu is scene ${menu.scene}`);
+
+    const accept = await waitForElement(page, '**/AcceptButton');
+    expect(accept[2] > 0 && accept[3] > 0, `the accept button has no size: ${accept}`);
+    await page.screenshot(join(shots, 'privacy-notice.png'));
+    await clickElement(page, accept);
+    await page.waitFor('the privacy notice to go',
+      () => JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], ['**/PrivacyPanel'])) === null);
+    const play = await locate(page, '**/MainPanel/PlayButton');
+    expect(play !== null, 'the menu shows no play button after the notice went');
+    // A few frames for the panel's fade before the picture.
+    const frames = (await page.page.evaluate(() => Module.kestrovaState.frames)) + 30;
+    await page.waitFor('the menu to settle', (n) => Module.kestrovaState.frames >= n, frames);
+    await page.screenshot(join(shots, 'menu.png'));
+    console.log(`  first frame ${firstFrameMs} ms and the menu ${menuMs} ms after navigation`);
+
+    // The first run's tutorial opens the menu; then the snow world's first level.
+    await pressUntil(page, '**/MainPanel/TutorialButton', 'the tutorial hint to go',
+      () => JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], ['**/MainPanel/TutorialHint'])) === null);
+    for (const [path, next] of [['**/MainPanel/PlayButton', '**/SNOWCard'],
+      ['**/SNOWCard', '**/LevelsSnow/Levels/Level1/Button']]) {
+      await pressUntil(page, path, `${next} to show`,
+        (p) => JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], [p])) !== null, next);
+    }
+    // The level's card starts it, or shows the garage with its start button first.
+    await pressUntil(page, '**/LevelsSnow/Levels/Level1/Button', 'the level or its start button',
+      () => Module.kestrovaState.sceneName === 'Gameplay' ||
+        JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], ['**/StartButton'])) !== null);
+    if ((await page.page.evaluate(() => Module.kestrovaState.sceneName)) !== 'Gameplay') {
+      await pressUntil(page, '**/StartButton', 'the level to start', () => Module.kestrovaState.sceneName === 'Gameplay');
+    }
+    const levelMs = page.elapsedMs();
+    const start = (await page.page.evaluate(() => Module.kestrovaState.frames)) + 120;
+    await page.waitFor('the level to run', (n) => Module.kestrovaState.frames >= n, start);
+    await page.screenshot(join(shots, 'level.png'));
+    page.assertClean();
+    console.log(`  the snow level running ${levelMs} ms after navigation`);
+  } catch (error) {
+    if (page) await page.screenshot(join(shots, 'failed.png')).catch(() => {});
+    throw error;
+  } finally {
+    await close();
+    await server.stop();
+  }
+}
+
+const checks = [menuShowsThePrivacyNoticeAndALevelStarts];
+let passed = 0;
+let failed = 0;
+for (const check of checks) {
+  try {
+    await check();
+    console.log(`ok ${check.name}`);
+    ++passed;
+  } catch (error) {
+    console.log(`FAILED ${check.name}: ${error.message}`);
+    ++failed;
+  }
+}
+console.log(`screenshots in ${shots}`);
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The browser build: builds the web libraries (web/deps.sh), the game with emcmake into
+# build-web/game, and puts the page together in build-web/site.
+#   ./web.sh                  build and assemble build-web/site
+#   ./web.sh --serve [PORT]   then serve it on 127.0.0.1 with the isolation headers
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+out="$root/build-web"
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+export NODE_OPTIONS="${NODE_OPTIONS:---no-experimental-fetch}"
+
+serve=0
+port=8080
+if [ "${1:-}" = "--serve" ]; then
+  serve=1
+  port="${2:-$port}"
+elif [ $# -gt 0 ]; then
+  echo "usage: ./web.sh [--serve [PORT]]" >&2
+  exit 2
+fi
+
+"$root/web/deps.sh" "$out"
+
+game="$out/game"
+emcmake cmake -S "$root" -B "$game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$out/deps/prefix" -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_BENCH=OFF
+cmake --build "$game" -j "$(nproc 2>/dev/null || echo 2)" --target kestrova
+
+# The page, the program and everything it loads, and nothing else: a stale file from an
+# older build must not be served.
+site="$out/site"
+rm -rf "$site"
+mkdir -p "$site"
+cp "$root"/web/shell/kestrova.html "$root"/web/shell/manifest.webmanifest \
+   "$root"/web/shell/coi-serviceworker.js "$root"/web/shell/icon-*.png "$site/"
+# kestrova.worker.js starts the program's threads.
+cp "$game"/kestrova.js "$game"/kestrova.worker.js "$game"/kestrova.wasm "$game"/kestrova.data "$site/"
+echo "web.sh: the page is in $site"
+
+if [ "$serve" -eq 1 ]; then
+  exec python3 "$root/web/serve.py" "$site" "$port"
+fi
