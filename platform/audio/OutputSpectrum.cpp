@@ -67,16 +67,13 @@ void roots(float* __restrict out, const float* __restrict in, std::size_t n) {
         for (std::size_t j = 0; j < kBlock; ++j) out[k + j] = std::sqrt(in[k + j]);
 }
 
-// std::bit_cast's own builtin: the browser build's libc++ 13 has no std::bit_cast.
-std::uint32_t bitsOf(float v) { return __builtin_bit_cast(std::uint32_t, v); }
-
 // Whether every sample is zero, of either sign; in blocks, so it runs as vector code.
 bool allZero(const float* in, std::size_t n) {
     std::uint32_t bits = 0;
     std::size_t i = 0;
     for (; i + kBlock <= n; i += kBlock)
-        for (std::size_t j = 0; j < kBlock; ++j) bits |= bitsOf(in[i + j]) & 0x7fffffffu;
-    for (; i < n; ++i) bits |= bitsOf(in[i]) & 0x7fffffffu;
+        for (std::size_t j = 0; j < kBlock; ++j) bits |= std::bit_cast<std::uint32_t>(in[i + j]) & 0x7fffffffu;
+    for (; i < n; ++i) bits |= std::bit_cast<std::uint32_t>(in[i]) & 0x7fffffffu;
     return bits == 0;
 }
 
