@@ -3,6 +3,8 @@
 # build-web/game, and puts the page together in build-web/site.
 #   ./web.sh                  build and assemble build-web/site
 #   ./web.sh --serve [PORT]   then serve it on 127.0.0.1 with the isolation headers
+# KESTROVA_WEB_GAME_DIR and KESTROVA_WEB_SITE_DIR put the game's build and the page elsewhere
+# (several builds side by side share one build of the libraries).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 out="$root/build-web"
@@ -21,14 +23,14 @@ fi
 
 "$root/web/deps.sh" "$out"
 
-game="$out/game"
+game="${KESTROVA_WEB_GAME_DIR:-$out/game}"
 emcmake cmake -S "$root" -B "$game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$out/deps/prefix" -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_BENCH=OFF
 cmake --build "$game" -j "$(nproc 2>/dev/null || echo 2)" --target kestrova
 
 # The page, the program and everything it loads, and nothing else: a stale file from an
 # older build must not be served.
-site="$out/site"
+site="${KESTROVA_WEB_SITE_DIR:-$out/site}"
 rm -rf "$site"
 mkdir -p "$site"
 cp "$root"/web/shell/kestrova.html "$root"/web/shell/manifest.webmanifest \
