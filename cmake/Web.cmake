@@ -22,6 +22,9 @@ set(ENV{PKG_CONFIG_PATH} "")
 add_compile_options(-pthread -fexceptions)
 include_directories(BEFORE ${PROJECT_SOURCE_DIR}/platform/compat)
 add_link_options(-pthread -fexceptions)
+# http loads go through emscripten's fetch, for every program that links the audio library;
+# it keeps nothing in IndexedDB.
+add_link_options(-sFETCH -sFETCH_SUPPORT_INDEXEDDB=0)
 
 # WebGL 2 is the GL here: the entry points come from emscripten's library, not a libGL.
 add_library(OpenGL::GL INTERFACE IMPORTED)
