@@ -4,6 +4,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/sdk/Toast.h"
 #include "platform/ui/UiSystem.h"
 
 #include <emscripten.h>
@@ -13,6 +15,17 @@
 
 EM_JS(void, kestrova_publish_state, (double frames, int scene, const char* sceneName),
       { Module.kestrovaState = {frames : frames, scene : scene, sceneName : UTF8ToString(sceneName)}; });
+
+// Saves the data folder if this frame changed it (web/persistence.js); one sync at a time.
+EM_JS(void, kestrova_persist_frame, (), {
+    if (Module.kestrovaPersistence) Module.kestrovaPersistence.endFrame();
+});
+
+// Why the data folder lives in memory only (web/persistence.js), into out; "" while it is kept.
+EM_JS(void, kestrova_persist_problem, (char* out, int size), {
+    const state = Module.kestrovaPersistence;
+    stringToUTF8(!state ? "the page did not set up storage" : state.kept ? "" : state.reason || "unknown", out, size);
+});
 
 namespace {
 
@@ -32,6 +45,7 @@ void step(void* arg) {
         delete running;
         return;
     }
+    kestrova_persist_frame();
     const auto& scenes = running->engine->scenes();
     kestrova_publish_state(static_cast<double>(running->loop->frames()), scenes.activeIndex(),
                            scenes.activeName().c_str());
@@ -55,6 +69,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kestrova_locate(const char* path) {
 }
 
 void WebFrameLoop::start(std::unique_ptr<WindowedLoop> loop, core::Engine& engine, ui::UiSystem& ui) {
+    char problem[256];
+    kestrova_persist_problem(problem, sizeof problem);
+    if (*problem) {
+        // The same kind of sentence the desktop gives for a data folder it cannot write.
+        const std::string sentence = "This browser cannot keep data: progress lasts until the page is closed.";
+        core::Log::warning("KESTROVA", sentence + " (" + problem + ")");
+        sdk::Toast::of(engine).show(sentence);
+    }
     g_running = new Running{std::move(loop), &engine, &ui};
     // The browser paces the frames (requestAnimationFrame); the caller goes on and returns.
     emscripten_set_main_loop_arg(step, g_running, 0, false);

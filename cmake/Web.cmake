@@ -54,8 +54,10 @@ function(kestrova_web_program target)
     -sINITIAL_MEMORY=${KESTROVA_WEB_INITIAL_MEMORY} -sALLOW_MEMORY_GROWTH=1
     -sEXIT_RUNTIME=0
     -lidbfs.js
+    "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/persistence.js"
     "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${KESTROVA_WEB_LIBRARY_FUNCS}"
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets")
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/persistence.js)
 endfunction()

@@ -7,6 +7,7 @@
 // Ends with "N passed, N failed" and exits non-zero on any failure.
 import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
+import { clickElement, locate, pressUntil, waitForElement } from './game-steps.mjs';
 import { launchBrowser, PageSession, startServer } from './harness.mjs';
 
 const site = process.argv[2];
@@ -19,45 +20,6 @@ mkdirSync(shots, { recursive: true });
 
 function expect(condition, message) {
   if (!condition) throw new Error(message);
-}
-
-// Where the game says a shown element lies, in drawable pixels, or null.
-async function locate(page, path) {
-  return page.page.evaluate((p) => JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], [p])), path);
-}
-
-async function waitForElement(page, path) {
-  return page.waitFor(`the element ${path} on screen`,
-    (p) => window.Module && Module.kestrovaState && JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], [p])),
-    path);
-}
-
-// Clicks the centre of an element given in drawable pixels.
-async function clickElement(page, [x, y, w, h]) {
-  const size = await page.page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
-  await page.click((x + w / 2) / size[0], (y + h / 2) / size[1]);
-}
-
-// Clicks an element once it shows, and again while it still shows and `done` (run in the page
-// with `arg`) stays false: a click during a panel's slide can land beside its target. Once the
-// element has gone, waits for `done` (a scene may take a while to load).
-async function pressUntil(page, path, what, done, arg) {
-  let rect = await waitForElement(page, path);
-  for (let tries = 0; tries < 5; ++tries) {
-    await clickElement(page, rect);
-    const deadline = Date.now() + 3000;
-    while (Date.now() < deadline) {
-      if (await page.page.evaluate(done, arg)) return;
-      await new Promise((resolved) => setTimeout(resolved, 100));
-    }
-    page.assertClean();
-    rect = await locate(page, path);
-    if (rect === null) {
-      await page.waitFor(what, done, arg);
-      return;
-    }
-  }
-  throw new Error(`pressing ${path} five times did not bring ${what}`);
 }
 
 async function menuShowsThePrivacyNoticeAndALevelStarts() {
