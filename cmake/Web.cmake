@@ -61,3 +61,13 @@ function(kestrova_web_program target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/persistence.js)
 endfunction()
+
+# A test program runs under node on the real file system (its scratch folders are real
+# folders), with threads ready before main and the runtime ending with main, so ctest gets
+# the exit code.
+function(kestrova_web_test target)
+  target_link_options(${target} PRIVATE
+    -sNODERAWFS=1 -sEXIT_RUNTIME=1
+    -sPTHREAD_POOL_SIZE=${KESTROVA_WEB_THREADS}
+    -sINITIAL_MEMORY=${KESTROVA_WEB_INITIAL_MEMORY} -sALLOW_MEMORY_GROWTH=1)
+endfunction()

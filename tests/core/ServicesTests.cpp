@@ -84,8 +84,10 @@ TEST(RandomTest, SeededRunsRepeatAndRangesHoldTheirBounds) {
     EXPECT_EQ(r.range(0, 1 << 30), first);
 }
 
+// A constructor rather than an aggregate: libc++ 13 cannot make an aggregate from parentheses.
 struct Clock {
-    int ticks = 0;
+    Clock(int start = 0) : ticks(start) {}
+    int ticks;
 };
 struct Radio {
     int channel = 0;

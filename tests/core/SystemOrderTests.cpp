@@ -75,6 +75,7 @@ TEST(SystemOrder, SystemsRunByPhaseThenOrderWhateverOrderTheyWereAddedIn) {
 }
 
 TEST(SystemOrderDeath, AddingASystemDuringAFrameStopsWithAMessage) {
+#if GTEST_HAS_DEATH_TEST
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
@@ -86,9 +87,13 @@ TEST(SystemOrderDeath, AddingASystemDuringAFrameStopsWithAMessage) {
             engine.frame(0.01);
         },
         "a system was added during a frame");
+#else
+    GTEST_SKIP() << "death tests need fork, which this platform lacks";
+#endif
 }
 
 TEST(SystemOrderDeath, CallingFrameFromInsideAFrameStopsWithAMessage) {
+#if GTEST_HAS_DEATH_TEST
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
@@ -98,6 +103,9 @@ TEST(SystemOrderDeath, CallingFrameFromInsideAFrameStopsWithAMessage) {
             engine.frame(0.01);
         },
         "Engine::frame was called from inside a frame");
+#else
+    GTEST_SKIP() << "death tests need fork, which this platform lacks";
+#endif
 }
 
 }  // namespace

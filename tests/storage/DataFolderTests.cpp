@@ -93,6 +93,9 @@ TEST(DataFolderTest, EnsureExplainsWhyAFolderCannotBeMade) {
 }
 
 TEST(DataFolderTest, EnsureReportsPermissionDenied) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the unprivileged child needs fork, which this platform lacks";
+#endif
     const TempFolder tmp;
     // mkdtemp makes the folder private; the unprivileged child below must reach into it.
     fs::permissions(tmp.path(),

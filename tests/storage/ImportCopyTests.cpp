@@ -113,6 +113,9 @@ void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 class ImportCopyRefusals : public ImportCopyTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(ImportCopyRefusals, AreNeverReadAndLeaveNothing) {
+#ifdef __EMSCRIPTEN__
+    if (std::string(GetParam().name) == "pipe") GTEST_SKIP() << "node's file system makes no named pipes";
+#endif
     const fs::path source = GetParam().make(inbox);
     auto copy = ImportCopy::fromFile(queue, source, data);
     ASSERT_TRUE(finish(copy)) << "a pipe or an endless device must not hold the copy up";
@@ -154,6 +157,9 @@ TEST_F(ImportCopyTest, AFileOverTheCapIsRefused) {
 
 // A process file-size limit makes the write fail; its signal must not end the game.
 TEST_F(ImportCopyTest, AFileSizeLimitIsAWriteErrorNotTheEndOfTheGame) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the size limit is set in a child process, and this platform has no fork";
+#endif
     writeFile(inbox / "long.wav", 256 * 1024);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -186,6 +192,9 @@ void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
 class DataFileUrls : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(DataFileUrls, AreTakenOnlyForOurOwnCopies) {
+#ifdef __EMSCRIPTEN__
+    if (std::string(GetParam().name) == "a_pipe") GTEST_SKIP() << "node's file system makes no named pipes";
+#endif
     testing_support::TempFolder temp;
     const fs::path data = temp / "data";
     const fs::path outside = temp / "outside";
