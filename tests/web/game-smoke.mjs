@@ -70,6 +70,14 @@ async function menuShowsThePrivacyNoticeAndALevelStarts() {
     await page.screenshot(join(shots, 'level.png'));
     page.assertClean();
     console.log(`  the snow level running ${levelMs} ms after navigation`);
+    // A figure to read, not a check: the level's frame rate on this browser's GL.
+    const counted = await page.page.evaluate(async () => {
+      const before = Module.kestrovaState.frames;
+      const t0 = performance.now();
+      await new Promise((done) => setTimeout(done, 5000));
+      return { frames: Module.kestrovaState.frames - before, ms: performance.now() - t0 };
+    });
+    console.log(`  the level draws ${(counted.frames * 1000 / counted.ms).toFixed(1)} frames per second`);
   } catch (error) {
     if (page) await page.screenshot(join(shots, 'failed.png')).catch(() => {});
     throw error;
