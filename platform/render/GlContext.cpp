@@ -5,6 +5,12 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <cstdlib>
+#endif
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -24,6 +30,29 @@ constexpr const char* kContextName = "GL ES 3.0";
 constexpr int kProfile = SDL_GL_CONTEXT_PROFILE_CORE;
 constexpr int kMinorVersion = 3;
 constexpr const char* kContextName = "GL 3.3 core";
+#endif
+
+#ifdef __EMSCRIPTEN__
+// WebGL names itself "WebKit WebGL" in GL_RENDERER; the GPU or software rasteriser behind it
+// (SwiftShader, say) is in the debug-info extension, where the browser offers it.
+EM_JS(char*, webglUnmaskedRenderer, (), {
+    var gl = GL.currentContext && GL.currentContext.GLctx;
+    var ext = gl && gl.getExtension("WEBGL_debug_renderer_info");
+    var name = ext ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL) || "") : "";
+    var size = lengthBytesUTF8(name) + 1;
+    var out = _malloc(size);
+    stringToUTF8(name, out, size);
+    return out;
+});
+
+std::string rendererBehind(const char* reported) {
+    char* unmasked = webglUnmaskedRenderer();
+    std::string name = unmasked ? unmasked : "";
+    free(unmasked);
+    return name.empty() ? (reported ? reported : "") : name;
+}
+#else
+std::string rendererBehind(const char* reported) { return reported ? reported : ""; }
 #endif
 
 void setAttributes(int samples) {
@@ -74,10 +103,11 @@ std::unique_ptr<GlContext> GlContext::create(const Options& options) {
             int actual = 0;
             SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &actual);
             const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-            const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+            const std::string renderer = rendererBehind(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
             core::Log::info(kTag, std::string("GL ") + (version ? version : "?") + " on " +
-                                      (renderer ? renderer : "?") + ", " + std::to_string(actual) + "x multisampling");
-            return std::unique_ptr<GlContext>(new GlContext(window, context, actual, renderer ? renderer : ""));
+                                      (renderer.empty() ? "?" : renderer) + ", " + std::to_string(actual) +
+                                      "x multisampling");
+            return std::unique_ptr<GlContext>(new GlContext(window, context, actual, renderer));
         } else {
             lastError = SDL_GetError();
             SDL_DestroyWindow(window);
