@@ -6,7 +6,7 @@
 // Ends with "N passed, N failed" and exits non-zero on any failure.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchBrowser, PageSession, startServer } from './harness.mjs';
+import { PageSession, launchBrowser, runChecks, startServer } from './harness.mjs';
 
 const site = process.argv[2];
 if (!site) {
@@ -90,17 +90,4 @@ async function aServedWavLoadsAndFailuresSayWhy() {
 }
 
 const checks = [aServedWavLoadsAndFailuresSayWhy];
-let passed = 0;
-let failed = 0;
-for (const check of checks) {
-  try {
-    await check();
-    console.log(`ok ${check.name}`);
-    ++passed;
-  } catch (error) {
-    console.log(`FAILED ${check.name}: ${error.message}`);
-    ++failed;
-  }
-}
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+await runChecks(checks);

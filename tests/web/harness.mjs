@@ -174,3 +174,23 @@ export class PageSession {
     return Date.now() - this.startedAt;
   }
 }
+
+// Runs the checks one after another, prints "ok NAME" or "FAILED NAME: why" for each and the
+// "N passed, N failed" line, and ends the process: non-zero when any failed.
+export async function runChecks(checks, { shots } = {}) {
+  let passed = 0;
+  let failed = 0;
+  for (const check of checks) {
+    try {
+      await check();
+      console.log(`ok ${check.name}`);
+      ++passed;
+    } catch (error) {
+      console.log(`FAILED ${check.name}: ${error.message}`);
+      ++failed;
+    }
+  }
+  if (shots) console.log(`screenshots in ${shots}`);
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}

@@ -8,7 +8,7 @@
 import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { clickElement, locate, pressUntil, waitForElement, waitFrames } from './game-steps.mjs';
-import { launchBrowser, PageSession, startServer } from './harness.mjs';
+import { PageSession, launchBrowser, runChecks, startServer } from './harness.mjs';
 
 const site = process.argv[2];
 if (!site) {
@@ -108,18 +108,4 @@ async function withoutIndexedDbTheGamePlaysAndSaysSo() {
 }
 
 const checks = [progressOutlivesAReloadAndASecondTabWaits, withoutIndexedDbTheGamePlaysAndSaysSo];
-let passed = 0;
-let failed = 0;
-for (const check of checks) {
-  try {
-    await check();
-    console.log(`ok ${check.name}`);
-    ++passed;
-  } catch (error) {
-    console.log(`FAILED ${check.name}: ${error.message}`);
-    ++failed;
-  }
-}
-console.log(`screenshots in ${shots}`);
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+await runChecks(checks, { shots });

@@ -8,7 +8,7 @@
 // Ends with "N passed, N failed" and exits non-zero on any failure.
 import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { launchBrowser, PageSession, startServer } from './harness.mjs';
+import { PageSession, launchBrowser, runChecks, startServer } from './harness.mjs';
 
 const folder = process.argv[2];
 if (!folder) {
@@ -173,18 +173,4 @@ const checks = [
   withoutWebGL2ThePageSaysSo,
   aPageThatCannotBeIsolatedStopsWithoutLooping,
 ];
-let passed = 0;
-let failed = 0;
-for (const check of checks) {
-  try {
-    await check();
-    console.log(`ok ${check.name}`);
-    ++passed;
-  } catch (error) {
-    console.log(`FAILED ${check.name}: ${error.message}`);
-    ++failed;
-  }
-}
-console.log(`screenshots in ${shots}`);
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+await runChecks(checks, { shots });
