@@ -334,9 +334,13 @@ void Renderer::render(core::Engine& engine, glm::ivec2 size) {
 void Renderer::chooseSceneTarget(Frame& frame, glm::ivec2 size) {
     const int samples = RenderQuality::msaaSamples(quality_);
     const float scale = RenderQuality::renderScale(quality_);
-    GLint windowSamples = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGetIntegerv(GL_SAMPLES, &windowSamples);
+    if (windowSamples_ < 0) {
+        GLint queried = 0;
+        glGetIntegerv(GL_SAMPLES, &queried);
+        windowSamples_ = queried;
+    }
+    const int windowSamples = windowSamples_;
     frame.sceneSize = size;
     // A multisampled window takes no blit from a single-sampled target (GLES forbids it), and
     // one with the samples asked for needs none: both are drawn into directly, as before.

@@ -77,6 +77,9 @@ private:
     bool ready_ = false;
     RenderQuality::Level quality_ = RenderQuality::Level::High;
     std::uint64_t frame_ = 0;
+    // The window's sample count, asked once: it is fixed for the context's life, and in a
+    // browser every such query waits for the GPU process to catch up.
+    int windowSamples_ = -1;
     glm::ivec2 uiScreenSize_{0, 0};
     RenderStats stats_;
     unsigned int repeatSampler_ = 0;

@@ -9,6 +9,7 @@ import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { clickElement, locate, pressUntil, waitForElement } from './game-steps.mjs';
 import { PageSession, launchBrowser, runChecks, startServer } from './harness.mjs';
+import { onScreenshot, regionColours } from './picture.mjs';
 
 const site = process.argv[2];
 if (!site) {
@@ -46,7 +47,11 @@ async function menuShowsThePrivacyNoticeAndALevelStarts() {
     // A few frames for the panel's fade before the picture.
     const frames = (await page.page.evaluate(() => Module.kestrovaState.frames)) + 30;
     await page.waitFor('the menu to settle', (n) => Module.kestrovaState.frames >= n, frames);
-    await page.screenshot(join(shots, 'menu.png'));
+    const menuPicture = await page.screenshot(join(shots, 'menu.png'));
+    const name = await locate(page, '**/Logo/Name');
+    expect(name !== null, 'the menu shows no title');
+    const [title] = await regionColours(page, menuPicture, [await onScreenshot(page, name)]);
+    expect(title.bright > 0.1 && title.spread > 30, `the title is not white letters on the dusk: ${JSON.stringify(title)}`);
     console.log(`  first frame ${firstFrameMs} ms and the menu ${menuMs} ms after navigation`);
 
     // The first run's tutorial opens the menu; then the snow world's first level.
@@ -67,7 +72,17 @@ async function menuShowsThePrivacyNoticeAndALevelStarts() {
     const levelMs = page.elapsedMs();
     const start = (await page.page.evaluate(() => Module.kestrovaState.frames)) + 120;
     await page.waitFor('the level to run', (n) => Module.kestrovaState.frames >= n, start);
-    await page.screenshot(join(shots, 'level.png'));
+    const levelPicture = await page.screenshot(join(shots, 'level.png'));
+    const gasRect = await locate(page, '**/gasButton');
+    expect(gasRect !== null, 'the level shows no gas pedal');
+    const size = await page.page.evaluate(() => [innerWidth, innerHeight]);
+    // The road ahead, left of the car, where the chase camera always has it at the start.
+    const [gas, road] = await regionColours(page, levelPicture,
+      [await onScreenshot(page, gasRect), [size[0] * 0.3, size[1] * 0.43, size[0] * 0.08, size[1] * 0.04]]);
+    expect(gas.g > gas.r + 40 && gas.g > gas.b + 40, `the gas pedal is not green: ${JSON.stringify(gas)}`);
+    const channels = [road.r, road.g, road.b];
+    const grey = Math.max(...channels) - Math.min(...channels) < 45 && road.g > 80 && road.g < 215;
+    expect(grey, `the road ahead is not drawn grey: ${JSON.stringify(road)}`);
     page.assertClean();
     console.log(`  the snow level running ${levelMs} ms after navigation`);
     // A figure to read, not a check: the level's frame rate on this browser's GL.
