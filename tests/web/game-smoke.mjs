@@ -7,7 +7,7 @@
 // Ends with "N passed, N failed" and exits non-zero on any failure.
 import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { clickElement, locate, pressUntil, waitForElement } from './game-steps.mjs';
+import { clickElement, locate, pressUntil, waitForElement, waitFrames } from './game-steps.mjs';
 import { PageSession, launchBrowser, runChecks, startServer } from './harness.mjs';
 import { onScreenshot, regionColours } from './picture.mjs';
 
@@ -67,6 +67,8 @@ async function menuShowsThePrivacyNoticeAndALevelStarts() {
       () => Module.kestrovaState.sceneName === 'Gameplay' ||
         JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], ['**/StartButton'])) !== null);
     if ((await page.page.evaluate(() => Module.kestrovaState.sceneName)) !== 'Gameplay') {
+      await waitFrames(page, 'the garage to settle', 30);
+      await page.screenshot(join(shots, 'garage.png'));
       await pressUntil(page, '**/StartButton', 'the level to start', () => Module.kestrovaState.sceneName === 'Gameplay');
     }
     const levelMs = page.elapsedMs();
@@ -76,13 +78,15 @@ async function menuShowsThePrivacyNoticeAndALevelStarts() {
     const gasRect = await locate(page, '**/gasButton');
     expect(gasRect !== null, 'the level shows no gas pedal');
     const size = await page.page.evaluate(() => [innerWidth, innerHeight]);
-    // The road ahead, left of the car, where the chase camera always has it at the start.
-    const [gas, road] = await regionColours(page, levelPicture,
-      [await onScreenshot(page, gasRect), [size[0] * 0.3, size[1] * 0.43, size[0] * 0.08, size[1] * 0.04]]);
+    // The chase camera starts behind the player's first car (red) on the road, whose colour
+    // takes the level's light: an even surface, neither black nor blown out.
+    const [gas, car, road] = await regionColours(page, levelPicture, [await onScreenshot(page, gasRect),
+      [size[0] * 0.42, size[1] * 0.52, size[0] * 0.16, size[1] * 0.06],
+      [size[0] * 0.3, size[1] * 0.43, size[0] * 0.08, size[1] * 0.04]]);
     expect(gas.g > gas.r + 40 && gas.g > gas.b + 40, `the gas pedal is not green: ${JSON.stringify(gas)}`);
-    const channels = [road.r, road.g, road.b];
-    const grey = Math.max(...channels) - Math.min(...channels) < 45 && road.g > 80 && road.g < 215;
-    expect(grey, `the road ahead is not drawn grey: ${JSON.stringify(road)}`);
+    expect(car.r > car.g + 60 && car.r > car.b + 60, `the car is not drawn red: ${JSON.stringify(car)}`);
+    const luma = 0.299 * road.r + 0.587 * road.g + 0.114 * road.b;
+    expect(road.spread < 20 && luma > 70 && luma < 220, `the road ahead is not an even surface: ${JSON.stringify(road)}`);
     page.assertClean();
     console.log(`  the snow level running ${levelMs} ms after navigation`);
     // A figure to read, not a check: the level's frame rate on this browser's GL.
