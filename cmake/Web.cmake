@@ -55,11 +55,13 @@ function(kestrova_web_program target)
     -sEXIT_RUNTIME=0
     -lidbfs.js
     "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/persistence.js"
+    "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/picker.js"
     "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${KESTROVA_WEB_LIBRARY_FUNCS}"
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets")
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/persistence.js)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/picker.js)
 endfunction()
 
 # A test program runs under node on the real file system (its scratch folders are real

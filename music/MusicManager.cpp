@@ -91,6 +91,8 @@ void MusicManager::onCreate() {
     engine().input().setDropListener([self](const std::string& path) {
         if (MusicManager* manager = self.get()) manager->importFile(path);
     });
+    // What the browser's pickers and drops copied in stays until the imports have read it.
+    dialogs::FileBrowser::keepPickedWhile([] { return importsUnderWay() > 0; });
 }
 
 void MusicManager::onStart() { invoke("InitializeMusicPlayer", kStartDelay); }

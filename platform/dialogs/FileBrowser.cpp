@@ -116,15 +116,23 @@ std::vector<FileBrowser::Choice> FileBrowser::choices() const {
     return out;
 }
 
+std::vector<std::string> FileBrowser::pickableExtensions() const {
+    std::vector<std::string> out;
+    for (const Filter& f : filters_)
+        for (const std::string& e : f.extensions)
+            if (!isAll(e) && std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+    return out;
+}
+
 std::vector<std::string> FileBrowser::filterLabels() const {
     std::vector<std::string> out;
     for (const Choice& c : choices()) out.push_back(c.label);
     return out;
 }
 
-std::shared_ptr<FileBrowserRequest> FileBrowser::showLoadDialog(bool folderMode, bool allowMultiSelection,
-                                                                std::string initialPath, std::string title,
-                                                                std::string loadButtonText) {
+std::shared_ptr<FileBrowserRequest> FileBrowser::showInGame(bool folderMode, bool allowMultiSelection,
+                                                            std::string initialPath, std::string title,
+                                                            std::string loadButtonText) {
     auto request = std::make_shared<FileBrowserRequest>();
     if (open_) {
         core::Log::warning(kTag, "a file dialog ('" + title_ + "') is already open; the request for '" + title +

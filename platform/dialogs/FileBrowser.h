@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -102,9 +103,18 @@ public:
     // when the dialog closes. Only one dialog is open at a time: while one is open, a new
     // call gets a request that is already done with success() false, and the open dialog
     // carries on untouched.
+    //
+    // In the browser build the page has no disk to list: the browser's own file or folder
+    // picker opens instead (no multiple selection), the chosen files are copied into a staging
+    // folder of the in-memory file system, and the request answers with that copy's path (a
+    // folder: a staging folder holding the chosen folder's own files, not its subfolders).
     std::shared_ptr<FileBrowserRequest> showLoadDialog(bool folderMode, bool allowMultiSelection,
                                                        std::string initialPath, std::string title,
                                                        std::string loadButtonText);
+    // The browser build's staged copies of picked and dropped files are removed once no
+    // answer naming them is held and this says nothing still reads them (the imports are
+    // done). The desktop stages nothing.
+    static void keepPickedWhile(std::function<bool()> busy);
 
     // The whole file, or nothing with the reason in `error`.
     static std::vector<std::uint8_t> readBytesFromFile(const std::string& path, std::string* error = nullptr);
@@ -180,6 +190,11 @@ private:
     void refresh();
     void pollKeys();
     std::string startFolder(const std::string& initialPath, std::string* selectFile) const;
+    // The in-game dialog behind showLoadDialog on the desktop.
+    std::shared_ptr<FileBrowserRequest> showInGame(bool folderMode, bool allowMultiSelection, std::string initialPath,
+                                                   std::string title, std::string loadButtonText);
+    // The filters' extensions, for the browser's picker: ".mp3,.wav".
+    std::vector<std::string> pickableExtensions() const;
 
     // Settings.
     bool allowAllFiles_ = true;

@@ -1,0 +1,155 @@
+// Music import in the browser: node tests/web/import-smoke.mjs SITE [SHOTS_DIR]
+// The music panel's import buttons open the browser's own pickers from the game's frame (the
+// player's click still counts as the gesture): a WAV chosen in the file picker joins the
+// playlist; a cancelled picker lets the next press open one again; the folder picker imports
+// the folder's own .wav and .mp3 files only (no upper-case extension, no subfolder); files
+// dropped onto the page are imported one after another. The staged copies go once imported,
+// and after a reload the playlist still holds every track. No console or page error anywhere.
+// Ends with "N passed, N failed" and exits non-zero on any failure.
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { clickElement, locate, pressUntil, waitForElement, waitFrames } from './game-steps.mjs';
+import { PageSession, launchBrowser, runChecks, startServer } from './harness.mjs';
+
+const site = process.argv[2];
+if (!site) {
+  console.error('usage: node tests/web/import-smoke.mjs SITE [SHOTS_DIR]');
+  process.exit(2);
+}
+const shots = resolve(process.argv[3] || join(site, 'shots'));
+mkdirSync(shots, { recursive: true });
+
+const dataFolder = '/home/web_user/.local/share/kestrova';
+
+function expect(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// One second of a 440 Hz tone: 16-bit mono PCM at 22050 Hz.
+function toneWav() {
+  const rate = 22050;
+  const data = Buffer.alloc(rate * 2);
+  for (let i = 0; i < rate; ++i) data.writeInt16LE(Math.round(8000 * Math.sin((2 * Math.PI * 440 * i) / rate)), i * 2);
+  const header = Buffer.alloc(44);
+  header.write('RIFF', 0);
+  header.writeUInt32LE(36 + data.length, 4);
+  header.write('WAVEfmt ', 8);
+  header.writeUInt32LE(16, 16);
+  header.writeUInt16LE(1, 20);
+  header.writeUInt16LE(1, 22);
+  header.writeUInt32LE(rate, 24);
+  header.writeUInt32LE(rate * 2, 28);
+  header.writeUInt16LE(2, 32);
+  header.writeUInt16LE(16, 34);
+  header.write('data', 36);
+  header.writeUInt32LE(data.length, 40);
+  return Buffer.concat([header, data]);
+}
+
+async function dataFiles(page) {
+  return page.page.evaluate((folder) => Module.FS.readdir(folder).filter((n) => /\.(wav|mp3)$/i.test(n)).sort(),
+    dataFolder);
+}
+
+// The playlist rows on screen, counted from the first.
+async function rowCount(page) {
+  let rows = 0;
+  while (await locate(page, `**/Item${rows}/Name`) !== null) ++rows;
+  return rows;
+}
+
+async function waitForTracks(page, what, files) {
+  await page.waitFor(what, ([folder, wanted]) => {
+    const have = Module.FS.readdir(folder).filter((n) => /\.(wav|mp3)$/i.test(n)).sort();
+    return JSON.stringify(have) === JSON.stringify(wanted);
+  }, [dataFolder, [...files].sort()]);
+  await waitFrames(page, 'the playlist to show the tracks', 20);
+  const rows = await rowCount(page);
+  expect(rows === files.length, `${what}: the playlist shows ${rows} rows for ${files.length} tracks`);
+}
+
+// Presses an import button and gives back the browser's picker it opens.
+async function openPicker(page, button) {
+  const chooser = page.page.waitForFileChooser({ timeout: 15000 });
+  await clickElement(page, await waitForElement(page, button));
+  return chooser;
+}
+
+async function openMusicPanel(page) {
+  await pressUntil(page, '**/MusicButton', 'the music panel',
+    () => JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], ['**/ImportFileButton'])) !== null);
+  await waitFrames(page, 'the music panel to settle', 30);
+}
+
+async function picksAndDropsImportAndOutliveAReload() {
+  const files = mkdtempSync(join(tmpdir(), 'kestrova-import-'));
+  const wav = toneWav();
+  const one = join(files, 'one.wav');
+  writeFileSync(one, wav);
+  const folder = join(files, 'Album');
+  mkdirSync(join(folder, 'sub'), { recursive: true });
+  for (const name of ['a.wav', 'B.WAV', 'notes.txt', 'sub/sub.wav']) writeFileSync(join(folder, name), wav);
+
+  const server = await startServer(site);
+  const { browser, close } = await launchBrowser({ extraArgs: ['--autoplay-policy=no-user-gesture-required'] });
+  let page;
+  try {
+    page = await PageSession.open(browser, `${server.url}kestrova.html`, { timeoutMs: 60000 });
+    await page.waitForState('the menu', (s) => s.sceneName === 'Menu');
+    await clickElement(page, await waitForElement(page, '**/AcceptButton'));
+    await page.waitFor('the privacy notice to go',
+      () => JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], ['**/PrivacyPanel'])) === null);
+    await pressUntil(page, '**/MainPanel/TutorialButton', 'the tutorial hint to go',
+      () => JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], ['**/MainPanel/TutorialHint'])) === null);
+    await openMusicPanel(page);
+
+    let chooser = await openPicker(page, '**/ImportFileButton');
+    expect(!chooser.isMultiple(), 'the file picker takes several files');
+    await chooser.accept([one]);
+    await waitForTracks(page, 'the picked file', ['one.wav']);
+
+    // A cancelled picker answers the game, so the folder button opens the next one.
+    chooser = await openPicker(page, '**/ImportFileButton');
+    await chooser.cancel();
+    chooser = await openPicker(page, '**/ImportFolderButton');
+    await chooser.accept([folder]);
+    await waitForTracks(page, 'the picked folder', ['one.wav', 'a.wav']);
+
+    await page.page.evaluate((base64) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const transfer = new DataTransfer();
+      for (const name of ['drop1.wav', 'drop2.wav']) transfer.items.add(new File([bytes], name, { type: 'audio/wav' }));
+      Module.canvas.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, wav.toString('base64'));
+    const all = ['one.wav', 'a.wav', 'drop1.wav', 'drop2.wav'];
+    await waitForTracks(page, 'the dropped files', all);
+    await page.screenshot(join(shots, 'imported.png'));
+
+    await page.waitFor('the staged copies to go',
+      () => Module.FS.readdir('/tmp/picked').filter((n) => n !== '.' && n !== '..').length === 0);
+    await page.waitFor('the data folder to be saved', () => {
+      const p = Module.kestrovaPersistence;
+      return p && p.kept && !p.dirty && !p.syncing;
+    });
+
+    await page.reload();
+    await page.waitForState('the menu after the reload', (s) => s.sceneName === 'Menu');
+    await openMusicPanel(page);
+    expect(JSON.stringify(await dataFiles(page)) === JSON.stringify([...all].sort()),
+      `the data folder holds ${await dataFiles(page)} after the reload`);
+    const rows = await rowCount(page);
+    expect(rows === all.length, `the playlist shows ${rows} rows after the reload`);
+    await page.screenshot(join(shots, 'imported-after-reload.png'));
+    page.assertClean();
+  } catch (error) {
+    if (page) await page.screenshot(join(shots, 'import-failed.png')).catch(() => {});
+    throw error;
+  } finally {
+    await close();
+    await server.stop();
+    rmSync(files, { recursive: true, force: true });
+  }
+}
+
+await runChecks([picksAndDropsImportAndOutliveAReload], { shots });
