@@ -26,7 +26,7 @@ export JOBS="${JOBS:-$(nproc)}"
 mkdir -p "$DEPS_SRC" "$DEPS_BUILD" "$DEPS_PREFIX" "$deps/stamps" "$deps/logs"
 
 # Each group builds in order in one background job; groups run side by side.
-groups=(libsdl2 bullet sqlite3 mpg123 libsndfile kissfft libsamplerate "freetype harfbuzz"
+groups=(libsdl2 bullet sqlite3 "mpg123 lame libsndfile" kissfft libsamplerate "freetype harfbuzz"
         utf8proc googletest headers)
 
 log() { echo "web/deps: $*"; }

@@ -17,6 +17,10 @@ hash="$( { cat "$here/common.sh" "$recipe" "${inputs[@]}"
            for n in "${needs[@]}"; do cat "$deps/stamps/$n.stamp"; done; } | sha256sum | cut -c1-16)"
 key="$ver $hash"
 stamp="$deps/stamps/$lib.stamp"
+# Several builds may run web/deps.sh at once: one builds a library while the others wait
+# for it and then find its stamp current.
+exec 9>"$deps/stamps/$lib.lock"
+flock 9
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
   echo "web/deps: $lib $ver is up to date"
   exit 0

@@ -123,30 +123,54 @@ SF_VIRTUAL_IO memoryIo() {
     return io;
 }
 
-void sndfile() {
+// A tenth of a second of a 440 Hz sine at 44.1 kHz.
+std::vector<short> sine() {
+    std::vector<short> out(4410);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = short(8000 * std::sin(2 * M_PI * 440 * double(i) / 44100));
+    return out;
+}
+
+// Samples written and read back through memory-only I/O.
+std::vector<short> sndfileRoundTrip(const std::vector<short>& out, int format, const char* name) {
     SF_VIRTUAL_IO io = memoryIo();
     Memory mem;
     SF_INFO info{};
     info.samplerate = 44100;
     info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    std::vector<short> out(441);
-    for (size_t i = 0; i < out.size(); ++i) out[i] = short(i * 37);
+    info.format = format;
     SNDFILE* w = sf_open_virtual(&io, SFM_WRITE, &info, &mem);
-    expect(w != nullptr, std::string("sndfile write: ") + sf_strerror(nullptr));
-    if (!w) return;
-    sf_write_short(w, out.data(), sf_count_t(out.size()));
+    expect(w != nullptr, std::string(name) + " write: " + sf_strerror(nullptr));
+    if (!w) return {};
+    expect(sf_write_short(w, out.data(), sf_count_t(out.size())) == sf_count_t(out.size()),
+           std::string(name) + " write samples");
     sf_close(w);
 
     mem.pos = 0;
     SF_INFO readInfo{};
     SNDFILE* r = sf_open_virtual(&io, SFM_READ, &readInfo, &mem);
-    expect(r != nullptr, "sndfile read");
-    if (!r) return;
-    std::vector<short> in(out.size());
-    expect(readInfo.frames == sf_count_t(out.size()) && readInfo.samplerate == 44100, "sndfile header");
-    expect(sf_read_short(r, in.data(), sf_count_t(in.size())) == sf_count_t(in.size()) && in == out, "sndfile samples");
+    expect(r != nullptr, std::string(name) + " read: " + sf_strerror(nullptr));
+    if (!r) return {};
+    expect(readInfo.samplerate == 44100 && readInfo.channels == 1, std::string(name) + " header");
+    std::vector<short> in(out.size() * 2);
+    in.resize(size_t(sf_read_short(r, in.data(), sf_count_t(in.size()))));
     sf_close(r);
+    return in;
+}
+
+double rms(const std::vector<short>& v) {
+    double sum = 0;
+    for (short s : v) sum += double(s) * s;
+    return v.empty() ? 0 : std::sqrt(sum / double(v.size()));
+}
+
+void sndfile() {
+    const std::vector<short> out = sine();
+    expect(sndfileRoundTrip(out, SF_FORMAT_WAV | SF_FORMAT_PCM_16, "sndfile wav") == out, "sndfile wav samples");
+    // MP3 goes out through LAME and back through mpg123: lossy, so the length within a frame
+    // and the loudness within a tenth.
+    std::vector<short> mp3 = sndfileRoundTrip(out, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "sndfile mp3");
+    expect(std::labs(long(mp3.size()) - long(out.size())) <= 1152 && std::fabs(rms(mp3) / rms(out) - 1) < 0.1,
+           "sndfile mp3 frames " + std::to_string(mp3.size()) + " rms " + std::to_string(rms(mp3)));
 }
 
 // A sine at bin 5 of a 64-point real FFT peaks at bin 5.

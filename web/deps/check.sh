@@ -11,7 +11,7 @@ prefix="$deps/prefix"
 lib="$prefix/lib"
 
 missing=()
-for a in SDL2 BulletDynamics BulletCollision LinearMath sqlite3 mpg123 sndfile kissfft-float \
+for a in SDL2 BulletDynamics BulletCollision LinearMath sqlite3 mpg123 mp3lame sndfile kissfft-float \
          samplerate freetype harfbuzz utf8proc gtest gtest_main gmock gmock_main; do
   [ -f "$lib/lib$a.a" ] || missing+=("lib$a.a")
 done
