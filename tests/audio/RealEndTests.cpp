@@ -208,6 +208,9 @@ std::size_t openDescriptors() {
 // plays and lets it go with the clip.
 TEST_F(RealEnd, ClipsHoldNoDescriptorAndASourceOneAtATime) {
     if (!fs::exists("/proc/self/fd")) GTEST_SKIP() << "no /proc/self/fd to count descriptors";
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "under node /proc/self/fd lists node's own descriptors, which it opens and closes meanwhile";
+#endif
     constexpr int kClips = 2000;
     std::vector<std::string> paths;
     for (int i = 0; i < kClips; ++i) {
