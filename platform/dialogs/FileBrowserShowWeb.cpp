@@ -105,6 +105,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kestrova_picked_in_use() {
 // A file dropped onto the page (already staged) goes the way of a drop on the desktop's window.
 extern "C" EMSCRIPTEN_KEEPALIVE void kestrova_page_drop(const char* path) {
     if (!path || !*path) return;
+    core::Log::info(dialogs::kTag, std::string("dropped onto the page: ") + path);
     SDL_Event event{};
     event.type = SDL_DROPFILE;
     event.drop.file = SDL_strdup(path);

@@ -9,7 +9,7 @@
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { clickElement, locate, pressUntil, waitForElement, waitFrames } from './game-steps.mjs';
+import { clickElement, pressUntil, waitForElement, waitFrames } from './game-steps.mjs';
 import { PageSession, launchBrowser, runChecks, startServer } from './harness.mjs';
 
 const site = process.argv[2];
@@ -47,26 +47,20 @@ function toneWav() {
   return Buffer.concat([header, data]);
 }
 
-async function dataFiles(page) {
-  return page.page.evaluate((folder) => Module.FS.readdir(folder).filter((n) => /\.(wav|mp3)$/i.test(n)).sort(),
-    dataFolder);
-}
-
-// The playlist rows on screen, counted from the first.
-async function rowCount(page) {
-  let rows = 0;
-  while (await locate(page, `**/Item${rows}/Name`) !== null) ++rows;
-  return rows;
+// The data folder holds exactly these tracks and the playlist shows a row for each, and still
+// does a few frames later (no late extra import).
+function holdsTracks([folder, wanted]) {
+  const have = Module.FS.readdir(folder).filter((n) => /\.(wav|mp3)$/i.test(n)).sort();
+  const row = (i) => JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], [`**/Item${i}/Name`]));
+  return JSON.stringify(have) === JSON.stringify(wanted) && row(wanted.length - 1) !== null &&
+    row(wanted.length) === null;
 }
 
 async function waitForTracks(page, what, files) {
-  await page.waitFor(what, ([folder, wanted]) => {
-    const have = Module.FS.readdir(folder).filter((n) => /\.(wav|mp3)$/i.test(n)).sort();
-    return JSON.stringify(have) === JSON.stringify(wanted);
-  }, [dataFolder, [...files].sort()]);
-  await waitFrames(page, 'the playlist to show the tracks', 20);
-  const rows = await rowCount(page);
-  expect(rows === files.length, `${what}: the playlist shows ${rows} rows for ${files.length} tracks`);
+  const arg = [dataFolder, [...files].sort()];
+  await page.waitFor(what, holdsTracks, arg);
+  await waitFrames(page, `${what} to settle`, 20);
+  expect(await page.page.evaluate(holdsTracks, arg), `${what}: the tracks changed after they showed`);
 }
 
 // Presses an import button and gives back the browser's picker it opens.
@@ -124,6 +118,9 @@ async function picksAndDropsImportAndOutliveAReload() {
     }, wav.toString('base64'));
     const all = ['one.wav', 'a.wav', 'drop1.wav', 'drop2.wav'];
     await waitForTracks(page, 'the dropped files', all);
+    const dropped = page.console.filter((line) => line.includes('dropped onto the page'))
+      .map((line) => /drop\d\.wav/.exec(line)?.[0]);
+    expect(JSON.stringify(dropped) === '["drop1.wav","drop2.wav"]', `the drops reached the game as ${dropped}`);
     await page.screenshot(join(shots, 'imported.png'));
 
     await page.waitFor('the staged copies to go',
@@ -136,10 +133,7 @@ async function picksAndDropsImportAndOutliveAReload() {
     await page.reload();
     await page.waitForState('the menu after the reload', (s) => s.sceneName === 'Menu');
     await openMusicPanel(page);
-    expect(JSON.stringify(await dataFiles(page)) === JSON.stringify([...all].sort()),
-      `the data folder holds ${await dataFiles(page)} after the reload`);
-    const rows = await rowCount(page);
-    expect(rows === all.length, `the playlist shows ${rows} rows after the reload`);
+    await waitForTracks(page, 'the tracks after the reload', all);
     await page.screenshot(join(shots, 'imported-after-reload.png'));
     page.assertClean();
   } catch (error) {
