@@ -9,7 +9,7 @@ namespace sdk {
 
 PanelShare::PanelShare(core::Engine* engine) : engine_(engine) {}
 
-void PanelShare::shareText(const std::string& text) {
+void PanelShare::showPanel(const std::string& text) {
     if (!engine_) {
         core::Log::warning(kTag, "no panel to share \"" + OpenableLink::printable(text) + "\" in: no engine was given");
         return;
