@@ -18,6 +18,9 @@ public:
     virtual void attach(Mixer* mixer) = 0;
     // Main thread, once per frame, in the mixer's render turn.
     virtual void update(Mixer& mixer, double realDelta) = 0;
+    // Main thread: true while the browser holds the sound back until the player's first touch,
+    // click or key (the mix runs, nothing is heard). Never on the desktop.
+    virtual bool suspendedByBrowser() const { return false; }
 };
 
 }  // namespace audio

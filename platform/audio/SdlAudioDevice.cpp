@@ -2,6 +2,7 @@
 
 #include "platform/audio/Mixer.h"
 #include "platform/audio/NullAudioDevice.h"
+#include "platform/audio/PageAudioContext.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ bool SdlAudioDevice::start(int sampleRate, int channels) {
     }
     sampleRate_ = have.freq;
     channels_ = have.channels;
+    PageAudioContext::resumeOnFirstGesture();
     return true;
 }
 
@@ -53,7 +55,18 @@ void SdlAudioDevice::attach(Mixer* mixer) {
     SDL_PauseAudioDevice(id_, mixer ? 0 : 1);
 }
 
-void SdlAudioDevice::update(Mixer& /*mixer*/, double /*realDelta*/) {}
+void SdlAudioDevice::update(Mixer& /*mixer*/, double /*realDelta*/) {
+    const bool held = suspendedByBrowser();
+    if (held && !saidSuspended_) {
+        saidSuspended_ = true;
+        core::Log::info("AUDIO", "sound waits for a first touch or click");
+    } else if (!held && saidSuspended_ && !saidResumed_) {
+        saidResumed_ = true;
+        core::Log::info("AUDIO", "sound started after the first touch or click");
+    }
+}
+
+bool SdlAudioDevice::suspendedByBrowser() const { return id_ != 0 && PageAudioContext::suspended(); }
 
 void SdlAudioDevice::callback(void* user, Uint8* stream, int bytes) {
     auto* self = static_cast<SdlAudioDevice*>(user);

@@ -25,6 +25,7 @@ public:
     bool hasAudioThread() const override { return true; }
     void attach(Mixer* mixer) override;
     void update(Mixer& mixer, double realDelta) override;
+    bool suspendedByBrowser() const override;
 
 private:
     SdlAudioDevice() = default;
@@ -35,6 +36,9 @@ private:
     int sampleRate_ = 0;
     int channels_ = 0;
     std::atomic<Mixer*> mixer_{nullptr};
+    // What the log has said about the browser holding the sound back, so each is said once.
+    bool saidSuspended_ = false;
+    bool saidResumed_ = false;
 };
 
 }  // namespace audio
