@@ -23,26 +23,20 @@ SdlInput::SdlInput(core::Engine& engine, ui::UiSystem& ui, SDL_Window* window)
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         core::Log::warning("INPUT", std::string("no game pad support: ") + SDL_GetError());
-    findTiltSensor();
+    tilt_ = std::make_unique<TiltSensor>(engine_.input());
 }
 
 SdlInput::~SdlInput() {
     for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    if (SDL_WasInit(SDL_INIT_SENSOR) != 0) SDL_QuitSubSystem(SDL_INIT_SENSOR);
+    tilt_.reset();
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
-}
-
-void SdlInput::findTiltSensor() {
-    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
-    bool found = false;
-    for (int i = 0; i < SDL_NumSensors() && !found; ++i) found = SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL;
-    engine_.input().setTiltSensor(found);
 }
 
 void SdlInput::poll() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    tilt_->poll();
 }
 
 void SdlInput::input(core::Engine&) { poll(); }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/TiltSensor.h"
 #include "platform/core/EngineSystem.h"
 
 #include <SDL2/SDL.h>
 
 #include <glm/vec2.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace core {
@@ -18,8 +20,8 @@ class UiSystem;
 // Turns the window's SDL events into the game's input: mouse and touch to the UI's pointer
 // events (in drawable pixels, so HiDPI screens hit what they show), keys and game pads to
 // core::Input, dropped files to the drop listener, and the close button to quitting. Touches
-// and mouse presses, keys and pads each say which the player used last; a tilt sensor, when
-// SDL finds one, is announced to core::Input.
+// and mouse presses, keys and pads each say which the player used last; the tilt sensor
+// (TiltSensor) is announced to core::Input and read at each poll.
 //
 // With no window (headless, under a scenario) touches land on the UI's screen size, and the
 // events that automation pushes go through here exactly as a device's would. As an engine
@@ -43,7 +45,6 @@ private:
     glm::vec2 toDrawable(float windowX, float windowY) const;
     glm::vec2 fingerToDrawable(float x, float y) const;
     glm::ivec2 drawableSize() const;
-    void findTiltSensor();
 
     core::Engine& engine_;
     ui::UiSystem& ui_;
@@ -51,4 +52,5 @@ private:
     // Where the mouse last was, in drawable pixels: the wheel event does not say.
     glm::vec2 mouse_{0.0f};
     std::vector<SDL_GameController*> pads_;
+    std::unique_ptr<TiltSensor> tilt_;
 };
