@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/Toast.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
 #include <emscripten.h>
@@ -65,6 +66,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kestrova_locate(const char* path) {
         answer = "[" + std::to_string(rect->x) + "," + std::to_string(rect->y) + "," + std::to_string(rect->w) + "," +
                  std::to_string(rect->h) + "]";
     }
+    return answer.c_str();
+}
+
+// For the page's tests, between frames: the text a shown element at a scene path (or its first
+// child with one) reads; "" when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kestrova_text(const char* path) {
+    static std::string answer;
+    answer.clear();
+    if (!g_running || !path) return answer.c_str();
+    const core::GameObject* object = g_running->engine->findByPath(path);
+    if (!object || !object->activeInHierarchy()) return answer.c_str();
+    if (const ui::Text* text = object->getComponentInChildren<ui::Text>()) answer = text->text;
     return answer.c_str();
 }
 

@@ -45,3 +45,26 @@ export async function waitFrames(page, what, count) {
   const frames = (await page.page.evaluate(() => Module.kestrovaState.frames)) + count;
   await page.waitFor(what, (n) => Module.kestrovaState.frames >= n, frames);
 }
+
+// The first run's tutorial, which the menu waits for once the privacy notice has gone.
+export async function passTutorial(page) {
+  await pressUntil(page, '**/MainPanel/TutorialButton', 'the tutorial hint to go',
+    () => JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], ['**/MainPanel/TutorialHint'])) === null);
+}
+
+// From the menu after the tutorial to the snow world's first level, until it runs.
+export async function playSnowLevel(page) {
+  for (const [path, next] of [['**/MainPanel/PlayButton', '**/SNOWCard'],
+    ['**/SNOWCard', '**/LevelsSnow/Levels/Level1/Button']]) {
+    await pressUntil(page, path, `${next} to show`,
+      (p) => JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], [p])) !== null, next);
+  }
+  // The level's card starts it, or shows the garage with its start button first.
+  await pressUntil(page, '**/LevelsSnow/Levels/Level1/Button', 'the level or its start button',
+    () => Module.kestrovaState.sceneName === 'Gameplay' ||
+      JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], ['**/StartButton'])) !== null);
+  if ((await page.page.evaluate(() => Module.kestrovaState.sceneName)) !== 'Gameplay') {
+    await pressUntil(page, '**/StartButton', 'the level to start', () => Module.kestrovaState.sceneName === 'Gameplay');
+  }
+  await waitFrames(page, 'the level to run', 60);
+}
