@@ -41,8 +41,10 @@ const page = await PageSession.open(browser, `${server.url}kestrova.html`, {
           super.suspend();
         }
 
+        // Chromium counts the start of a tool-made touch as a gesture; a phone may not.
         resume() {
-          return navigator.userActivation.isActive ? super.resume() : new Promise(() => {});
+          const during = window.event && window.event.type;
+          return navigator.userActivation.isActive && during !== 'touchstart' ? super.resume() : new Promise(() => {});
         }
       };
     });
