@@ -24,8 +24,13 @@ fi
 "$root/web/deps.sh" "$out"
 
 game="${KESTROVA_WEB_GAME_DIR:-$out/game}"
+# A library rebuilt with other link needs (its pkg-config file changed) is only seen by a fresh
+# configure: CMake keeps what pkg-config said the first time. The built objects stay.
+deps_stamp="$(cat "$out"/deps/stamps/*.stamp | sha256sum | cut -c1-16)"
+if [ "$(cat "$game/.deps-stamp" 2>/dev/null)" != "$deps_stamp" ]; then rm -f "$game/CMakeCache.txt"; fi
 emcmake cmake -S "$root" -B "$game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$out/deps/prefix" -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_BENCH=OFF
+echo "$deps_stamp" > "$game/.deps-stamp"
 cmake --build "$game" -j "$(nproc 2>/dev/null || echo 2)" --target kestrova
 
 # The page, the program and everything it loads, and nothing else: a stale file from an

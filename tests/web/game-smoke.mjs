@@ -7,7 +7,7 @@
 // Ends with "N passed, N failed" and exits non-zero on any failure.
 import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { clickElement, locate, pressUntil, waitForElement, waitFrames } from './game-steps.mjs';
+import { clickElement, locate, passTutorial, playSnowLevel, waitForElement, waitFrames } from './game-steps.mjs';
 import { PageSession, launchBrowser, runChecks, startServer } from './harness.mjs';
 import { onScreenshot, regionColours } from './picture.mjs';
 
@@ -55,22 +55,13 @@ async function menuShowsThePrivacyNoticeAndALevelStarts() {
     console.log(`  first frame ${firstFrameMs} ms and the menu ${menuMs} ms after navigation`);
 
     // The first run's tutorial opens the menu; then the snow world's first level.
-    await pressUntil(page, '**/MainPanel/TutorialButton', 'the tutorial hint to go',
-      () => JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], ['**/MainPanel/TutorialHint'])) === null);
-    for (const [path, next] of [['**/MainPanel/PlayButton', '**/SNOWCard'],
-      ['**/SNOWCard', '**/LevelsSnow/Levels/Level1/Button']]) {
-      await pressUntil(page, path, `${next} to show`,
-        (p) => JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], [p])) !== null, next);
-    }
-    // The level's card starts it, or shows the garage with its start button first.
-    await pressUntil(page, '**/LevelsSnow/Levels/Level1/Button', 'the level or its start button',
-      () => Module.kestrovaState.sceneName === 'Gameplay' ||
-        JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], ['**/StartButton'])) !== null);
-    if ((await page.page.evaluate(() => Module.kestrovaState.sceneName)) !== 'Gameplay') {
-      await waitFrames(page, 'the garage to settle', 30);
-      await page.screenshot(join(shots, 'garage.png'));
-      await pressUntil(page, '**/StartButton', 'the level to start', () => Module.kestrovaState.sceneName === 'Gameplay');
-    }
+    await passTutorial(page);
+    await playSnowLevel(page, {
+      inGarage: async () => {
+        await waitFrames(page, 'the garage to settle', 30);
+        await page.screenshot(join(shots, 'garage.png'));
+      },
+    });
     const levelMs = page.elapsedMs();
     const start = (await page.page.evaluate(() => Module.kestrovaState.frames)) + 120;
     await page.waitFor('the level to run', (n) => Module.kestrovaState.frames >= n, start);

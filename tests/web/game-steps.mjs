@@ -46,6 +46,13 @@ export async function waitFrames(page, what, count) {
   await page.waitFor(what, (n) => Module.kestrovaState.frames >= n, frames);
 }
 
+// The privacy notice the first run's menu shows, accepted by a click.
+export async function acceptPrivacyNotice(page) {
+  await clickElement(page, await waitForElement(page, '**/AcceptButton'));
+  await page.waitFor('the privacy notice to go',
+    () => JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], ['**/PrivacyPanel'])) === null);
+}
+
 // The first run's tutorial, which the menu waits for once the privacy notice has gone.
 export async function passTutorial(page) {
   await pressUntil(page, '**/MainPanel/TutorialButton', 'the tutorial hint to go',
@@ -53,7 +60,8 @@ export async function passTutorial(page) {
 }
 
 // From the menu after the tutorial to the snow world's first level, until it runs.
-export async function playSnowLevel(page) {
+// `inGarage(page)` runs once the garage shows its start button, before the press.
+export async function playSnowLevel(page, { inGarage } = {}) {
   for (const [path, next] of [['**/MainPanel/PlayButton', '**/SNOWCard'],
     ['**/SNOWCard', '**/LevelsSnow/Levels/Level1/Button']]) {
     await pressUntil(page, path, `${next} to show`,
@@ -64,6 +72,7 @@ export async function playSnowLevel(page) {
     () => Module.kestrovaState.sceneName === 'Gameplay' ||
       JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], ['**/StartButton'])) !== null);
   if ((await page.page.evaluate(() => Module.kestrovaState.sceneName)) !== 'Gameplay') {
+    if (inGarage) await inGarage(page);
     await pressUntil(page, '**/StartButton', 'the level to start', () => Module.kestrovaState.sceneName === 'Gameplay');
   }
   await waitFrames(page, 'the level to run', 60);

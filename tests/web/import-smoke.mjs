@@ -9,7 +9,7 @@
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { clickElement, pressUntil, waitForElement, waitFrames } from './game-steps.mjs';
+import { acceptPrivacyNotice, clickElement, passTutorial, pressUntil, waitForElement, waitFrames } from './game-steps.mjs';
 import { PageSession, launchBrowser, runChecks, startServer } from './harness.mjs';
 
 const site = process.argv[2];
@@ -91,11 +91,8 @@ async function picksAndDropsImportAndOutliveAReload() {
   try {
     page = await PageSession.open(browser, `${server.url}kestrova.html`, { timeoutMs: 60000 });
     await page.waitForState('the menu', (s) => s.sceneName === 'Menu');
-    await clickElement(page, await waitForElement(page, '**/AcceptButton'));
-    await page.waitFor('the privacy notice to go',
-      () => JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], ['**/PrivacyPanel'])) === null);
-    await pressUntil(page, '**/MainPanel/TutorialButton', 'the tutorial hint to go',
-      () => JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], ['**/MainPanel/TutorialHint'])) === null);
+    await acceptPrivacyNotice(page);
+    await passTutorial(page);
     await openMusicPanel(page);
 
     let chooser = await openPicker(page, '**/ImportFileButton');

@@ -7,7 +7,7 @@
 // Ends with "N passed, N failed" and exits non-zero on any failure.
 import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { clickElement, locate, pressUntil, waitForElement, waitFrames } from './game-steps.mjs';
+import { acceptPrivacyNotice, locate, passTutorial, waitForElement, waitFrames } from './game-steps.mjs';
 import { PageSession, launchBrowser, runChecks, startServer } from './harness.mjs';
 
 const site = process.argv[2];
@@ -41,11 +41,8 @@ async function progressOutlivesAReloadAndASecondTabWaits() {
   try {
     page = await PageSession.open(browser, url, { timeoutMs: 60000 });
     await page.waitForState('the menu', (s) => s.sceneName === 'Menu');
-    await clickElement(page, await waitForElement(page, '**/AcceptButton'));
-    await page.waitFor('the privacy notice to go',
-      () => JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], ['**/PrivacyPanel'])) === null);
-    await pressUntil(page, '**/MainPanel/TutorialButton', 'the tutorial hint to go',
-      () => JSON.parse(Module.ccall('kestrova_locate', 'string', ['string'], ['**/MainPanel/TutorialHint'])) === null);
+    await acceptPrivacyNotice(page);
+    await passTutorial(page);
     await waitFrames(page, 'a few frames after the tutorial', 10);
     await waitForSaved(page);
 
