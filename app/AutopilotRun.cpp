@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -69,6 +70,24 @@ std::optional<std::vector<AutopilotRun::Choice>> AutopilotRun::parse(const std::
                 choices.push_back({std::string(world.name), level, 0});
         return choices;
     }
+    for (std::size_t from = 0; from <= text.size();) {
+        const std::size_t comma = std::min(text.find(',', from), text.size());
+        const std::optional<Choice> c = parseOne(text.substr(from, comma - from));
+        if (!c) {
+            if (error)
+                *error =
+                    "--autopilot needs ENV:LEVEL[:CAR] (snow, jungle or desert; level 1 to 10), several of them "
+                    "separated by commas, or all, not '" +
+                    text + "'";
+            return std::nullopt;
+        }
+        choices.push_back(*c);
+        from = comma + 1;
+    }
+    return choices;
+}
+
+std::optional<AutopilotRun::Choice> AutopilotRun::parseOne(const std::string& text) {
     const std::size_t first = text.find(':');
     const std::size_t second = first == std::string::npos ? std::string::npos : text.find(':', first + 1);
     Choice c;
@@ -77,14 +96,19 @@ std::optional<std::vector<AutopilotRun::Choice>> AutopilotRun::parse(const std::
     const std::string levelText = first == std::string::npos ? "" : text.substr(first + 1, second - first - 1);
     const std::string carText = second == std::string::npos ? "0" : text.substr(second + 1);
     if (!knownEnvironment || !toInt(levelText, c.level) || c.level < 1 || c.level > TrackSet::kLevels ||
-        !toInt(carText, c.car) || c.car < 0) {
-        if (error)
-            *error =
-                "--autopilot needs ENV:LEVEL[:CAR] (snow, jungle or desert; level 1 to 10) or all, not '" + text + "'";
+        !toInt(carText, c.car) || c.car < 0)
         return std::nullopt;
+    return c;
+}
+
+bool AutopilotRun::playInTurn(const std::vector<Choice>& choices, const std::function<bool()>& stop,
+                              const std::function<void(const Outcome&)>& ended) {
+    for (std::size_t next = 0; !choices.empty() && !stop() && !engine_.quitRequested(); ++next) {
+        const Outcome outcome = play(choices[next % choices.size()], 900.0, stop);
+        if (ended) ended(outcome);
+        if (!outcome.played()) return false;
     }
-    choices.push_back(c);
-    return choices;
+    return true;
 }
 
 AutopilotRun::Outcome AutopilotRun::play(const Choice& choice, double maxGameSeconds,

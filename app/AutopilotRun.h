@@ -40,7 +40,8 @@ public:
         std::string json() const;
     };
 
-    // "snow:1" or "jungle:5:2"; "all" gives all thirty levels with car 0.
+    // "snow:1", "jungle:5:2" or several such separated by commas; "all" gives all thirty levels
+    // with car 0.
     static std::optional<std::vector<Choice>> parse(const std::string& text, std::string* error);
 
     AutopilotRun(core::Engine& engine, core::FrameLoop& loop, storage::PrefsStore& prefs)
@@ -50,7 +51,15 @@ public:
     // `stop`, asked after each frame of driving, ends the level early when it answers true.
     Outcome play(const Choice& choice, double maxGameSeconds = 900.0, const std::function<bool()>& stop = {});
 
+    // Plays the choices in turn, starting over after the last, until `stop` (also asked after
+    // each frame) answers true or the game quits; `ended` hears every outcome, the one `stop`
+    // cut short included. False as soon as a level cannot be played.
+    bool playInTurn(const std::vector<Choice>& choices, const std::function<bool()>& stop,
+                    const std::function<void(const Outcome&)>& ended);
+
 private:
+    static std::optional<Choice> parseOne(const std::string& text);
+
     core::Engine& engine_;
     core::FrameLoop& loop_;
     storage::PrefsStore& prefs_;

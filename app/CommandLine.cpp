@@ -5,7 +5,7 @@
 namespace {
 
 constexpr int kMaxSide = 16384;
-constexpr double kMaxBenchSeconds = 86400.0;
+constexpr double kMaxRunSeconds = 86400.0;
 
 template <class T>
 bool parseNumber(const std::string& text, T& out) {
@@ -43,15 +43,15 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
                 c.error = "--quality needs low, medium or high, not '" + *v + "'";
                 return c;
             }
-        } else if (a == "--bench-render") {
+        } else if (a == "--bench-render" || a == "--autopilot-for") {
             const std::string* v = value("a number of seconds");
             if (!v) return c;
             double seconds = 0;
-            if (!parseNumber(*v, seconds) || !(seconds > 0.0) || seconds > kMaxBenchSeconds) {
-                c.error = "--bench-render needs a number of seconds above 0 and at most 86400, not '" + *v + "'";
+            if (!parseNumber(*v, seconds) || !(seconds > 0.0) || seconds > kMaxRunSeconds) {
+                c.error = a + " needs a number of seconds above 0 and at most 86400, not '" + *v + "'";
                 return c;
             }
-            c.benchRenderSeconds = seconds;
+            (a == "--bench-render" ? c.benchRenderSeconds : c.autopilotSeconds) = seconds;
         } else if (a == "--data-dir") {
             const std::string* v = value("a folder");
             if (!v) return c;
@@ -97,7 +97,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
                 return c;
             }
         } else if (a == "--autopilot") {
-            const std::string* v = value("ENV:LEVEL[:CAR] or all");
+            const std::string* v = value("ENV:LEVEL[:CAR], a list of them or all");
             if (!v) return c;
             c.autopilot = *v;
         } else if (a == "--screenshot" || a == "--scenario") {
@@ -113,6 +113,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             return c;
         }
     }
+    if (c.autopilotSeconds && !c.autopilot) c.error = "--autopilot-for needs --autopilot and the levels to play";
     return c;
 }
 
@@ -134,10 +135,14 @@ std::string CommandLine::helpText() {
            "  --scenario FILE    run an automation script headless; exits 0 when every\n"
            "                     expectation held, 1 naming the line that failed, 2 when\n"
            "                     the script is malformed\n"
-           "  --autopilot ENV:LEVEL[:CAR]\n"
+           "  --autopilot ENV:LEVEL[:CAR][,ENV:LEVEL[:CAR]...]\n"
            "                     let the driver bot play a level headless (snow, jungle or\n"
            "                     desert, 1 to 10, car 0 to 5) and print its outcome as JSON;\n"
-           "                     exits 0 on completion; 'all' plays all thirty and prints a table\n"
+           "                     exits 0 on completion; several, separated by commas, play\n"
+           "                     in turn; 'all' plays all thirty and prints a table\n"
+           "  --autopilot-for S  play the --autopilot levels over and over for S real\n"
+           "                     seconds (or until --frames), each to its end, printing every\n"
+           "                     outcome; exits 0 when each level it finished was completed\n"
            "  --data-dir DIR     keep saved progress and imported tracks in DIR\n"
            "                     (default: $KESTROVA_DATA_DIR, else $XDG_DATA_HOME/kestrova,\n"
            "                     else ~/.local/share/kestrova); one game at a time per\n"

@@ -32,6 +32,8 @@ public:
     bool render = false;
     // Real seconds of --bench-render: the bot drives, every frame is drawn offscreen.
     std::optional<double> benchRenderSeconds;
+    // Real seconds of --autopilot-for: the bot plays the --autopilot levels over and over.
+    std::optional<double> autopilotSeconds;
     std::string error;  // empty when the arguments were understood
 
     static CommandLine parse(const std::vector<std::string>& args);

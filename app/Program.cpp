@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -53,6 +54,14 @@ std::string missingDisplay() {
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return reason;
+}
+
+// Answers true once the given real seconds from now have passed.
+std::function<bool()> deadline(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    return [end] { return Clock::now() >= end; };
 }
 
 }  // namespace
@@ -289,6 +298,7 @@ int Program::runAutopilot() {
     if (!prepareHeadlessFrames()) return 1;
     startFirstScene();
     AutopilotRun run(engine_, loop_, *prefs_);
+    if (options_.autopilotSeconds) return runAutopilotFor(run, *choices, *options_.autopilotSeconds);
     std::vector<AutopilotRun::Outcome> outcomes;
     for (const AutopilotRun::Choice& choice : *choices) {
         outcomes.push_back(run.play(choice));
@@ -313,6 +323,27 @@ int Program::runAutopilot() {
     return allCompleted ? 0 : 1;
 }
 
+int Program::runAutopilotFor(AutopilotRun& run, const std::vector<AutopilotRun::Choice>& choices, double seconds) {
+    const std::function<bool()> timeUp = deadline(seconds);
+    const std::optional<std::uint64_t> frames = options_.frames;
+    const auto stop = [&] { return timeUp() || (frames && loop_.framesRun() >= *frames); };
+    int levels = 0;
+    int completed = 0;
+    bool allCompleted = true;
+    const bool played = run.playInTurn(choices, stop, [&](const AutopilotRun::Outcome& o) {
+        std::printf("%s\n", o.json().c_str());
+        std::fflush(stdout);
+        ++levels;
+        completed += o.completed() ? 1 : 0;
+        // The level the time ran out in was cut short; every other one should have been won.
+        allCompleted = allCompleted && (o.completed() || o.outcome == "stopped");
+    });
+    std::printf("autopilot-for: %d levels, %d completed, %llu frames\n", levels, completed,
+                static_cast<unsigned long long>(loop_.framesRun()));
+    std::fflush(stdout);
+    return played && allCompleted ? 0 : 1;
+}
+
 int Program::runBenchRender(double seconds) {
     std::string error;
     const auto choices = AutopilotRun::parse(options_.autopilot.value_or(kBenchLevel), &error);
@@ -325,17 +356,11 @@ int Program::runBenchRender(double seconds) {
     AutopilotRun run(engine_, loop_, *prefs_);
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    const Clock::time_point end =
-        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    const auto timeUp = [&] { return Clock::now() >= end; };
     // A level that ends before the time is up starts again (the next one, for several).
-    for (std::size_t next = 0; !timeUp() && !engine_.quitRequested(); ++next) {
-        const AutopilotRun::Outcome outcome = run.play((*choices)[next % choices->size()], 900.0, timeUp);
-        if (!outcome.played()) {
-            std::fprintf(stderr, "kestrova: --bench-render: %s\n", outcome.outcome.c_str());
-            return 1;
-        }
-    }
+    const bool played = run.playInTurn(*choices, deadline(seconds), [](const AutopilotRun::Outcome& o) {
+        if (!o.played()) std::fprintf(stderr, "kestrova: --bench-render: %s\n", o.outcome.c_str());
+    });
+    if (!played) return 1;
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     const FrameStats::Summary stats = frameStats_.summary();
     const glm::ivec2 size = gl_->drawableSize();

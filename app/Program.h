@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AutopilotRun.h"
 #include "app/CommandLine.h"
 #include "app/FrameRenderer.h"
 #include "app/FrameStats.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class RunServices;
 namespace audio {
@@ -50,6 +52,8 @@ private:
     int runHeadless(std::uint64_t frames);
     int runScenario();
     int runAutopilot();
+    // --autopilot-for: the levels in turn until the real seconds or --frames run out.
+    int runAutopilotFor(AutopilotRun& run, const std::vector<AutopilotRun::Choice>& choices, double seconds);
     int runBenchRender(double seconds);
     // Sets up what every headless frame needs: the offscreen drawing of --render and the
     // frame clock of --frame-stats. False, having said why, when no offscreen GL can be made.

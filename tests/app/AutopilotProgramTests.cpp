@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -90,5 +91,47 @@ TEST_P(EveryLevel, TheBotCompletesItWithTheRoadEdgesInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Table, EveryLevel, ::testing::Values("snow", "jungle", "desert"),
                          [](const ::testing::TestParamInfo<const char*>& tested) { return std::string(tested.param); });
+
+using program_test::runProgram;
+
+// A looping run goes through its list and starts it again; the frame count ends it in the
+// third level, which is reported as cut short, and the coins of the two won go on growing.
+TEST(AutopilotProgramTest, PlaysTheListOverAndOverUntilItsFramesRunOut) {
+    const fs::path dir = scratch("program-autopilot-for");
+    // Each first level takes about 33 game seconds: 5000 frames end the third one early.
+    const auto r = runProgram(dir, "--autopilot snow:1,jungle:1 --autopilot-for 600 --frames 5000");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const std::vector<std::string> expected = {
+        R"({"environment":"snow","level":1,"car":0,"outcome":"complete")",
+        R"({"environment":"jungle","level":1,"car":0,"outcome":"complete")",
+        R"({"environment":"snow","level":1,"car":0,"outcome":"stopped")",
+    };
+    std::size_t at = 0;
+    for (const std::string& line : expected) {
+        at = r.output.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << r.output;
+    }
+    EXPECT_EQ(r.output.find("\"environment\"", at + expected.back().size()), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\"coinsBefore\":500,\"coinsAfter\":1000"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("autopilot-for: 3 levels, 2 completed, 5000 frames"), std::string::npos) << r.output;
+}
+
+// Bad lists and times are refused before anything is played.
+TEST(AutopilotProgramTest, RefusesABadListOrTime) {
+    const fs::path dir = scratch("program-autopilot-for-args");
+    const std::pair<const char*, const char*> cases[] = {
+        {"--autopilot snow:1,moon:2", "--autopilot needs ENV:LEVEL[:CAR]"},
+        {"--autopilot snow:1, --autopilot-for 5", "not 'snow:1,'"},
+        {"--autopilot-for 5", "--autopilot-for needs --autopilot"},
+        {"--autopilot snow:1 --autopilot-for 0", "--autopilot-for needs a number of seconds above 0"},
+        {"--autopilot snow:1 --autopilot-for soon", "not 'soon'"},
+    };
+    for (const auto& [args, message] : cases) {
+        const auto r = runProgram(dir, args);
+        EXPECT_EQ(r.exitCode, 2) << args << ": " << r.output;
+        EXPECT_NE(r.output.find(message), std::string::npos) << args << ": " << r.output;
+        EXPECT_EQ(r.output.find("\"outcome\""), std::string::npos) << args << ": " << r.output;
+    }
+}
 
 }  // namespace
