@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -76,10 +77,15 @@ bool isInteger(const std::string& s) {
     return ec == std::errc() && p == s.data() + s.size() && !s.empty();
 }
 
+// A number the runner's std::stod (T double) or std::stof (T float) reads back: both throw on a
+// value outside T's range or one that only a subnormal holds, such as 1e-310.
+template <typename T = double>
 bool isNumber(const std::string& s) {
     double v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size() && !s.empty() && std::isfinite(v);
+    if (ec != std::errc() || p != s.data() + s.size() || s.empty() || !std::isfinite(v)) return false;
+    const double size = std::fabs(v);
+    return size == 0.0 || (size >= std::numeric_limits<T>::min() && size <= std::numeric_limits<T>::max());
 }
 
 }  // namespace
@@ -134,7 +140,7 @@ std::optional<ScenarioScript> ScenarioScript::parse(std::string_view text, std::
         } else if (c.name == "drive") {
             if (n != 4 && n != 5) return fail("drive needs STEER THROTTLE BRAKE SECONDS [HANDBRAKE]");
             for (std::size_t i = 1; i <= n; ++i)
-                if (!isNumber(w[i])) return fail("drive: '" + w[i] + "' is not a number");
+                if (!isNumber<float>(w[i])) return fail("drive: '" + w[i] + "' is not a number");
             if (n == 5 && w[5] != "0" && w[5] != "1") return fail("drive: the handbrake is 0 or 1");
             c.args = args(1);
         } else if (c.name == "key") {

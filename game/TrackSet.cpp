@@ -28,6 +28,8 @@ std::string check(const Track& t, int expectedLevel) {
     if (!(t.width >= 4.0f && t.width <= 60.0f)) return "has a width outside 4 to 60 metres";
     for (const glm::vec2& p : t.line)
         if (!finite(p.x) || !finite(p.y)) return "has a centre line point that is not a number";
+    // Points far enough apart overflow the float length, which every distance check would pass.
+    if (!finite(t.length())) return "has a centre line too long to measure";
     auto along = [&](const std::vector<float>& list, const char* what) -> std::string {
         for (float d : list)
             if (!finite(d) || d < 0.0f || d > t.length()) return std::string("has a ") + what + " off the line";

@@ -100,6 +100,11 @@ TEST(ScenarioScriptTest, MalformedLinesAreNamedByNumber) {
         {"key tap Flux\n", "line 1: key: no key is called 'Flux'"},
         {"keydrive\n", "line 1: keydrive needs a number of seconds"},
         {"keydrive -3\n", "line 1: keydrive needs a number of seconds"},
+        // Numbers the runner's stod and stof would throw on: a subnormal, and beyond a float.
+        {"wait 1e-310\n", "line 1: wait needs a number of seconds"},
+        {"keydrive 1e-320\n", "line 1: keydrive needs a number of seconds"},
+        {"drive 0 1 0 1e-40\n", "line 1: drive: '1e-40' is not a number"},
+        {"drive 1e39 1 0 2\n", "line 1: drive: '1e39' is not a number"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -97,6 +97,9 @@ TEST(TrackSetTest, BadFilesAreRefusedWithTheTrackAndTheReason) {
          "track 3 has a wall off the line or on no side"},
         {withTrack("{\"level\":3,\"width\":14,\"line\":[[0,0],[0,9]],\"respawns\":[-1],\"finish\":9}"),
          "track 3 has a respawn mark off the line"},
+        // Each point is a float, but the distance between them is not: every check along it would pass.
+        {withTrack("{\"level\":3,\"width\":14,\"line\":[[0,0],[3e38,0],[-3e38,0]],\"flags\":[1e38],\"finish\":9}"),
+         "track 3 has a centre line too long to measure"},
         {withTrack("{\"level\":4,\"width\":14,\"line\":[[0,0],[0,9]],\"finish\":9}"), "track 3 is listed as level 4"},
         {withTrack("{\"level\":3,\"width\":\"wide\",\"line\":[[0,0],[0,9]],\"finish\":9}"), "wrong kind"},
         {withTrack("{\"level\":3,\"width\":14,\"line\":[[0,0],[0,9]]}"), "missing"},
