@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, run and test, and only those that are
 # missing. Works as root or through sudo; never asks a question.
+#   scripts/install-deps.sh          what the game and its tests need
+#   scripts/install-deps.sh --fuzz   that, and clang with libFuzzer for the fuzz build
 set -euo pipefail
 
 packages=(
@@ -21,6 +23,10 @@ packages=(
   libgl-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglx-mesa0
   fonts-dejavu-core xauth
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  # clang 14 and its runtime libraries (libFuzzer, ASan, UBSan)
+  packages+=(clang clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
