@@ -87,6 +87,8 @@ void MusicManager::onCreate() {
     if (Instance) return;
     Instance = this;
     engine().keepAcrossLoads(gameObject());
+    // A run killed in the middle of an import leaves its unfinished copy; nothing else will remove it.
+    storage::ImportCopy::removeLeftovers(storage::DataFolder::of(engine()));
     core::Ref<MusicManager> self(this);
     engine().input().setDropListener([self](const std::string& path) {
         if (MusicManager* manager = self.get()) manager->importFile(path);

@@ -260,6 +260,21 @@ const std::string& ImportCopy::error() const { return state_->error; }
 std::uint64_t ImportCopy::bytesCopied() const { return state_->copied; }
 std::size_t ImportCopy::inFlight() { return inFlightCount.load(std::memory_order_relaxed); }
 
+std::size_t ImportCopy::removeLeftovers(const fs::path& folder) {
+    const std::string prefix(DataFileUrl::kPartialPrefix);
+    const std::string own = prefix + std::to_string(::getpid()) + "-";
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const bool partial = name.rfind(prefix, 0) == 0 && name.size() > 5 && name.ends_with(".part");
+        std::error_code fileEc;
+        if (!partial || name.rfind(own, 0) == 0 || !fs::is_regular_file(it->symlink_status(fileEc))) continue;
+        if (fs::remove(it->path(), fileEc)) ++removed;
+    }
+    return removed;
+}
+
 bool ImportCopy::commit(const fs::path& target) {
     State& s = *state_;
     if (!s.done || !s.error.empty() || s.partial.empty() || s.committed) {

@@ -46,6 +46,10 @@ public:
 
     // Copies started and not yet done (any thread; changes on the main thread).
     static std::size_t inFlight();
+    // Removes the unfinished copies that earlier runs, stopped in the middle of an import, left in
+    // `folder`; this process's own stay. Only for a folder no other running game uses (the
+    // game's locked data folder). Returns how many went.
+    static std::size_t removeLeftovers(const std::filesystem::path& folder);
 
     struct State;
 

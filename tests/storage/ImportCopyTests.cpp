@@ -103,6 +103,21 @@ TEST_F(ImportCopyTest, AnUncommittedOrCancelledCopyLeavesNothing) {
     EXPECT_EQ(listing(data), "");
 }
 
+// What a killed run left goes; the copies under way here, the tracks and other names stay.
+TEST_F(ImportCopyTest, LeftoversOfAStoppedRunGoAndNothingElse) {
+    const std::string own = ".import-" + std::to_string(::getpid()) + "-3.part";
+    for (const char* name : {".import-1-0.part", ".import-4194305-12.part", "a.wav", ".import-1-0.partial"})
+        writeFile(data / name, 10);
+    writeFile(data / own, 10);
+    fs::create_symlink(data / "a.wav", data / ".import-2-0.part");
+    EXPECT_EQ(ImportCopy::removeLeftovers(data), 2u);
+    for (const std::string& name : {own, std::string("a.wav"), std::string(".import-1-0.partial")})
+        EXPECT_TRUE(fs::exists(data / name)) << name;
+    EXPECT_TRUE(fs::is_symlink(data / ".import-2-0.part"));
+    EXPECT_FALSE(fs::exists(data / ".import-1-0.part"));
+    EXPECT_EQ(ImportCopy::removeLeftovers(temp / "missing"), 0u);
+}
+
 struct Refusal {
     const char* name;
     std::function<fs::path(const fs::path& inbox)> make;
