@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -13,6 +14,16 @@ namespace {
 using nlohmann::json;
 
 bool finite(float v) { return std::isfinite(v); }
+
+// nlohmann turns a float into an int by a plain cast, undefined outside int's range.
+int wholeNumber(const json& v) {
+    if (v.is_number()) {
+        const double d = v.get<double>();
+        if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()))
+            throw json::out_of_range::create(406, "the number " + v.dump() + " is out of range", nullptr);
+    }
+    return v.get<int>();
+}
 
 std::vector<float> distances(const json& j, const char* key) {
     std::vector<float> out;
@@ -81,11 +92,11 @@ std::optional<TrackSet> TrackSet::parse(const std::string& text, std::string* er
         for (int i = 0; i < kLevels; ++i) {
             const json& j = tracks.at(static_cast<std::size_t>(i));
             Track& t = set.tracks[static_cast<std::size_t>(i)];
-            t.level = j.at("level").get<int>();
+            t.level = wholeNumber(j.at("level"));
             t.width = j.at("width").get<float>();
             for (const json& p : j.at("line")) t.line.emplace_back(p.at(0).get<float>(), p.at(1).get<float>());
             if (j.contains("walls"))
-                for (const json& w : j.at("walls")) t.walls.push_back({w.at(0).get<float>(), w.at(1).get<int>()});
+                for (const json& w : j.at("walls")) t.walls.push_back({w.at(0).get<float>(), wholeNumber(w.at(1))});
             t.flags = distances(j, "flags");
             t.checkpoints = distances(j, "checkpoints");
             t.pickups = distances(j, "pickups");

@@ -101,6 +101,9 @@ TEST(TrackSetTest, BadFilesAreRefusedWithTheTrackAndTheReason) {
         {withTrack("{\"level\":3,\"width\":14,\"line\":[[0,0],[3e38,0],[-3e38,0]],\"flags\":[1e38],\"finish\":9}"),
          "track 3 has a centre line too long to measure"},
         {withTrack("{\"level\":4,\"width\":14,\"line\":[[0,0],[0,9]],\"finish\":9}"), "track 3 is listed as level 4"},
+        {withTrack("{\"level\":6e109,\"width\":14,\"line\":[[0,0],[0,9]],\"finish\":9}"), "out of range"},
+        {withTrack("{\"level\":3,\"width\":14,\"line\":[[0,0],[0,9]],\"walls\":[[2,-3e9]],\"finish\":9}"),
+         "out of range"},
         {withTrack("{\"level\":3,\"width\":\"wide\",\"line\":[[0,0],[0,9]],\"finish\":9}"), "wrong kind"},
         {withTrack("{\"level\":3,\"width\":14,\"line\":[[0,0],[0,9]]}"), "missing"},
     };
