@@ -111,6 +111,9 @@ Stream classify(mpg123_handle* handle, const Head& head) {
     }
     // The tag counts the bytes from its own frame on; a trailing ID3v1 tag may be in or out.
     const std::uint64_t stream = head.size - head.audioStart;
+    // The smallest layer III frame (8 kbit/s at 24 kHz) takes 24 bytes: a count the stream cannot
+    // hold is junk, and seeking into the frames it claims would never reach one.
+    if (head.tagFrames > stream / 24) return Stream::Other;
     const bool whole = stream == head.tagBytes || (head.id3v1AtEnd && stream == head.tagBytes + 128);
     return whole ? Stream::Tagged : Stream::Other;
 }

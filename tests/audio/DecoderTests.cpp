@@ -252,6 +252,15 @@ const TagCase kTagCases[] = {
          return out;
      },
      LengthFrom::Scan, LengthFrom::Scan},
+    // Seeking into the frames such a tag claims would never reach one.
+    {"frame_count_beyond_the_data", 2, 44100, SF_BITRATE_MODE_CONSTANT,
+     [](const Bytes& b) {
+         Bytes out = b;
+         const std::size_t frames = offsetOf(out, "Info") + 8;  // after the flags, which announce it
+         for (std::size_t i = 0; i < 4; ++i) out.at(frames + i) = i == 0 ? 0x0f : 0xff;
+         return out;
+     },
+     LengthFrom::Scan, LengthFrom::Scan},
     {"cut_short_of_the_tag", 2, 44100, SF_BITRATE_MODE_VARIABLE,
      [](const Bytes& b) { return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(b.size() * 6 / 10)); },
      LengthFrom::Scan, LengthFrom::Scan},
