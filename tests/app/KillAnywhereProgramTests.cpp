@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <signal.h>
 #include <sndfile.h>
 #include <sqlite3.h>
@@ -21,7 +22,6 @@
 #include <map>
 #include <optional>
 #include <random>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -176,9 +176,16 @@ std::vector<Entry> entriesOf(const StoreLook& s) {
     std::vector<Entry> entries;
     const auto it = s.values.find("Playlist");
     if (it == s.values.end()) return entries;
-    static const std::regex one(R"re("length":([0-9.]+)[^}]*"name":"([^"]*)"\},[^{}]*"url":"file://([^"]*)")re");
-    for (auto m = std::sregex_iterator(it->second.begin(), it->second.end(), one); m != std::sregex_iterator(); ++m)
-        entries.push_back(Entry{(*m)[2], (*m)[3], std::stod((*m)[1])});
+    const nlohmann::json list = nlohmann::json::parse(it->second, nullptr, false);
+    if (!list.is_array()) return entries;
+    for (const nlohmann::json& e : list) {
+        const auto clip = e.find("audioClip");
+        const auto url = e.find("url");
+        if (clip == e.end() || !clip->is_object() || url == e.end() || !url->is_string()) continue;
+        const std::string address = url->get<std::string>();
+        if (address.rfind("file://", 0) != 0) continue;
+        entries.push_back(Entry{clip->value("name", std::string()), address.substr(7), clip->value("length", 0.0)});
+    }
     return entries;
 }
 
