@@ -5,22 +5,11 @@
 // system clipboard; two fingers hold the gas and steer at once in the snow level and the car
 // keeps speeding up; a device orientation reading reaches the input as the tilt.
 // No console or page error anywhere. Ends with "N passed, N failed", non-zero on any failure.
-import { mkdirSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { clickElement, locate, passTutorial, playSnowLevel, pressUntil, waitForElement, waitFrames } from './game-steps.mjs';
-import { PageSession, launchBrowser, runChecks, startServer } from './harness.mjs';
+import { expect, launchBrowser, PageSession, runChecks, startServer, testFolders } from './harness.mjs';
 
-const site = process.argv[2];
-if (!site) {
-  console.error('usage: node tests/web/device-smoke.mjs SITE [SHOTS_DIR]');
-  process.exit(2);
-}
-const shots = resolve(process.argv[3] || join(site, 'shots'));
-mkdirSync(shots, { recursive: true });
-
-function expect(condition, message) {
-  if (!condition) throw new Error(message);
-}
+const { folder: site, shots } = testFolders('device-smoke.mjs');
 
 const server = await startServer(site);
 const { browser, close } = await launchBrowser({ extraArgs: ['--autoplay-policy=user-gesture-required'] });
@@ -76,7 +65,6 @@ async function touchPoints(rects) {
   const box = await (await page.page.$('#canvas')).boundingBox();
   return rects.map(([x, y, w, h]) => ({ x: box.x + (x + w / 2) * scale, y: box.y + (y + h / 2) * scale }));
 }
-
 
 async function speedKmh() {
   return Number(await textOf('**/Speed/Value'));

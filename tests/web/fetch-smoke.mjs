@@ -6,37 +6,9 @@
 // Ends with "N passed, N failed" and exits non-zero on any failure.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { PageSession, launchBrowser, runChecks, startServer } from './harness.mjs';
+import { expect, launchBrowser, PageSession, runChecks, startServer, testFolders, toneWav } from './harness.mjs';
 
-const site = process.argv[2];
-if (!site) {
-  console.error('usage: node tests/web/fetch-smoke.mjs SITE');
-  process.exit(2);
-}
-
-function expect(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-// A mono 16-bit WAV of `frames` frames of a 440 Hz tone.
-function wav(frames, rate) {
-  const data = Buffer.alloc(frames * 2);
-  for (let i = 0; i < frames; ++i) data.writeInt16LE(Math.round(8000 * Math.sin((2 * Math.PI * 440 * i) / rate)), i * 2);
-  const header = Buffer.alloc(44);
-  header.write('RIFF', 0);
-  header.writeUInt32LE(36 + data.length, 4);
-  header.write('WAVEfmt ', 8);
-  header.writeUInt32LE(16, 16);
-  header.writeUInt16LE(1, 20);
-  header.writeUInt16LE(1, 22);
-  header.writeUInt32LE(rate, 24);
-  header.writeUInt32LE(rate * 2, 28);
-  header.writeUInt16LE(2, 32);
-  header.writeUInt16LE(16, 34);
-  header.write('data', 36);
-  header.writeUInt32LE(data.length, 40);
-  return Buffer.concat([header, data]);
-}
+const { folder: site } = testFolders('fetch-smoke.mjs');
 
 // Starts a load and waits for its end; the browser's own reports of an expected failure
 // (`expectedNoise`) are not the page's errors.
@@ -62,7 +34,7 @@ const frames = 22050;
 
 async function aServedWavLoadsAndFailuresSayWhy() {
   mkdirSync(join(site, 'fetch-probe'), { recursive: true });
-  writeFileSync(join(site, 'fetch-probe', 'tone.wav'), wav(frames, 44100));
+  writeFileSync(join(site, 'fetch-probe', 'tone.wav'), toneWav(frames, 44100));
   const server = await startServer(site);
   const { browser, close } = await launchBrowser();
   try {

@@ -5,23 +5,12 @@
 // screenshot of the menu, and go on through the tutorial to the snow world's first level and
 // run it. Prints the times from navigation to the menu and to the level.
 // Ends with "N passed, N failed" and exits non-zero on any failure.
-import { mkdirSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { clickElement, locate, passTutorial, playSnowLevel, waitForElement, waitFrames } from './game-steps.mjs';
-import { PageSession, launchBrowser, runChecks, startServer } from './harness.mjs';
+import { expect, launchBrowser, PageSession, runChecks, startServer, testFolders } from './harness.mjs';
 import { onScreenshot, regionColours } from './picture.mjs';
 
-const site = process.argv[2];
-if (!site) {
-  console.error('usage: node tests/web/game-smoke.mjs SITE [SHOTS_DIR]');
-  process.exit(2);
-}
-const shots = resolve(process.argv[3] || join(site, 'shots'));
-mkdirSync(shots, { recursive: true });
-
-function expect(condition, message) {
-  if (!condition) throw new Error(message);
-}
+const { folder: site, shots } = testFolders('game-smoke.mjs');
 
 async function menuShowsThePrivacyNoticeAndALevelStarts() {
   const server = await startServer(site);

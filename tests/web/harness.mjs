@@ -2,7 +2,7 @@
 // its own profile, and a page session that waits on what the program publishes, clicks,
 // takes screenshots, reloads, and fails on any console error or page error.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -10,6 +10,43 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+
+// A browser test's command line, `node tests/web/SCRIPT FOLDER [SHOTS_DIR]`: the served folder
+// and the screenshots' folder (made; FOLDER/shots unless given). Without FOLDER, the usage.
+export function testFolders(script) {
+  const folder = process.argv[2];
+  if (!folder) {
+    console.error(`usage: node tests/web/${script} FOLDER [SHOTS_DIR]`);
+    process.exit(2);
+  }
+  const shots = resolve(process.argv[3] || join(folder, 'shots'));
+  mkdirSync(shots, { recursive: true });
+  return { folder, shots };
+}
+
+export function expect(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// A mono 16-bit WAV of `frames` frames of a 440 Hz tone at `rate`.
+export function toneWav(frames, rate) {
+  const data = Buffer.alloc(frames * 2);
+  for (let i = 0; i < frames; ++i) data.writeInt16LE(Math.round(8000 * Math.sin((2 * Math.PI * 440 * i) / rate)), i * 2);
+  const header = Buffer.alloc(44);
+  header.write('RIFF', 0);
+  header.writeUInt32LE(36 + data.length, 4);
+  header.write('WAVEfmt ', 8);
+  header.writeUInt32LE(16, 16);
+  header.writeUInt16LE(1, 20);
+  header.writeUInt16LE(1, 22);
+  header.writeUInt32LE(rate, 24);
+  header.writeUInt32LE(rate * 2, 28);
+  header.writeUInt16LE(2, 32);
+  header.writeUInt16LE(16, 34);
+  header.write('data', 36);
+  header.writeUInt32LE(data.length, 40);
+  return Buffer.concat([header, data]);
+}
 
 // Starts web/serve.py on a free port; `plain` leaves out the isolation headers.
 export async function startServer(folder, { plain = false } = {}) {

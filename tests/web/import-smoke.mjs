@@ -8,44 +8,13 @@
 // Ends with "N passed, N failed" and exits non-zero on any failure.
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { acceptPrivacyNotice, clickElement, passTutorial, pressUntil, waitForElement, waitFrames } from './game-steps.mjs';
-import { PageSession, launchBrowser, runChecks, startServer } from './harness.mjs';
+import { expect, launchBrowser, PageSession, runChecks, startServer, testFolders, toneWav } from './harness.mjs';
 
-const site = process.argv[2];
-if (!site) {
-  console.error('usage: node tests/web/import-smoke.mjs SITE [SHOTS_DIR]');
-  process.exit(2);
-}
-const shots = resolve(process.argv[3] || join(site, 'shots'));
-mkdirSync(shots, { recursive: true });
+const { folder: site, shots } = testFolders('import-smoke.mjs');
 
 const dataFolder = '/home/web_user/.local/share/kestrova';
-
-function expect(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-// One second of a 440 Hz tone: 16-bit mono PCM at 22050 Hz.
-function toneWav() {
-  const rate = 22050;
-  const data = Buffer.alloc(rate * 2);
-  for (let i = 0; i < rate; ++i) data.writeInt16LE(Math.round(8000 * Math.sin((2 * Math.PI * 440 * i) / rate)), i * 2);
-  const header = Buffer.alloc(44);
-  header.write('RIFF', 0);
-  header.writeUInt32LE(36 + data.length, 4);
-  header.write('WAVEfmt ', 8);
-  header.writeUInt32LE(16, 16);
-  header.writeUInt16LE(1, 20);
-  header.writeUInt16LE(1, 22);
-  header.writeUInt32LE(rate, 24);
-  header.writeUInt32LE(rate * 2, 28);
-  header.writeUInt16LE(2, 32);
-  header.writeUInt16LE(16, 34);
-  header.write('data', 36);
-  header.writeUInt32LE(data.length, 40);
-  return Buffer.concat([header, data]);
-}
 
 // The data folder holds exactly these tracks and the playlist shows a row for each, and still
 // does a few frames later (no late extra import).
@@ -78,7 +47,7 @@ async function openMusicPanel(page) {
 
 async function picksAndDropsImportAndOutliveAReload() {
   const files = mkdtempSync(join(tmpdir(), 'kestrova-import-'));
-  const wav = toneWav();
+  const wav = toneWav(22050, 22050);
   const one = join(files, 'one.wav');
   writeFileSync(one, wav);
   const folder = join(files, 'Album');

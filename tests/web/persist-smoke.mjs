@@ -5,24 +5,13 @@
 // the tutorial. Without IndexedDB the game still plays and says once that it keeps nothing.
 // No console or page error anywhere.
 // Ends with "N passed, N failed" and exits non-zero on any failure.
-import { mkdirSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { acceptPrivacyNotice, locate, passTutorial, waitForElement, waitFrames } from './game-steps.mjs';
-import { PageSession, launchBrowser, runChecks, startServer } from './harness.mjs';
+import { expect, launchBrowser, PageSession, runChecks, startServer, testFolders } from './harness.mjs';
 
-const site = process.argv[2];
-if (!site) {
-  console.error('usage: node tests/web/persist-smoke.mjs SITE [SHOTS_DIR]');
-  process.exit(2);
-}
-const shots = resolve(process.argv[3] || join(site, 'shots'));
-mkdirSync(shots, { recursive: true });
+const { folder: site, shots } = testFolders('persist-smoke.mjs');
 
 const elsewhere = 'Kestrova is already open in another tab; close it first.';
-
-function expect(condition, message) {
-  if (!condition) throw new Error(message);
-}
 
 // The data folder is kept in IndexedDB and every change so far has been written there.
 async function waitForSaved(page) {

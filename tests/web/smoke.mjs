@@ -6,23 +6,12 @@
 //   - served without them: the service worker isolates the page after one reload;
 //   - where isolation or WebGL 2 cannot be had, the page says so in words and stops.
 // Ends with "N passed, N failed" and exits non-zero on any failure.
-import { mkdirSync } from 'node:fs';
-import { join, resolve } from 'node:path';
-import { PageSession, launchBrowser, runChecks, startServer } from './harness.mjs';
+import { join } from 'node:path';
+import { expect, launchBrowser, PageSession, runChecks, startServer, testFolders } from './harness.mjs';
 
-const folder = process.argv[2];
-if (!folder) {
-  console.error('usage: node tests/web/smoke.mjs FOLDER [SHOTS_DIR]');
-  process.exit(2);
-}
-const shots = resolve(process.argv[3] || join(folder, 'shots'));
-mkdirSync(shots, { recursive: true });
+const { folder, shots } = testFolders('smoke.mjs');
 
 const sameColour = (a, b) => a.every((v, i) => Math.abs(v - b[i]) <= 8);
-
-function expect(condition, message) {
-  if (!condition) throw new Error(message);
-}
 
 async function withPage({ plain, extraArgs, beforeLoad }, body) {
   const server = await startServer(folder, { plain });
