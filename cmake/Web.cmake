@@ -44,9 +44,24 @@ file(WRITE "${KESTROVA_WEB_LIBRARY_FUNCS}" [=[$autoResumeAudioContext
 $dynCall
 ]=])
 
+# The fallback fonts for CJK and Devanagari names, which the desktop reads from the system
+# (fonts-droid-fallback, fonts-lohit-deva): the page has no system fonts, so they go into the
+# package where the program looks first, /assets/fonts.
+set(KESTROVA_WEB_FONTS
+    /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf
+    /usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf)
+set(KESTROVA_WEB_FONT_FILES)
+foreach(font IN LISTS KESTROVA_WEB_FONTS)
+  if(NOT EXISTS "${font}")
+    message(FATAL_ERROR "${font} is missing: install fonts-droid-fallback and fonts-lohit-deva")
+  endif()
+  get_filename_component(font_name "${font}" NAME)
+  list(APPEND KESTROVA_WEB_FONT_FILES "SHELL:--preload-file ${font}@/assets/fonts/${font_name}")
+endforeach()
+
 # Links `target` as the page's program: WebGL 2, threads started with the page, IDBFS for the
 # data folder, and assets/ packaged as /assets (the program finds it from its working folder,
-# the file system's root).
+# the file system's root) with the fallback fonts.
 function(kestrova_web_program target)
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
@@ -58,7 +73,8 @@ function(kestrova_web_program target)
     "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/picker.js"
     "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${KESTROVA_WEB_LIBRARY_FUNCS}"
-    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets")
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
+    ${KESTROVA_WEB_FONT_FILES})
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/persistence.js)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/picker.js)

@@ -82,7 +82,7 @@ add_deb_src() {
 }
 
 add_deb_src
-install_missing emscripten cmake ninja-build make pkg-config dpkg-dev python3 nodejs patch \
+install_missing emscripten fonts-droid-fallback fonts-lohit-deva cmake ninja-build make pkg-config dpkg-dev python3 nodejs patch \
   libgtest-dev libglm-dev nlohmann-json3-dev libstb-dev xz-utils bzip2
 if [ "$sources_added" -eq 1 ]; then apt_update; fi
 

@@ -22,6 +22,10 @@ async function menuShowsThePrivacyNoticeAndALevelStarts() {
     const firstFrameMs = page.elapsedMs();
     expect(first.scene === 0 && first.sceneName === 'Startup', `the first frame shows scene ${first.scene} ${first.sceneName}`);
     const menu = await page.waitForState('the menu', (s) => s.sceneName === 'Menu');
+    // Track names in other scripts need the fallback fonts, which the page has only in its package.
+    const fonts = await page.page.evaluate(() => ['DroidSansFallbackFull', 'Lohit-Devanagari']
+      .filter((f) => !Module.FS.analyzePath(`/assets/fonts/${f}.ttf`).exists));
+    expect(fonts.length === 0, `the page's package lacks the fonts ${fonts.join(', ')}`);
     const menuMs = page.elapsedMs();
     expect(menu.scene === 1, `the menu is scene ${menu.scene}`);
 
