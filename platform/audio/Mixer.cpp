@@ -43,6 +43,12 @@ void Mixer::holdDecoding(bool held) {
     if (decodeThread_) decodeThread_->setHeld(held);
 }
 
+void Mixer::setEffectsVolume(float volume) {
+    // NaN would poison every later sample; it leaves the level as it was.
+    if (std::isnan(volume)) return;
+    effectsVolume_.store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed);
+}
+
 void Mixer::collectReleased() {
     Voice* voice = nullptr;
     while (released_.pop(&voice, 1) == 1) {

@@ -76,6 +76,11 @@ public:
     // Stops decoding while held, so the mix runs dry (tests starve it with this).
     void holdDecoding(bool held);
 
+    // The level of every sound made in code (SynthSource), 0..1 (clamped), 1 by default.
+    // Any thread; the audio side reads it once per block.
+    void setEffectsVolume(float volume);
+    float effectsVolume() const { return effectsVolume_.load(std::memory_order_relaxed); }
+
 private:
     enum class CommandKind : std::uint8_t { Add, Remove };
     struct Command {
@@ -118,6 +123,7 @@ private:
     std::size_t liveCount_ = 0;
     SpscRing<float> tap_;
     std::atomic<std::uint64_t> underruns_{0};
+    std::atomic<float> effectsVolume_{1.0f};
 };
 
 }  // namespace audio
