@@ -8,6 +8,7 @@
 #include "game/CarRespawn.h"
 #include "game/GUIManager.h"
 #include "game/GameManager.h"
+#include "game/SettingsApply.h"
 #include "game/TrackSet.h"
 #include "game/WorldTable.h"
 #include "platform/core/Engine.h"
@@ -246,6 +247,7 @@ void buildGameplayScene(core::Engine& e, core::Scene& /*scene*/) {
 
     core::GameObject& gm = e.createObject("GameManager");
     auto& manager = gm.addComponent<GameManager>();
+    gm.addComponent<SettingsApply>();
 
     std::array<std::shared_ptr<render::SkyMaterial>, LookTable::kCount> days;
     std::array<std::shared_ptr<render::SkyMaterial>, LookTable::kCount> dusks;

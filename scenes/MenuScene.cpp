@@ -1,6 +1,7 @@
 #include "scenes/MenuScene.h"
 
 #include "game/GUIManager.h"
+#include "game/SettingsApply.h"
 #include "platform/core/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
@@ -82,6 +83,7 @@ core::GameObject& shell(core::Engine& e, const char* name, core::GameObject& can
 void buildMenuScene(core::Engine& e, core::Scene& /*scene*/) {
     core::GameObject& guiObject = e.createObject("GUIManager");
     auto& gui = guiObject.addComponent<GUIManager>();
+    guiObject.addComponent<SettingsApply>();
     buildWorld(e, gui);
 
     core::GameObject& canvasObject = e.createObject("MainCanvas");

@@ -24,6 +24,7 @@
 #include "platform/ui/UiTheme.h"
 #include "scenes/IconPainter.h"
 #include "scenes/MusicVisuals.h"
+#include "scenes/MusicVolumeLink.h"
 #include "scenes/UiKit.h"
 #include "visual/Rotate.h"
 
@@ -338,7 +339,8 @@ core::GameObject& MusicPanel::build(core::Engine& e, core::GameObject& musicObje
     icons.soundButtonImage = *face;
     player.soundButtonImage = *face;
     Bar volume = bar(e, "SoundLevelSlider", lower, {0.5f, 0.5f}, {84, 0}, 400, 8, 28, "SoundLevelSlider");
-    volume.slider->setValueWithoutNotify(1.0f);
+    // The kept volume, and kept again when it moves here or on the settings panel.
+    musicObject.addComponent<MusicVolumeLink>().add(*volume.slider);
     volume.slider->onPointerDown.addBinding(musicObject, "UIEvents.SoundLevelSliderPotentialDrag");
     player.soundLevelSlider = *volume.slider;
     icons.soundLevelSlider = *volume.slider;
