@@ -100,14 +100,16 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             const std::string* v = value("ENV:LEVEL[:CAR], a list of them or all");
             if (!v) return c;
             c.autopilot = *v;
-        } else if (a == "--screenshot" || a == "--scenario") {
+        } else if (a == "--screenshot" || a == "--scenario" || a == "--record-audio") {
             const std::string* v = value("a file");
             if (!v) return c;
             if (v->empty()) {
                 c.error = a + " needs a file, not an empty text";
                 return c;
             }
-            (a == "--screenshot" ? c.screenshot : c.scenario) = std::filesystem::path(*v);
+            (a == "--screenshot" ? c.screenshot
+             : a == "--scenario" ? c.scenario
+                                 : c.recordAudio) = std::filesystem::path(*v);
         } else {
             c.error = "unknown argument '" + a + "' (try --help)";
             return c;
@@ -132,6 +134,10 @@ std::string CommandLine::helpText() {
            "                     60 frames per simulated second, as fast as possible\n"
            "  --frames N         stop after N frames (headless default: 600)\n"
            "  --screenshot FILE  write a PNG of the last frame\n"
+           "  --record-audio FILE\n"
+           "                     write everything the run plays (music and effects, at the\n"
+           "                     sound device's rate and channels) to FILE as a float WAV;\n"
+           "                     headless runs record exactly the frames played\n"
            "  --scenario FILE    run an automation script headless; exits 0 when every\n"
            "                     expectation held, 1 naming the line that failed, 2 when\n"
            "                     the script is malformed\n"

@@ -19,6 +19,8 @@ public:
     std::optional<std::uint64_t> frames;
     std::optional<std::filesystem::path> screenshot;
     std::optional<std::filesystem::path> scenario;
+    // A WAV file that gets everything the run plays, from --record-audio.
+    std::optional<std::filesystem::path> recordAudio;
     std::optional<std::string> autopilot;
     // Megabytes of system memory the game is told the device has.
     std::optional<int> deviceMemoryMB;

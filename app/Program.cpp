@@ -11,6 +11,7 @@
 #include "app/WebFrameLoop.h"
 #endif
 
+#include "platform/audio/MixRecorder.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/audio/SdlAudioDevice.h"
@@ -120,7 +121,15 @@ Program::~Program() {
 void Program::startAudio(bool realDevice) {
     // Headless runs hear nothing and stay exact: the null device plays on the frame clock.
     audioDevice_ = realDevice ? audio::SdlAudioDevice::open() : std::make_unique<audio::NullAudioDevice>();
-    mixer_ = std::make_unique<audio::Mixer>(*audioDevice_);
+    std::unique_ptr<audio::MixRecorder> recorder;
+    if (options_.recordAudio) {
+        // A file that cannot be made is said once; the run goes on unrecorded.
+        std::string error;
+        recorder = audio::MixRecorder::create(*options_.recordAudio, audioDevice_->sampleRate(),
+                                              audioDevice_->channels(), error);
+        if (!recorder) core::Log::error("AUDIO", error + "; the run goes on without recording");
+    }
+    mixer_ = std::make_unique<audio::Mixer>(*audioDevice_, audio::Mixer::kAheadSeconds, std::move(recorder));
     engine_.addSystem(*mixer_);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/DecodeThread.h"
+#include "platform/audio/MixRecorder.h"
 #include "platform/audio/OutputSpectrum.h"
 #include "platform/audio/Voice.h"
 #include "platform/core/Engine.h"
@@ -14,7 +15,7 @@
 
 namespace audio {
 
-Mixer::Mixer(AudioDevice& device, double aheadSeconds)
+Mixer::Mixer(AudioDevice& device, double aheadSeconds, std::unique_ptr<MixRecorder> recorder)
     : device_(device),
       sampleRate_(device.sampleRate()),
       channels_(device.channels()),
@@ -23,6 +24,7 @@ Mixer::Mixer(AudioDevice& device, double aheadSeconds)
       // About a second and a half of stereo at 48 kHz.
       tap_(1u << 17) {
     if (device_.hasAudioThread()) decodeThread_ = std::make_unique<DecodeThread>();
+    recorder_ = std::move(recorder);
     device_.attach(this);
 }
 
@@ -31,6 +33,8 @@ Mixer::~Mixer() {
     // From here on the audio thread does not touch the voices, so they can simply go.
     device_.attach(nullptr);
     decodeThread_.reset();
+    // Writes what the audio thread left in its ring and finalises the file.
+    recorder_.reset();
 }
 
 OutputSpectrum& Mixer::outputSpectrum(int channel) {
@@ -118,6 +122,7 @@ void Mixer::render(core::Engine& engine) {
     }
     if (decodeThread_) decodeThread_->wake();
     device_.update(*this, engine.time().realDelta());
+    if (recorder_) recorder_->drain();
     // An end or failure seen by the null device's mix this frame shows in this frame's state.
     for (AudioSource* s : sources_) s->settle();
     sources_.clear();
@@ -153,6 +158,7 @@ void Mixer::mix(float* out, std::size_t frames) {
         if (liveCount_ > 0)
             for (std::size_t i = 0; i < samples; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
         tap_.push(out, samples);
+        if (recorder_) recorder_->capture(out, samples);
         out += samples;
         frames -= n;
     }
@@ -174,6 +180,8 @@ void Mixer::produce(float* out, std::size_t frames) {
             }
         }
         mix(out, n);
+        // On the main thread already: straight to the file, so nothing can be lost.
+        if (recorder_) recorder_->drain();
         out += n * ch;
         frames -= n;
     }

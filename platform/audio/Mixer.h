@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/MixRecorder.h"
 #include "platform/audio/SpscRing.h"
 #include "platform/core/EngineSystem.h"
 
@@ -44,7 +45,10 @@ public:
     // How far the decode side keeps each voice ahead of the mix.
     static constexpr double kAheadSeconds = 0.375;
 
-    explicit Mixer(AudioDevice& device, double aheadSeconds = kAheadSeconds);
+    // With a recorder, every block mixed from the first one on goes to its file, which is
+    // finalised when the mixer goes.
+    explicit Mixer(AudioDevice& device, double aheadSeconds = kAheadSeconds,
+                   std::unique_ptr<MixRecorder> recorder = nullptr);
     core::SystemPhase phase() const override { return core::SystemPhase::Audio; }
     ~Mixer() override;
     Mixer(const Mixer&) = delete;
@@ -71,6 +75,8 @@ public:
     std::uint64_t renderPasses() const { return pass_; }
     // Times any voice ran dry before its clip's end.
     std::uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
+    // The recorder of the mix, null when not recording.
+    const MixRecorder* recorder() const { return recorder_.get(); }
     // Voices handed to the audio side and not yet given back.
     std::size_t voicesHeld() const { return active_.size() + releasing_.size(); }
     // Stops decoding while held, so the mix runs dry (tests starve it with this).
@@ -104,6 +110,8 @@ private:
     int channels_;
     std::size_t aheadBlocks_;
     std::unique_ptr<DecodeThread> decodeThread_;
+    // Set before the device is attached and kept to the end, so the audio side may use it freely.
+    std::unique_ptr<MixRecorder> recorder_;
     bool decodingHeld_ = false;
 
     // Main thread.

@@ -1,0 +1,78 @@
+#include "ProgramRun.h"
+
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using program_test::ProgramRun;
+using program_test::runProgram;
+using program_test::scratch;
+using program_test::writeScript;
+
+TEST(RecordAudioProgram, TheFileHoldsTheMenusMusicFrameForFrameAsLogged) {
+    const fs::path dir = scratch("record-audio");
+    const fs::path wav = dir / "mix.wav";
+    const ProgramRun r = runProgram(dir, "--scenario '" + writeScript(dir, "wait 4\nexpect scene 1\n").string() +
+                                             "' --record-audio '" + wav.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.output, m, std::regex("recorded ([0-9]+) frames of sound to ")));
+    const long long logged = std::stoll(m[1]);
+
+    SF_INFO info{};
+    SNDFILE* f = sf_open(wav.c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(info.samplerate, 48000);
+    EXPECT_EQ(info.channels, 2);
+    EXPECT_EQ(info.frames, logged);
+    // Four seconds of the run at least, with the menu's music in it.
+    EXPECT_GE(info.frames, 4 * 48000);
+    std::vector<float> samples(static_cast<std::size_t>(info.frames * info.channels));
+    samples.resize(static_cast<std::size_t>(sf_readf_float(f, samples.data(), info.frames) * info.channels));
+    sf_close(f);
+    float peak = 0.0f;
+    for (float x : samples) peak = std::max(peak, std::fabs(x));
+    EXPECT_GT(peak, 0.05f);
+}
+
+TEST(RecordAudioProgram, AFileThatCannotBeMadeIsSaidAndTheRunGoesOn) {
+    const fs::path dir = scratch("record-audio-bad");
+    const fs::path wav = dir / "no-such-folder" / "mix.wav";
+    const ProgramRun r = runProgram(dir, "--scenario '" + writeScript(dir, "wait 3\nexpect scene 1\n").string() +
+                                             "' --record-audio '" + wav.string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("cannot record the sound to " + wav.string() +
+                            ": No such file or directory; the run goes on without recording"),
+              std::string::npos)
+        << r.output;
+    EXPECT_FALSE(fs::exists(wav));
+}
+
+TEST(RecordAudioProgram, TheOptionNeedsAFile) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {{{"--record-audio"}, "--record-audio needs a file"},
+                          {{"--record-audio", ""}, "--record-audio needs a file, not an empty text"},
+                          {{"--record-audio", "out.wav"}, ""}};
+    for (const Case& c : cases) {
+        const CommandLine line = CommandLine::parse(c.args);
+        EXPECT_EQ(line.error, c.error);
+        EXPECT_EQ(line.recordAudio.has_value(), line.error.empty());
+    }
+    EXPECT_NE(CommandLine::helpText().find("--record-audio FILE"), std::string::npos);
+}
+
+}  // namespace
