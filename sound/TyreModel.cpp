@@ -1,0 +1,38 @@
+#include "sound/TyreModel.h"
+
+#include "sound/DriveState.h"
+#include "sound/SquealSynth.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+float slipShare(const DriveState& s) {
+    if (!std::isfinite(s.slipDegrees)) return 0.0f;
+    const float span = TyreModel::kFullSlipDegrees - TyreModel::kQuietSlipDegrees;
+    return std::clamp((std::abs(s.slipDegrees) - TyreModel::kQuietSlipDegrees) / span, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+bool TyreModel::drifting(const DriveState& s) {
+    const float steer = std::abs(s.steering);
+    return s.grounded && kBand < steer && steer < 1.0f && s.throttle > 0.0f && s.speedKmh > kMinDriftKmh;
+}
+
+float TyreModel::squealLevel(const DriveState& s) {
+    if (!drifting(s)) return 0.0f;
+    // A square root: a slide is heard soon after it starts, then grows more slowly.
+    return std::sqrt(slipShare(s));
+}
+
+float TyreModel::squealHz(const DriveState& s) {
+    return SquealSynth::kMinHz + (SquealSynth::kMaxHz - SquealSynth::kMinHz) * slipShare(s);
+}
+
+float TyreModel::rumbleLevel(const DriveState& s) {
+    if (!s.grounded || !std::isfinite(s.speedKmh)) return 0.0f;
+    const float share = static_cast<float>(std::clamp(s.wheelsOffRoad, 0, kWheels)) / kWheels;
+    return share * std::clamp(s.speedKmh / kFullRumbleKmh, 0.0f, 1.0f);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+struct DriveState;
+
+// How loud and how high the tyres sound for a drive: they squeal while the car drifts by the
+// drift counter's own measure (steering between 0.22 and 1 either way, throttle on, over
+// 20 km/h) with its wheels on the ground, louder and higher the wider the slip; they rumble
+// by the share of wheels off the road times the speed.
+class TyreModel {
+public:
+    static constexpr float kBand = 0.22f;
+    static constexpr float kMinDriftKmh = 20.0f;
+    // The squeal starts at this slip and is at its loudest and highest at kFullSlipDegrees.
+    static constexpr float kQuietSlipDegrees = 3.0f;
+    static constexpr float kFullSlipDegrees = 35.0f;
+    // The rumble is at its loudest from this speed on.
+    static constexpr float kFullRumbleKmh = 70.0f;
+    static constexpr int kWheels = 4;
+
+    static bool drifting(const DriveState& s);
+    // 0..1.
+    static float squealLevel(const DriveState& s);
+    // SquealSynth's range, by the slip alone.
+    static float squealHz(const DriveState& s);
+    // 0..1.
+    static float rumbleLevel(const DriveState& s);
+};
