@@ -36,9 +36,11 @@
 #include "scenes/GameplayHud.h"
 #include "scenes/LevelPanel.h"
 #include "scenes/LookTable.h"
+#include "scenes/MenuKit.h"
 #include "scenes/MinimapFollow.h"
 #include "scenes/RunRecord.h"
 #include "scenes/RunSummary.h"
+#include "scenes/SettingsPanel.h"
 #include "scenes/SlowOrbit.h"
 #include "scenes/TrackBuilder.h"
 #include "scenes/UiKit.h"
@@ -192,6 +194,26 @@ void buildPanels(core::Engine& e, core::GameObject& canvas, core::GameObject& gm
     }
 }
 
+// The settings card, over the pause panel, which stays (and the game paused) under it; the
+// pause card grows to hold its SETTINGS button between its line of text and its buttons,
+// which keep to the card's foot.
+void buildSettings(core::Engine& e, core::GameObject& canvas, core::GameObject& pausePanel) {
+    core::GameObject& settings = UiKit::fill(e, "SettingsPanel", canvas);
+    settings.setActive(false);
+    SettingsPanel::build(e, settings);
+    core::GameObject* card = pausePanel.findChild("Card");
+    core::GameObject* line = pausePanel.findChild("Card/Subtitle");
+    if (!card || !line) return;
+    const auto* under = line->getComponent<ui::RectTransform>();
+    const glm::vec2 size{420, 110};
+    const float gap = 24.0f;
+    card->getComponent<ui::RectTransform>()->sizeDelta.y += size.y + gap;
+    ui::Button& open = MenuKit::wideButton(e, "SettingsButton", *card, {0.5f, 0.0f},
+                                           {0, under->anchoredPosition.y + under->sizeDelta.y + gap}, size,
+                                           glm::vec4(0.36f, 0.4f, 0.58f, 1.0f), Icon::Gear, "SETTINGS");
+    open.onClick.addBinding(settings, "SettingsPanel.Open");
+}
+
 core::GameObject& buildWasted(core::Engine& e, core::GameObject& canvas) {
     core::GameObject& wasted = UiKit::fill(e, "TextWatsed", canvas);
     wasted.setActive(false);
@@ -292,6 +314,7 @@ void buildGameplayScene(core::Engine& e, core::Scene& /*scene*/) {
     manager.TextWatsed = buildWasted(e, canvasObject);
     ui::Image& respawnFade = buildRespawnFade(e, canvasObject);
     buildPanels(e, canvasObject, gm, manager);
+    if (core::GameObject* pause = manager.lvl_pause.get()) buildSettings(e, canvasObject, *pause);
     core::GameObject& music = MusicObject::ensure(e);
     if (core::GameObject* spot = canvasObject.findChild("game_play/MusicButtonSpot")) {
         MusicObject::panelButton(e, *spot);

@@ -347,6 +347,15 @@ float shapeOf(IconPainter::Icon icon, glm::vec2 p) {
         const float fold = std::abs(r - 0.56f) - 0.045f;
         return std::min({rim, fold, r - 0.26f});
     }
+    case I::Gear: {
+        const float r = glm::length(p);
+        const float sector = glm::two_pi<float>() / 8.0f;
+        const float a = std::atan2(p.y, p.x);
+        const float local = a - sector * std::round(a / sector);
+        const glm::vec2 q{r * std::cos(local), r * std::sin(local)};
+        const float teeth = roundedBox(q, {0.68f, 0.0f}, {0.2f, 0.15f}, 0.05f);
+        return std::max(std::min(circle(p, {0.0f, 0.0f}, 0.6f), teeth), -circle(p, {0.0f, 0.0f}, 0.24f));
+    }
     }
     return 1.0f;
 }

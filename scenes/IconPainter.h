@@ -66,9 +66,11 @@ public:
         CarTop,
         // A loudspeaker seen from the front: rim, cone and dust cap.
         SpeakerCone,
+        // A cog of eight teeth: the settings.
+        Gear,
     };
     // Every icon above, for the tool that paints them all.
-    static constexpr int kIconCount = static_cast<int>(Icon::SpeakerCone) + 1;
+    static constexpr int kIconCount = static_cast<int>(Icon::Gear) + 1;
 
     static std::shared_ptr<ui::Sprite> get(Icon icon);
     // A square frame: a rounded ring whose clear middle (a rounded square `inner` of the

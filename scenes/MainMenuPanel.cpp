@@ -104,4 +104,8 @@ void buildMainMenuPanel(core::Engine& e, const MenuPanels& panels, GUIManager& g
 
     buildHint(e, panel);
     gui.scoreText = MenuKit::coinBadge(e, "CoinBadge", panel, {0.0f, 0.0f}, {m, m});
+    // Left of the music button in the top-right corner; the menu scene points it at the card.
+    ui::Button& settings = UiKit::button(e, "SettingsButton", panel, {1.0f, 0.0f}, {-m - 84.0f - 24.0f, m}, {84, 84},
+                                         MenuKit::kGlass, IconPainter::get(Icon::Gear), "");
+    settings.gameObject().getComponent<ui::Image>()->cornerRadius = 42.0f;
 }

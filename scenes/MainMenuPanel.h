@@ -16,4 +16,5 @@ class Engine;
 //   7 PrivacyButton (the privacy notice again), 8 QuitButton
 //   9 TutorialHint     "watch the tutorial", pointing at the tutorial button
 //   10 CoinBadge       the balance (scoreText)
+//   11 SettingsButton  the gear; the menu scene points it at the settings card
 void buildMainMenuPanel(core::Engine& engine, const MenuPanels& panels, GUIManager& gui);

@@ -8,6 +8,7 @@
 #include "platform/render/Environment.h"
 #include "platform/render/Light.h"
 #include "platform/render/SkyMaterial.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/GarageView.h"
@@ -20,6 +21,7 @@
 #include "scenes/MusicObject.h"
 #include "scenes/MusicVisuals.h"
 #include "scenes/PlayedLevels.h"
+#include "scenes/SettingsPanel.h"
 #include "scenes/UiKit.h"
 #include "visual/SpectrumsManager.h"
 
@@ -130,5 +132,11 @@ void buildMenuScene(core::Engine& e, core::Scene& /*scene*/) {
 
     core::GameObject& music = MusicObject::ensure(e);
     MusicObject::panelButton(e, musicSpot);
+
+    // Over everything, the music button too.
+    core::GameObject& settings = shell(e, "SettingsPanel", canvasObject, false);
+    SettingsPanel::build(e, settings);
+    if (core::GameObject* gear = panels.main->findChild("SettingsButton"))
+        gear->getComponent<ui::Button>()->onClick.addBinding(settings, "SettingsPanel.Open");
     if (core::GameObject* title = panels.main->findChild("Title")) buildSpeakers(e, *title, music);
 }
