@@ -5,6 +5,7 @@
 #include "platform/audio/DecodeThread.h"
 #include "platform/audio/MixRecorder.h"
 #include "platform/audio/OutputSpectrum.h"
+#include "platform/audio/SynthBus.h"
 #include "platform/audio/Voice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -25,6 +26,7 @@ Mixer::Mixer(AudioDevice& device, double aheadSeconds, std::unique_ptr<MixRecord
       tap_(1u << 17) {
     if (device_.hasAudioThread()) decodeThread_ = std::make_unique<DecodeThread>();
     recorder_ = std::move(recorder);
+    synths_ = std::make_unique<SynthBus>(sampleRate_, channels_);
     device_.attach(this);
 }
 
@@ -53,17 +55,10 @@ void Mixer::setEffectsVolume(float volume) {
     effectsVolume_.store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed);
 }
 
-void Mixer::collectReleased() {
-    Voice* voice = nullptr;
-    while (released_.pop(&voice, 1) == 1) {
-        const auto it =
-            std::find_if(releasing_.begin(), releasing_.end(), [voice](const auto& v) { return v.get() == voice; });
-        if (it != releasing_.end()) releasing_.erase(it);
-    }
-}
+std::size_t Mixer::voicesHeld() const { return voices_.held() + synths_->held(); }
 
 void Mixer::addVoice(const std::shared_ptr<Voice>& voice) {
-    if (voicesHeld() >= kMaxVoices) {
+    if (voices_.full()) {
         if (!warnedFull_)
             core::Log::warning(
                 "AUDIO", "more than " + std::to_string(kMaxVoices) + " sources playing at once; the rest stay silent");
@@ -71,18 +66,8 @@ void Mixer::addVoice(const std::shared_ptr<Voice>& voice) {
         return;
     }
     voice->configure(sampleRate_, aheadBlocks_);
-    const Command add{CommandKind::Add, voice.get()};
-    commands_.push(&add, 1);
+    voices_.add(voice);
     if (decodeThread_) decodeThread_->add(voice);
-    active_.emplace(voice.get(), Entry{voice, pass_});
-}
-
-void Mixer::removeVoice(std::shared_ptr<Voice> voice) {
-    if (decodeThread_) decodeThread_->remove(voice.get());
-    const Command remove{CommandKind::Remove, voice.get()};
-    commands_.push(&remove, 1);
-    // Kept alive until the audio side gives it back.
-    releasing_.push_back(std::move(voice));
 }
 
 void Mixer::render(core::Engine& engine) {
@@ -92,7 +77,7 @@ void Mixer::render(core::Engine& engine) {
         engine.provide<Mixer>(*this);
     }
     ++pass_;
-    collectReleased();
+    voices_.beginTurn();
     sources_.clear();
     // A copy: settling a source may run code that makes or destroys another.
     const std::vector<AudioSource*> live = AudioSource::List::of(engine).members();
@@ -104,22 +89,13 @@ void Mixer::render(core::Engine& engine) {
         s->settle();
         const auto& voice = s->voice();
         if (!voice || !(s->isPlaying() || s->isPaused())) continue;
-        const auto it = active_.find(voice.get());
-        if (it != active_.end()) {
-            it->second.seen = pass_;
-        } else {
-            addVoice(voice);
-        }
+        if (!voices_.keep(voice.get())) addVoice(voice);
     }
     // Stopped, disabled, hidden or destroyed sources: their voices go back.
-    for (auto it = active_.begin(); it != active_.end();) {
-        if (it->second.seen == pass_) {
-            ++it;
-            continue;
-        }
-        removeVoice(std::move(it->second.voice));
-        it = active_.erase(it);
-    }
+    voices_.endTurn([this](Voice& v) {
+        if (decodeThread_) decodeThread_->remove(&v);
+    });
+    synths_->render(engine);
     if (decodeThread_) decodeThread_->wake();
     device_.update(*this, engine.time().realDelta());
     if (recorder_) recorder_->drain();
@@ -128,34 +104,22 @@ void Mixer::render(core::Engine& engine) {
     sources_.clear();
 }
 
-void Mixer::applyCommands() {
-    Command c;
-    while (commands_.pop(&c, 1) == 1) {
-        if (c.kind == CommandKind::Add) {
-            if (liveCount_ < live_.size()) live_[liveCount_++] = c.voice;
-            continue;
-        }
-        const auto end = live_.begin() + static_cast<std::ptrdiff_t>(liveCount_);
-        const auto it = std::find(live_.begin(), end, c.voice);
-        if (it != end) {
-            *it = live_[--liveCount_];
-        }
-        released_.push(&c.voice, 1);
-    }
-}
-
 void Mixer::mix(float* out, std::size_t frames) {
-    applyCommands();
+    voices_.apply();
+    synths_->apply();
+    const float effects = effectsVolume();
     const auto ch = static_cast<std::size_t>(channels_);
     while (frames > 0) {
         const std::size_t n = std::min(frames, kBlockFrames);
         const std::size_t samples = n * ch;
         std::fill_n(out, samples, 0.0f);
         std::uint64_t dry = 0;
-        for (std::size_t i = 0; i < liveCount_; ++i) dry += live_[i]->mixInto(out, n, channels_) ? 1 : 0;
+        Voice* const* live = voices_.live();
+        for (std::size_t i = 0; i < voices_.liveCount(); ++i) dry += live[i]->mixInto(out, n, channels_) ? 1 : 0;
         if (dry > 0) underruns_.fetch_add(dry, std::memory_order_relaxed);
+        const bool synths = synths_->mixInto(out, n, effects);
         // Silence (no voice) needs no clamping.
-        if (liveCount_ > 0)
+        if (voices_.liveCount() > 0 || synths)
             for (std::size_t i = 0; i < samples; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
         tap_.push(out, samples);
         if (recorder_) recorder_->capture(out, samples);
@@ -174,10 +138,10 @@ void Mixer::produce(float* out, std::size_t frames) {
     while (frames > 0) {
         const std::size_t n = std::min(frames, kBlockFrames);
         if (!decodingHeld_) {
-            for (auto& [key, entry] : active_) {
-                entry.voice->dropStale();
-                entry.voice->fill();
-            }
+            voices_.forEachActive([](Voice& v) {
+                v.dropStale();
+                v.fill();
+            });
         }
         mix(out, n);
         // On the main thread already: straight to the file, so nothing can be lost.

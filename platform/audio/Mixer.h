@@ -2,14 +2,13 @@
 
 #include "platform/audio/MixRecorder.h"
 #include "platform/audio/SpscRing.h"
+#include "platform/audio/VoiceHandoff.h"
 #include "platform/core/EngineSystem.h"
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace core {
@@ -21,10 +20,12 @@ namespace audio {
 class AudioDevice;
 class AudioSource;
 class OutputSpectrum;
+class SynthBus;
 class DecodeThread;
 class Voice;
 
-// Mixes the voice of every playing AudioSource into the device's output.
+// Mixes the voice of every playing AudioSource, and the sound of every playing SynthSource
+// (through its SynthBus, at the effects volume), into the device's output.
 //
 // Main thread, in the render turn: settles the sources (an end or a failure the audio side
 // reported), hands the voices of playing and paused sources to the audio side and takes back
@@ -77,8 +78,8 @@ public:
     std::uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
     // The recorder of the mix, null when not recording.
     const MixRecorder* recorder() const { return recorder_.get(); }
-    // Voices handed to the audio side and not yet given back.
-    std::size_t voicesHeld() const { return active_.size() + releasing_.size(); }
+    // Voices (of clips and of synths) handed to the audio side and not yet given back.
+    std::size_t voicesHeld() const;
     // Stops decoding while held, so the mix runs dry (tests starve it with this).
     void holdDecoding(bool held);
 
@@ -88,20 +89,7 @@ public:
     float effectsVolume() const { return effectsVolume_.load(std::memory_order_relaxed); }
 
 private:
-    enum class CommandKind : std::uint8_t { Add, Remove };
-    struct Command {
-        CommandKind kind = CommandKind::Add;
-        Voice* voice = nullptr;
-    };
-    struct Entry {
-        std::shared_ptr<Voice> voice;
-        std::uint64_t seen = 0;
-    };
-
-    void collectReleased();
     void addVoice(const std::shared_ptr<Voice>& voice);
-    void removeVoice(std::shared_ptr<Voice> voice);
-    void applyCommands();
 
     AudioDevice& device_;
     core::Engine* engine_ = nullptr;
@@ -116,19 +104,13 @@ private:
 
     // Main thread.
     std::vector<AudioSource*> sources_;  // only good for one render turn
-    std::unordered_map<const Voice*, Entry> active_;
-    std::vector<std::shared_ptr<Voice>> releasing_;
     std::uint64_t pass_ = 0;
     bool warnedFull_ = false;
 
-    // Main -> audio side and back. Every held voice has at most one add and one remove in
-    // flight, so the queues cannot overflow.
-    SpscRing<Command> commands_{kMaxVoices * 2};
-    SpscRing<Voice*> released_{kMaxVoices};
+    VoiceHandoff<Voice> voices_{kMaxVoices};
+    std::unique_ptr<SynthBus> synths_;
 
     // Audio side.
-    std::array<Voice*, kMaxVoices> live_{};
-    std::size_t liveCount_ = 0;
     SpscRing<float> tap_;
     std::atomic<std::uint64_t> underruns_{0};
     std::atomic<float> effectsVolume_{1.0f};
