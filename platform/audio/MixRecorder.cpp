@@ -50,7 +50,9 @@ MixRecorder::~MixRecorder() {
     drain();
     // Closing writes the final sizes into the header.
     sf_close(file_);
-    core::Log::info("AUDIO", "recorded " + std::to_string(framesWritten_) + " frames of sound to " + path_.string());
+    std::string line = "recorded " + std::to_string(framesWritten_) + " frames of sound to " + path_.string();
+    if (samplesDropped() > 0) line += " (" + std::to_string(samplesDropped()) + " samples lost where it fell behind)";
+    core::Log::info("AUDIO", line);
 }
 
 void MixRecorder::capture(const float* samples, std::size_t count) {

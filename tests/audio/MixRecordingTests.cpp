@@ -179,6 +179,29 @@ TEST(MixRecorderFile, AWriteThatFailsEndsTheRecordingWithOneWarning) {
     EXPECT_EQ(log.countContaining("recording the sound to " + path + " stopped, a write failed"), 1);
 }
 
+TEST(MixRecorderFile, WhatTheRingCannotHoldIsCountedAndSaidOnce) {
+    core::LogCapture log;
+    const std::string path = AudioTestFiles::scratchPath("mix-behind.wav");
+    {
+        auto r = recorderFor(path, 1);
+        ASSERT_NE(r, nullptr);
+        // The main thread fell behind: more than the ring holds arrives before a drain.
+        const std::vector<float> burst(MixRecorder::kRingSamples + 1000, 0.5f);
+        r->capture(burst.data(), burst.size());
+        EXPECT_EQ(r->samplesDropped(), 1000u);
+        r->drain();
+        const std::vector<float> more(MixRecorder::kRingSamples + 10, 0.5f);
+        r->capture(more.data(), more.size());
+        r->drain();
+        EXPECT_EQ(r->samplesDropped(), 1010u);
+        EXPECT_EQ(r->framesWritten(), 2 * MixRecorder::kRingSamples);
+        EXPECT_FALSE(r->failed());
+    }
+    EXPECT_EQ(log.countContaining("fell behind and lost some of it"), 1);
+    EXPECT_TRUE(log.contains("(1010 samples lost where it fell behind)"));
+    EXPECT_EQ(readWav(path).samples.size(), 2 * MixRecorder::kRingSamples);
+}
+
 // SDL's audio thread mixes; the recording crosses to the main thread through the recorder's
 // ring. Every frame the thread played is in the file, none lost.
 TEST(MixRecorderSdl, RecordsWhatTheAudioThreadMixesThreaded) {
