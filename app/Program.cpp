@@ -18,6 +18,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/LogCapture.h"
 #include "platform/core/Random.h"
+#include "platform/haptics/DeviceRumble.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
@@ -80,6 +82,7 @@ Program::Program(CommandLine options) : options_(std::move(options)) {
     settings_ = storage::Settings::open(
         storage::Settings::folderFor(dataDir_, options_.dataDir.has_value() || (dataEnv && *dataEnv)));
     engine_.provide<storage::Settings>(*settings_);
+    engine_.provide<render::QualitySetting>(*this);
     engine_.addSystem(ui_);
     engine_.addSystem(physics_);
     const auto [width, height] = options_.size.value_or(std::pair{kWindowWidth, kWindowHeight});
@@ -115,6 +118,8 @@ Program::~Program() {
     if (prefs_) engine_.withdraw<storage::PrefsStore>(*prefs_);
     if (dataFolder_) engine_.withdraw<storage::DataFolder>(*dataFolder_);
     if (settings_) engine_.withdraw<storage::Settings>(*settings_);
+    if (haptics_) engine_.withdraw<haptics::Haptics>(*haptics_);
+    engine_.withdraw<render::QualitySetting>(*this);
     if (SDL_WasInit(0) != 0) SDL_Quit();
 }
 
@@ -149,6 +154,10 @@ int Program::run() {
     const bool windowed =
         !options_.autopilot && !options_.scenario && !options_.headless && !options_.benchRenderSeconds;
     startAudio(windowed);
+    if (windowed) {
+        haptics_ = std::make_unique<haptics::Haptics>(std::make_unique<haptics::DeviceRumble>());
+        engine_.provide<haptics::Haptics>(*haptics_);
+    }
     const int exitCode = options_.benchRenderSeconds ? runBenchRender(*options_.benchRenderSeconds)
                          : options_.autopilot        ? runAutopilot()
                          : options_.scenario         ? runScenario()
@@ -182,6 +191,22 @@ bool Program::prepareHeadlessFrames() {
     }
     watchFrames();
     return true;
+}
+
+render::RenderQuality::Level Program::quality() const {
+    if (renderer_) return renderer_->quality();
+    if (quality_) return *quality_;
+    if (options_.quality) return *options_.quality;
+    if (settings_)
+        if (const auto stored = render::RenderQuality::parse(settings_->getString(QualityChoice::kKey))) return *stored;
+    return render::RenderQuality::defaultFor(gl_ ? gl_->rendererName() : std::string());
+}
+
+void Program::setQuality(render::RenderQuality::Level level) {
+    quality_ = level;
+    if (renderer_) renderer_->setQuality(level);
+    if (settings_) QualityChoice::remember(level, *settings_);
+    core::Log::info("RENDER", "quality " + std::string(render::RenderQuality::name(level)) + " chosen");
 }
 
 void Program::applyQuality() {

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/QualitySetting.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/storage/InstanceLock.h"
 #include "platform/ui/UiSystem.h"
@@ -23,6 +24,9 @@ namespace audio {
 class AudioDevice;
 class Mixer;
 }  // namespace audio
+namespace haptics {
+class Haptics;
+}
 namespace storage {
 class DataFolder;
 class PrefsStore;
@@ -34,14 +38,15 @@ class Renderer;
 }  // namespace render
 
 // The game program: sets up the data folder, the preferences, the engine and its scenes, and
-// runs them in a window, headless, or under a scenario.
-class Program {
+// runs them in a window, headless, or under a scenario. It lets the scenes change the picture
+// quality while the game runs (render::QualitySetting, provided to the engine).
+class Program : private render::QualitySetting {
 public:
     // run()'s result when another game already runs on the same data folder.
     static constexpr int kExitFolderInUse = 3;
 
     explicit Program(CommandLine options);
-    ~Program();
+    ~Program() override;
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
@@ -62,6 +67,10 @@ private:
     void watchFrames();
     // Gives a new renderer the run's quality, chosen (and logged) with the first one.
     void applyQuality();
+    // render::QualitySetting: before the first renderer, the level it will be made at as far as
+    // the command line and the settings file tell. A change is kept in the settings file.
+    render::RenderQuality::Level quality() const override;
+    void setQuality(render::RenderQuality::Level level) override;
     // Renders the current state offscreen into a PNG.
     bool screenshot(const std::filesystem::path& file, std::string* error);
     bool ensureOffscreenRenderer(std::string* error);
@@ -96,6 +105,9 @@ private:
     FrameStats frameStats_;
     std::unique_ptr<audio::AudioDevice> audioDevice_;
     std::unique_ptr<audio::Mixer> mixer_;
+    // The pads' and joysticks' rumble in a windowed run; headless runs keep the engine's own,
+    // which only counts.
+    std::unique_ptr<haptics::Haptics> haptics_;
     // Held by run() for its whole length (and in the browser, for the page's).
     std::unique_ptr<RunServices> services_;
     // The windowed run was handed to the browser's frames, which go on after run() returns.
