@@ -34,6 +34,7 @@
 #include "scenes/ChaseFraming.h"
 #include "scenes/EnvironmentScenery.h"
 #include "scenes/GameplayHud.h"
+#include "scenes/HapticCues.h"
 #include "scenes/LevelPanel.h"
 #include "scenes/LookTable.h"
 #include "scenes/MenuKit.h"
@@ -314,6 +315,10 @@ void buildGameplayScene(core::Engine& e, core::Scene& /*scene*/) {
     manager.TextWatsed = buildWasted(e, canvasObject);
     ui::Image& respawnFade = buildRespawnFade(e, canvasObject);
     buildPanels(e, canvasObject, gm, manager);
+    auto& cues = gm.addComponent<HapticCues>();
+    cues.health = hud.health;
+    cues.completePanel = manager.Lvl_complete;
+    cues.failPanel = manager.lvl_fail;
     if (core::GameObject* pause = manager.lvl_pause.get()) buildSettings(e, canvasObject, *pause);
     core::GameObject& music = MusicObject::ensure(e);
     if (core::GameObject* spot = canvasObject.findChild("game_play/MusicButtonSpot")) {
