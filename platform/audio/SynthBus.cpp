@@ -21,6 +21,8 @@ void SynthBus::place(SynthSource& source, core::Engine& engine, SynthVoice& voic
     float gain = source.volume();
     float pan = source.pan();
     const AudioListener* listener = engine.service<AudioListener>();
+    // A switched-off listener hears nothing from where it is: the sources' own pans decide.
+    if (listener && (!listener->enabled() || !listener->gameObject().activeInHierarchy())) listener = nullptr;
     if (source.spatial && listener) {
         const AudioListener::Placement p = listener->place(source.gameObject().transform().position());
         gain *= p.gain;

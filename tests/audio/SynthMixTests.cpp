@@ -196,9 +196,10 @@ TEST_F(SynthMix, EffectsVolumeAndSourceVolumeScaleIt) {
 }
 
 TEST_F(SynthMix, PanComesFromTheListenerOrFromTheSource) {
+    enum class Ears { None, On, Off };
     struct Case {
         const char* what;
-        bool withListener;
+        Ears ears;
         float listenerYaw;
         glm::vec3 at;
         bool spatial;
@@ -208,17 +209,19 @@ TEST_F(SynthMix, PanComesFromTheListenerOrFromTheSource) {
     };
     // The camera shows its object's +x on the left of the picture.
     const Case cases[] = {
-        {"on the camera's +x: left on screen", true, 0.0f, {5, 0, 0}, true, 0.0f, 1.0f, 0.0f},
-        {"on the camera's -x: right on screen", true, 0.0f, {-5, 0, 0}, true, 0.0f, 0.0f, 1.0f},
-        {"straight ahead", true, 0.0f, {0, 0, 5}, true, 0.0f, kCentre, kCentre},
-        {"the camera turned round", true, 180.0f, {5, 0, 0}, true, 0.0f, 0.0f, 1.0f},
-        {"spatial off: its own pan", true, 0.0f, {5, 0, 0}, false, 1.0f, 0.0f, 1.0f},
-        {"no listener: its own pan", false, 0.0f, {-5, 0, 0}, true, -1.0f, 1.0f, 0.0f},
-        {"no listener, centred", false, 0.0f, {-5, 0, 0}, true, 0.0f, kCentre, kCentre},
+        {"on the camera's +x: left on screen", Ears::On, 0.0f, {5, 0, 0}, true, 0.0f, 1.0f, 0.0f},
+        {"on the camera's -x: right on screen", Ears::On, 0.0f, {-5, 0, 0}, true, 0.0f, 0.0f, 1.0f},
+        {"straight ahead", Ears::On, 0.0f, {0, 0, 5}, true, 0.0f, kCentre, kCentre},
+        {"the camera turned round", Ears::On, 180.0f, {5, 0, 0}, true, 0.0f, 0.0f, 1.0f},
+        {"spatial off: its own pan", Ears::On, 0.0f, {5, 0, 0}, false, 1.0f, 0.0f, 1.0f},
+        {"no listener: its own pan", Ears::None, 0.0f, {-5, 0, 0}, true, -1.0f, 1.0f, 0.0f},
+        {"no listener, centred", Ears::None, 0.0f, {-5, 0, 0}, true, 0.0f, kCentre, kCentre},
+        {"listener switched off: its own pan", Ears::Off, 0.0f, {-5, 0, 0}, true, -1.0f, 1.0f, 0.0f},
     };
     const float sineRms = 0.5f * kCentre;
     for (const Case& c : cases) {
-        auto* l = c.withListener ? &listener({}, c.listenerYaw) : nullptr;
+        auto* l = c.ears != Ears::None ? &listener({}, c.listenerYaw) : nullptr;
+        if (c.ears == Ears::Off) l->setEnabled(false);
         auto& s = source(std::make_shared<TestSynth>(440.0, 0.5f), c.at);
         s.spatial = c.spatial;
         s.setPan(c.pan);
