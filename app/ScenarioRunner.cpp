@@ -19,6 +19,7 @@
 #include "platform/storage/ImportCopy.h"
 #include "platform/storage/PrefsStore.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/vehicle/VehicleController.h"
@@ -162,6 +163,16 @@ std::string ScenarioRunner::execute(const ScenarioCommand& c) {
         if (!control) return "the object has no button or slider";
         if (control->interactable != (name == "expect interactable"))
             return control->interactable ? "it takes taps" : "it is locked";
+        return {};
+    }
+    if (name == "expect slider") {
+        core::GameObject* o = object(c.args[0]);
+        if (!o) return "no object at that path";
+        const ui::Slider* slider = o->getComponent<ui::Slider>();
+        if (!slider) return "the object has no slider";
+        // Within a hundredth: a press lands on a pixel, not on the exact value.
+        if (std::fabs(slider->value() - std::stof(c.args[1])) > 0.01f)
+            return "the slider is at " + std::to_string(slider->value());
         return {};
     }
     if (name == "expect inside") return expectInside(c.args[0]);

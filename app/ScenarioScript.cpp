@@ -191,6 +191,9 @@ std::optional<ScenarioScript> ScenarioScript::parse(std::string_view text, std::
             } else if (what == "log") {
                 if (n != 2) return fail("expect log needs one quoted text");
                 c.args = args(2);
+            } else if (what == "slider") {
+                if (n != 3 || !isNumber<float>(w[3])) return fail("expect slider needs PATH VALUE");
+                c.args = args(2);
             } else if (what == "music") {
                 if (n != 2 || (w[2] != "playing" && w[2] != "stopped"))
                     return fail("expect music needs playing or stopped");
