@@ -37,11 +37,11 @@ bool SynthVoice::mixInto(float* out, float* scratch, std::size_t frames, int cha
     if (channels == 1) {
         for (std::size_t i = 0; i < frames; ++i) out[i] += scratch[i] * (lastLeft_ + dl * static_cast<float>(i + 1));
     } else {
-        const auto ch = static_cast<std::size_t>(channels);
+        // Stereo, the usual case, with the stride known so the loop can run as vector code.
         for (std::size_t i = 0; i < frames; ++i) {
             const float t = static_cast<float>(i + 1);
-            out[i * ch] += scratch[i] * (lastLeft_ + dl * t);
-            out[i * ch + 1] += scratch[i] * (lastRight_ + dr * t);
+            out[2 * i] += scratch[i] * (lastLeft_ + dl * t);
+            out[2 * i + 1] += scratch[i] * (lastRight_ + dr * t);
         }
     }
     lastLeft_ = left;
