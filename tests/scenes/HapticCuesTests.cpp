@@ -1,14 +1,19 @@
 // The level's pulses: one per wall hit, as strong as the hit; two short ones for a completed
 // level, one long one for a failed one; none while the player has vibration off.
+#include "tests/scenes/LevelRunFixture.h"
 #include "tests/support/EngineFixture.h"
 
 #include "game/PlayerSettings.h"
 #include "platform/haptics/Haptics.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/ui/Slider.h"
+#include "platform/vehicle/VehicleController.h"
 #include "scenes/HapticCues.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -112,6 +117,70 @@ TEST_F(HapticCuesTest, NoResultPulseWithVibrationOff) {
     stepSeconds(1.0);
     EXPECT_TRUE(played.empty());
     EXPECT_EQ(device.pulses(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The real level: a wall put across the road ahead of the car, driven into; the result panels
+// raised the way the car raises them.
+TEST_F(LevelRun, TheLevelsHitsAndResultsArePulsedOnlyWithVibrationOn) {
+    enum class Moment { WallHit, Complete, Failed };
+    struct Case {
+        Moment moment;
+        bool vibration;
+        std::uint64_t pulses;
+    };
+    const Case cases[] = {
+        {Moment::WallHit, true, 1},   {Moment::WallHit, false, 0}, {Moment::Complete, true, 2},
+        {Moment::Complete, false, 0}, {Moment::Failed, true, 1},   {Moment::Failed, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.moment)) + (c.vibration ? " on" : " off"));
+        haptics::Haptics counted;
+        engine.provide<haptics::Haptics>(counted);
+        PlayerSettings::of(engine).setVibration(c.vibration);
+        ASSERT_NO_FATAL_FAILURE(enter("snow", 1));
+        stepSeconds(0.5);
+        const float before = car().health->value();
+        switch (c.moment) {
+        case Moment::WallHit: {
+            core::Transform& at = car().gameObject().transform();
+            core::GameObject& wall = make("TestWall");
+            wall.setTag("wall");
+            wall.transform().setLocalPosition(at.position() + at.forward() * 6.0f + glm::vec3(0.0f, 1.0f, 0.0f));
+            wall.transform().setLocalRotation(at.rotation());
+            wall.addComponent<physics::BoxCollider>().size = {30.0f, 3.0f, 1.0f};
+            auto* drive = car().gameObject().getComponent<vehicle::VehicleController>();
+            drive->setInput(0.0f, 1.0f, 0.0f, false);
+            stepSeconds(2.0);
+            drive->clearInput();
+            ASSERT_LT(car().health->value(), before) << "the car never met the wall";
+            // One pulse per hit the health bar took.
+            EXPECT_GE(counted.pulses(), c.pulses);
+            if (!c.vibration) {
+                EXPECT_EQ(counted.pulses(), 0u);
+            }
+            break;
+        }
+        case Moment::Complete:
+            CarBehavior::lcom = true;
+            stepSeconds(1.0);
+            ASSERT_TRUE(manager().Lvl_complete->activeInHierarchy());
+            EXPECT_EQ(counted.pulses(), c.pulses);
+            break;
+        case Moment::Failed:
+            CarBehavior::lfail_Target = true;
+            stepSeconds(GameManager::kFailDelay + 1.0);
+            ASSERT_TRUE(manager().lvl_fail->activeInHierarchy());
+            EXPECT_EQ(counted.pulses(), c.pulses);
+            break;
+        }
+        engine.scenes().unloadAll();
+        stepFrames(1);
+        engine.withdraw<haptics::Haptics>(counted);
+    }
 }
 
 }  // namespace
