@@ -2,6 +2,7 @@
 
 #include "game/PlayerSettings.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Input.h"
 #include "platform/dialogs/TextFit.h"
 #include "platform/render/QualitySetting.h"
 #include "platform/ui/Button.h"
@@ -211,6 +212,13 @@ void SettingsPanel::onStart() {
 }
 
 void SettingsPanel::onUpdate() {
+    const bool escape = engine().input().isDown(core::Key::Escape);
+    const bool closing = escape && !escapeHeld_;
+    escapeHeld_ = escape;
+    if (closing) {
+        Close();
+        return;
+    }
     followEffects();
     // Without a music object the slider is the music volume's only face.
     if (ui::Slider* m = music.get(); m && !linked_ && !m->isPressed())
@@ -251,6 +259,7 @@ void SettingsPanel::refresh() {
 
 void SettingsPanel::Open() {
     gameObject().setActive(true);
+    escapeHeld_ = engine().input().isDown(core::Key::Escape);
     if (ui::Slider* fx = effects.get()) fx->setValueWithoutNotify(PlayerSettings::of(engine()).effectsVolume());
     refresh();
 }

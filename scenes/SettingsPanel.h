@@ -23,6 +23,7 @@ class GameObject;
 // vibration are kept in PlayerSettings, the quality goes to render::QualitySetting (locked
 // when the engine has none), the control scheme is the vehicle's for this run only. The card
 // follows changes made elsewhere (the music panel, the HUD's control button) while shown.
+// Escape closes it too.
 class SettingsPanel : public core::ScriptOf<SettingsPanel> {
 public:
     static constexpr std::string_view kClassName = "SettingsPanel";
@@ -63,4 +64,6 @@ private:
     void followEffects();
 
     bool linked_ = false;
+    // Escape was down in the last frame: a key held as the card opened does not close it.
+    bool escapeHeld_ = true;
 };

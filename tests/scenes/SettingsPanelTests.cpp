@@ -182,4 +182,18 @@ TEST_F(SettingsPanelTest, TheToggleSwitchesTheVibrationAndCloseHidesTheCard) {
     EXPECT_FALSE(engine.findByPath("**/SettingsPanel")->activeInHierarchy());
 }
 
+TEST_F(SettingsPanelTest, EscapeClosesTheCardButNotAsItOpens) {
+    core::GameObject& card = *engine.findByPath("**/SettingsPanel");
+    engine.input().setDown(core::Key::Escape, true);
+    settingsPanel->Open();
+    stepFrames(2);
+    EXPECT_TRUE(card.activeInHierarchy()) << "the key that was already down";
+    engine.input().setDown(core::Key::Escape, false);
+    stepFrames(1);
+    EXPECT_TRUE(card.activeInHierarchy());
+    engine.input().setDown(core::Key::Escape, true);
+    stepFrames(1);
+    EXPECT_FALSE(card.activeInHierarchy());
+}
+
 }  // namespace
