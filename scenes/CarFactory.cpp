@@ -21,6 +21,7 @@
 #include "scenes/GameplayHud.h"
 #include "scenes/IconPainter.h"
 #include "scenes/MeshBatch.h"
+#include "sound/CarSounds.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -500,5 +501,8 @@ core::GameObject& buildCar(core::Engine& e, int index, const HudLinks& hud, core
     behaviour.healthval = 7;
     addMarker(e, car, d, behaviour);
     car.addComponent<CarRespawn>();
+    // Only a car driven in a level (one with the level's read-outs) is heard; the garage takes
+    // its show car's looks alone. After CarBehavior, so its counts are in when it listens.
+    if (hud.health) car.addComponent<CarSounds>();
     return car;
 }

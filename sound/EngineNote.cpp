@@ -35,11 +35,12 @@ float EngineNote::wheelRpm(float speedKmh, int gear) {
     return std::abs(speedKmh) * kRpmPerKmh[static_cast<std::size_t>(g - 1)];
 }
 
-void EngineNote::chooseGear(float speedKmh) {
+void EngineNote::chooseGear(float speedKmh, float drive) {
     if (shifting()) return;
     const float revs = wheelRpm(speedKmh, gear_);
+    const float upAt = kEasyShiftUpRpm + (kShiftUpRpm - kEasyShiftUpRpm) * drive;
     int next = gear_;
-    if (revs > kShiftUpRpm && gear_ < kGears) next = gear_ + 1;
+    if (revs > upAt && gear_ < kGears) next = gear_ + 1;
     if (revs < kShiftDownRpm && gear_ > 1) next = gear_ - 1;
     if (next == gear_) return;
     fromGear_ = gear_;
@@ -76,7 +77,7 @@ void EngineNote::step(float forwardKmh, float throttle, float brake, double dt) 
         gear_ = 1;
         shiftLeft_ = 0.0f;
     } else {
-        chooseGear(speed);
+        chooseGear(speed, drive);
     }
     rpm_ = follow(rpm_, targetRpm(speed, drive), t, kRpmSeconds);
 

@@ -10,7 +10,11 @@ class EngineNote {
 public:
     static constexpr int kGears = 5;
     static constexpr float kIdleRpm = 900.0f;
+    // Up at these revs at full throttle, down to kEasyShiftUpRpm with the throttle off: a car
+    // cruising on a light throttle runs in a tall gear. Even the easy change up leaves the
+    // revs above kShiftDownRpm, so the box never hunts.
     static constexpr float kShiftUpRpm = 6500.0f;
+    static constexpr float kEasyShiftUpRpm = 4300.0f;
     static constexpr float kShiftDownRpm = 2500.0f;
     // Revs the clutch lets the engine reach at full throttle before first gear has grip.
     static constexpr float kLaunchRpm = 3600.0f;
@@ -39,7 +43,7 @@ public:
 
 private:
     float targetRpm(float speedKmh, float drive) const;
-    void chooseGear(float speedKmh);
+    void chooseGear(float speedKmh, float drive);
 
     float rpm_ = kIdleRpm;
     float load_ = 0.0f;

@@ -26,8 +26,9 @@ public:
                                                        {3.0f, 0.28f, -0.004f},
                                                        {4.0f, 0.16f, 0.005f},
                                                        {6.0f, 0.08f, -0.006f}}};
-    // Overall level: a full-load RMS of about 0.065 at source volume 1, well under music.
-    static constexpr float kGain = 0.078f;
+    // Overall level: at full load an RMS of about 0.065 in each channel of the mix from a
+    // centred source at volume 1 (which gives each channel 0.707 of it), well under music.
+    static constexpr float kGain = 0.11f;
 
     void setFiringHz(float hz);
     void setLoad(float load);

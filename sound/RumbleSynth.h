@@ -14,8 +14,8 @@ class RumbleSynth : public audio::Synth {
 public:
     static constexpr float kLowHz = 40.0f;
     static constexpr float kHighHz = 150.0f;
-    // At level 1 an RMS of about 0.06 at source volume 1.
-    static constexpr float kGain = 2.5f;
+    // At level 1 an RMS of about 0.05 in each channel from a centred source at volume 1.
+    static constexpr float kGain = 3.2f;
 
     void setLevel(float level);
 

@@ -14,8 +14,8 @@ class SquealSynth : public audio::Synth {
 public:
     static constexpr float kMinHz = 600.0f;
     static constexpr float kMaxHz = 1400.0f;
-    // At level 1 an RMS of about 0.06 at source volume 1.
-    static constexpr float kGain = 0.13f;
+    // At level 1 an RMS of about 0.05 in each channel from a centred source at volume 1.
+    static constexpr float kGain = 0.156f;
 
     void setLevel(float level);
     void setPitchHz(float hz);

@@ -10,8 +10,7 @@ namespace {
 
 float slipShare(const DriveState& s) {
     if (!std::isfinite(s.slipDegrees)) return 0.0f;
-    const float span = TyreModel::kFullSlipDegrees - TyreModel::kQuietSlipDegrees;
-    return std::clamp((std::abs(s.slipDegrees) - TyreModel::kQuietSlipDegrees) / span, 0.0f, 1.0f);
+    return std::clamp(std::abs(s.slipDegrees) / TyreModel::kFullSlipDegrees, 0.0f, 1.0f);
 }
 
 }  // namespace
@@ -23,8 +22,8 @@ bool TyreModel::drifting(const DriveState& s) {
 
 float TyreModel::squealLevel(const DriveState& s) {
     if (!drifting(s)) return 0.0f;
-    // A square root: a slide is heard soon after it starts, then grows more slowly.
-    return std::sqrt(slipShare(s));
+    // A square root: a slide grows loud soon after it starts, then more slowly.
+    return kDriftFloor + (1.0f - kDriftFloor) * std::sqrt(slipShare(s));
 }
 
 float TyreModel::squealHz(const DriveState& s) {

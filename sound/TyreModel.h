@@ -10,8 +10,9 @@ class TyreModel {
 public:
     static constexpr float kBand = 0.22f;
     static constexpr float kMinDriftKmh = 20.0f;
-    // The squeal starts at this slip and is at its loudest and highest at kFullSlipDegrees.
-    static constexpr float kQuietSlipDegrees = 3.0f;
+    // A drift is heard even with next to no slip (the counter pays for it), at this level; it
+    // is at its loudest and highest at kFullSlipDegrees.
+    static constexpr float kDriftFloor = 0.15f;
     static constexpr float kFullSlipDegrees = 35.0f;
     // The rumble is at its loudest from this speed on.
     static constexpr float kFullRumbleKmh = 70.0f;

@@ -22,12 +22,13 @@ TEST(EngineNote, SettlesOnTheGearRevsAndLoadTheDrivingAsksFor) {
         {10.0f, 0.5f, 0.0f, 1, 900.0f + 0.5f * (3600.0f - 900.0f), 0.5f},  // clutch still slipping
         {30.0f, 1.0f, 0.0f, 1, 30.0f * 140.0f, 1.0f},
         {60.0f, 1.0f, 0.0f, 2, 60.0f * 86.0f, 1.0f},
-        {100.0f, 0.5f, 0.0f, 3, 100.0f * 59.0f, 0.5f},
+        {100.0f, 0.5f, 0.0f, 4, 100.0f * 43.0f, 0.5f},  // a part throttle changes up early
+        {55.0f, 0.12f, 0.0f, 3, 55.0f * 59.0f, 0.12f},  // cruising
         {140.0f, 1.0f, 0.0f, 4, 140.0f * 43.0f, 1.0f},
         {190.0f, 1.0f, 0.0f, 5, 190.0f * 32.5f, 1.0f},
         {260.0f, 1.0f, 0.0f, 5, EngineNote::kLimiterRpm, 1.0f},
-        {100.0f, 0.0f, 1.0f, 3, 100.0f * 59.0f, 0.3f},  // braking still loads the engine a little
-        {-15.0f, 0.0f, 1.0f, 1, 3600.0f, 1.0f},         // reversing: the brake pedal drives
+        {90.0f, 0.0f, 1.0f, 4, 90.0f * 43.0f, 0.3f},  // braking still loads the engine a little
+        {-15.0f, 0.0f, 1.0f, 1, 3600.0f, 1.0f},       // reversing: the brake pedal drives
         {std::nanf(""), std::nanf(""), 0.0f, 1, EngineNote::kIdleRpm, 0.0f},
     };
     for (const Case& c : cases) {

@@ -59,8 +59,8 @@ TEST(TyreModel, SquealRisesWithSlipAndRumbleWithWheelsOffRoadTimesSpeed) {
     }
     EXPECT_EQ(lastLevel, 1.0f);
     EXPECT_FLOAT_EQ(lastHz, 1400.0f);
-    s.slipDegrees = 2.0f;
-    EXPECT_EQ(TyreModel::squealLevel(s), 0.0f) << "no slide, no squeal";
+    s.slipDegrees = 0.0f;
+    EXPECT_EQ(TyreModel::squealLevel(s), TyreModel::kDriftFloor) << "the counter pays for it, so it is heard";
 
     struct Rumble {
         int offRoad;
