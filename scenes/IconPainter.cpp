@@ -356,6 +356,16 @@ float shapeOf(IconPainter::Icon icon, glm::vec2 p) {
         const float teeth = roundedBox(q, {0.68f, 0.0f}, {0.2f, 0.15f}, 0.05f);
         return std::max(std::min(circle(p, {0.0f, 0.0f}, 0.6f), teeth), -circle(p, {0.0f, 0.0f}, 0.24f));
     }
+    case I::Vibrate: {
+        const float phone = std::abs(roundedBox(p, {0.0f, 0.0f}, {0.3f, 0.58f}, 0.1f)) - 0.07f;
+        const float button = circle(p, {0.0f, 0.4f}, 0.06f);
+        float waves = 1e9f;
+        for (float side : {-1.0f, 1.0f}) {
+            waves = std::min(waves, capsule(p, {0.5f * side, -0.26f}, {0.5f * side, 0.26f}, 0.06f));
+            waves = std::min(waves, capsule(p, {0.7f * side, -0.16f}, {0.7f * side, 0.16f}, 0.06f));
+        }
+        return std::min({phone, button, waves});
+    }
     }
     return 1.0f;
 }

@@ -68,9 +68,11 @@ public:
         SpeakerCone,
         // A cog of eight teeth: the settings.
         Gear,
+        // A phone upright between two short waves each side: vibration.
+        Vibrate,
     };
     // Every icon above, for the tool that paints them all.
-    static constexpr int kIconCount = static_cast<int>(Icon::Gear) + 1;
+    static constexpr int kIconCount = static_cast<int>(Icon::Vibrate) + 1;
 
     static std::shared_ptr<ui::Sprite> get(Icon icon);
     // A square frame: a rounded ring whose clear middle (a rounded square `inner` of the

@@ -74,7 +74,8 @@ struct Slide {
 Slide volumeRow(core::Engine& e, core::GameObject& card, const std::string& name, float y, Icon icon,
                 const std::string& text) {
     rowName(e, card, name, y, kRow, icon, text);
-    const float width = kWidth - kInset - kValueWidth - 16.0f - kSliderLeft;
+    // Clear of the percentage, with the handle at the far end.
+    const float width = kWidth - kInset - kValueWidth - 36.0f - kSliderLeft;
     core::GameObject& o = UiKit::element(e, name + "VolumeSlider", card, {0, 0}, {kSliderLeft, y}, {width, kRow});
     // Clear, but it takes the taps a thin track would miss.
     UiKit::image(o, ui::UiTheme::kClear);
@@ -191,7 +192,7 @@ SettingsPanel& SettingsPanel::build(core::Engine& e, core::GameObject& panel) {
         y += kChoice.y + 24.0f;
     }
 
-    rowName(e, card, "Vibration", y, kToggle.y, Icon::Hand, "Vibration");
+    rowName(e, card, "Vibration", y, kToggle.y, Icon::Vibrate, "Vibration");
     p.vibration =
         choice(e, "VibrationToggle", card, {1, 0}, {-kInset, y}, kToggle, "ON", panel, "SettingsPanel.ToggleVibration");
     if (ui::Image* face = p.vibration.face.get()) face->cornerRadius = kToggle.y * 0.5f;
