@@ -10,8 +10,9 @@
 namespace haptics {
 
 DeviceRumble::DeviceRumble() {
-    // The input opens the game controllers; the joystick and haptic parts are ours.
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC) != 0) {
+    // The input opens the game controllers; the joysticks are ours, and force feedback is
+    // started on first need, so a system without it still rumbles its pads.
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
         core::Log::warning("HAPTICS", std::string("no rumble: ") + SDL_GetError());
         return;
     }
@@ -23,12 +24,18 @@ DeviceRumble::~DeviceRumble() {
         if (motor.haptic) SDL_HapticClose(motor.haptic);
         if (motor.ownJoystick) SDL_JoystickClose(motor.ownJoystick);
     }
-    if (ready_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC);
+    // Nothing else in the game starts force feedback.
+    if (SDL_WasInit(SDL_INIT_HAPTIC) != 0) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+    if (ready_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 DeviceRumble::Motor& DeviceRumble::motorFor(int deviceIndex, int instanceId) {
     if (auto found = motors_.find(instanceId); found != motors_.end()) return found->second;
     Motor& motor = motors_[instanceId];
+    if (SDL_WasInit(SDL_INIT_HAPTIC) == 0 && SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
+        core::Log::info("HAPTICS", std::string("no force feedback: ") + SDL_GetError());
+        return motor;
+    }
     SDL_Joystick* joystick = SDL_JoystickFromInstanceID(instanceId);
     if (!joystick) joystick = motor.ownJoystick = SDL_JoystickOpen(deviceIndex);
     if (joystick && SDL_JoystickIsHaptic(joystick) == SDL_TRUE) {
