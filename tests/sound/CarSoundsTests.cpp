@@ -80,6 +80,37 @@ TEST_F(CarSoundsTest, PausedGameSilencesTheCarButNotTheResultCue) {
     EXPECT_GT(tap.rms(), 0.5f * driving);
 }
 
+// The finish or failure cue plays once when its flag rises, whoever lowers it again after
+// (the game manager does within a frame), and not again in the same run.
+TEST_F(CarSoundsTest, ResultCuePlaysOnceWhenItsFlagRises) {
+    struct Flag {
+        bool* raised;
+        const char* name;
+    };
+    const Flag flags[] = {
+        {&CarBehavior::lcom, "lcom"}, {&CarBehavior::lfail, "lfail"}, {&CarBehavior::lfail_Target, "lfail_Target"}};
+    for (const Flag& f : flags) {
+        SCOPED_TRACE(f.name);
+        bool* const flag = f.raised;
+        vehicle::VehicleController& car = soundingCar();
+        stepFrames(2);
+        audio::SynthSource& result = source(car, "ResultSound");
+        EXPECT_FALSE(result.isPlaying());
+        *flag = true;
+        stepFrames(1);
+        *flag = false;
+        EXPECT_TRUE(result.isPlaying());
+        stepFrames(90);
+        EXPECT_FALSE(result.isPlaying()) << "the cue ended";
+        *flag = true;
+        stepFrames(2);
+        EXPECT_FALSE(result.isPlaying()) << "once a run";
+        *flag = false;
+        engine.destroy(car.gameObject());
+        stepFrames(1);
+    }
+}
+
 // A wall hit at speed thuds, even when the hit all but stops the car (77 and 18 km/h, then
 // below 4 km/h); the same wall touched
 // at walking pace does not, nor does an object that is not a wall.

@@ -14,9 +14,9 @@ namespace audio {
 class OutputSpectrum;
 }  // namespace audio
 
-// A real mixer on the null device in an engine, and what it played: the mix's samples since
-// the last look (RMS) or the peak of its spectrum. Use one of the two per tap: both read the
-// mixer's tap.
+// A real mixer on the null device in an engine, and what it played: the RMS or the spectrum's
+// peak of the mix. Both read the mixer's tap, so each sees only what was mixed since the last
+// read of either; a peak needs at least 16384 new frames (about 21 frames of the game).
 class MixTap {
 public:
     static constexpr int kRate = 48000;

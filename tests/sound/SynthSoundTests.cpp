@@ -8,6 +8,7 @@
 #include "sound/DriveState.h"
 #include "sound/EngineNote.h"
 #include "sound/EngineSynth.h"
+#include "sound/RumbleSynth.h"
 #include "sound/SquealSynth.h"
 #include "sound/TyreModel.h"
 
@@ -113,6 +114,37 @@ TEST_F(SynthSoundTest, SquealRisesWithSlipAndIsSilentWithoutADrift) {
         synth->setLevel(1.0f);
         stepFrames(10);
     }
+}
+
+// Off the road: low noise whose level is the model's share of wheels off road times speed.
+TEST_F(SynthSoundTest, RumbleStaysLowAndFollowsTheWheelsOffRoad) {
+    auto synth = std::make_shared<RumbleSynth>();
+    play(synth);
+    DriveState s;
+    s.grounded = true;
+    s.speedKmh = 80.0f;
+    float last = -1.0f;
+    for (int offRoad = 0; offRoad <= 4; offRoad += 2) {
+        SCOPED_TRACE(testing::Message() << offRoad << " wheels off road");
+        s.wheelsOffRoad = offRoad;
+        synth->setLevel(TyreModel::rumbleLevel(s));
+        stepFrames(30);
+        tap.rms();
+        stepFrames(60);
+        const float level = tap.rms();
+        if (offRoad == 0) {
+            EXPECT_LT(level, 1e-4f);
+        } else {
+            EXPECT_GT(level, 1.5f * last);
+            stepFrames(30);
+            const float peak = tap.peakHz();
+            EXPECT_GE(peak, 30.0f);
+            EXPECT_LE(peak, 160.0f);
+        }
+        last = level;
+    }
+    EXPECT_GT(last, 0.03f);
+    EXPECT_LT(last, 0.08f);
 }
 
 TEST_F(SynthSoundTest, EveryCueEndsAfterItsLength) {
