@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,9 +26,11 @@ TEST(RecordAudioProgram, TheFileHoldsTheMenusMusicFrameForFrameAsLogged) {
     const ProgramRun r = runProgram(dir, "--scenario '" + writeScript(dir, "wait 4\nexpect scene 1\n").string() +
                                              "' --record-audio '" + wav.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.output, m, std::regex("recorded ([0-9]+) frames of sound to ")));
-    const long long logged = std::stoll(m[1]);
+    const std::string said = "AUDIO: recorded ";
+    const std::size_t at = r.output.find(said);
+    ASSERT_NE(at, std::string::npos) << r.output;
+    const long long logged = std::atoll(r.output.c_str() + at + said.size());
+    EXPECT_NE(r.output.find(" frames of sound to " + wav.string(), at), std::string::npos) << r.output;
 
     SF_INFO info{};
     SNDFILE* f = sf_open(wav.c_str(), SFM_READ, &info);
