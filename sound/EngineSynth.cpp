@@ -17,6 +17,7 @@ constexpr float kNoiseLevel = 0.22f;
 constexpr float kWanderDepth = 0.004f;
 constexpr float kWanderHz = 6.0f;
 constexpr float kGlideSeconds = 0.02f;
+constexpr std::size_t kRetuneEvery = 32;
 
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
@@ -44,8 +45,8 @@ void EngineSynth::prepare(int sampleRate) {
 bool EngineSynth::render(float* out, std::size_t frames) {
     const float hzTarget = firingHz_.load(std::memory_order_relaxed);
     const float loadTarget = load_.load(std::memory_order_relaxed);
-    const double toCycles = 1.0 / static_cast<double>(rate_);
-    constexpr double tau = 2.0 * std::numbers::pi;
+    const float toCycles = 1.0f / static_cast<float>(rate_);
+    constexpr float tau = 2.0f * std::numbers::pi_v<float>;
     for (std::size_t i = 0; i < frames; ++i) {
         const float hz = hz_.next(hzTarget);
         const float load = level_.next(loadTarget);
@@ -54,17 +55,21 @@ bool EngineSynth::render(float* out, std::size_t frames) {
 
         const float brightness = kIdleBrightness + (1.0f - kIdleBrightness) * load;
         float tone = 0.0f;
+        float firing = 0.0f;
         for (std::size_t p = 0; p < kPartials.size(); ++p) {
             const Partial& part = kPartials[p];
             const float weight = part.order > 1.0f ? part.weight * brightness : part.weight;
-            tone += weight * static_cast<float>(std::sin(tau * phases_[p]));
-            phases_[p] += static_cast<double>(pitch * part.order * (1.0f + part.detune)) * toCycles;
+            const float wave = std::sin(tau * phases_[p]);
+            if (part.order == 1.0f) firing = wave;
+            tone += weight * wave;
+            phases_[p] += pitch * part.order * (1.0f + part.detune) * toCycles;
             phases_[p] -= std::floor(phases_[p]);
         }
 
-        // The exhaust: noise through a low-pass that opens with load, louder on each firing.
-        exhaust_.tune(200.0f + 1800.0f * load, 0.7f, rate_);
-        const float pulse = 0.55f + 0.45f * static_cast<float>(std::sin(tau * phases_[1]));
+        // The exhaust: noise through a low-pass that opens with load (retuned every few
+        // samples: the load glides slowly), louder on each firing.
+        if (i % kRetuneEvery == 0) exhaust_.tune(200.0f + 1800.0f * load, 0.7f, rate_);
+        const float pulse = 0.55f + 0.45f * firing;
         const float hiss = exhaust_.process(noise_.next()).low * pulse * kNoiseLevel * (0.3f + 0.7f * load);
 
         const float level = kIdleLevel + (1.0f - kIdleLevel) * load;

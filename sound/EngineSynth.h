@@ -43,7 +43,7 @@ private:
     int rate_ = 48000;
     ControlGlide hz_;
     ControlGlide level_;
-    std::array<double, kPartials.size()> phases_{};
+    std::array<float, kPartials.size()> phases_{};  // cycles, 0..1
     WhiteNoise noise_{0x1234567u};
     ResonantFilter exhaust_;
     float wander_ = 0.0f;  // slow random drift of the pitch

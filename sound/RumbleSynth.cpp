@@ -10,6 +10,7 @@ constexpr float kGlideSeconds = 0.06f;
 constexpr float kBumpHz = 9.0f;
 constexpr float kBumpGain = 9.0f;
 constexpr float kBumpFloor = 0.35f;
+constexpr float kSilent = 1e-6f;
 
 }  // namespace
 
@@ -28,6 +29,11 @@ void RumbleSynth::prepare(int sampleRate) {
 
 bool RumbleSynth::render(float* out, std::size_t frames) {
     const float target = level_.load(std::memory_order_relaxed);
+    // Mostly the car is on the road: silence costs nothing.
+    if (target == 0.0f && levelGlide_.value() < kSilent) {
+        std::fill(out, out + frames, 0.0f);
+        return true;
+    }
     for (std::size_t i = 0; i < frames; ++i) {
         const float level = levelGlide_.next(target);
         const float band = highCut_.process(lowCut_.process(noise_.next()).high).low;

@@ -15,6 +15,9 @@ constexpr float kWobbleDepth = 0.25f;  // of the low-passed noise, about 1% of t
 constexpr float kToneWeight = 0.6f;
 constexpr float kNoiseWeight = 2.5f;
 
+constexpr std::size_t kRetuneEvery = 8;
+constexpr float kSilent = 1e-6f;
+
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 }  // namespace
@@ -39,21 +42,27 @@ void SquealSynth::prepare(int sampleRate) {
 bool SquealSynth::render(float* out, std::size_t frames) {
     const float levelTarget = level_.load(std::memory_order_relaxed);
     const float pitchTarget = pitchHz_.load(std::memory_order_relaxed);
-    const double perSample = 1.0 / static_cast<double>(rate_);
-    constexpr double tau = 2.0 * std::numbers::pi;
+    // Mostly the car is not drifting: silence costs nothing.
+    if (levelTarget == 0.0f && levelGlide_.value() < kSilent) {
+        std::fill(out, out + frames, 0.0f);
+        return true;
+    }
+    const float perSample = 1.0f / static_cast<float>(rate_);
+    constexpr float tau = 2.0f * std::numbers::pi_v<float>;
     for (std::size_t i = 0; i < frames; ++i) {
         const float level = levelGlide_.next(levelTarget);
         const float base = pitchGlide_.next(pitchTarget);
         wobble_ += (noise_.next() - wobble_) * wobbleStep_;
-        const float waver = kVibratoDepth * static_cast<float>(std::sin(tau * vibratoPhase_)) + kWobbleDepth * wobble_;
+        const float waver = kVibratoDepth * std::sin(tau * vibratoPhase_) + kWobbleDepth * wobble_;
         const float hz = base * (1.0f + waver);
         vibratoPhase_ += kVibratoHz * perSample;
         vibratoPhase_ -= std::floor(vibratoPhase_);
 
-        const float tone = static_cast<float>(std::sin(tau * phase_) + 0.2 * std::sin(2.0 * tau * phase_));
-        phase_ += static_cast<double>(hz) * perSample;
+        const float tone = std::sin(tau * phase_) + 0.2f * std::sin(2.0f * tau * phase_);
+        phase_ += hz * perSample;
         phase_ -= std::floor(phase_);
-        resonance_.tune(hz, kResonance, rate_);
+        // The waver is slow next to the rate: the resonance follows it every few samples.
+        if (i % kRetuneEvery == 0) resonance_.tune(hz, kResonance, rate_);
         const float hiss = resonance_.process(noise_.next()).band;
         out[i] = kGain * level * (kToneWeight * tone + kNoiseWeight * hiss);
     }

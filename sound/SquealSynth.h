@@ -32,8 +32,8 @@ private:
     ControlGlide pitchGlide_;
     WhiteNoise noise_{0x51ea1u};
     ResonantFilter resonance_;
-    double phase_ = 0.0;
-    double vibratoPhase_ = 0.0;
+    float phase_ = 0.0f;  // cycles, 0..1
+    float vibratoPhase_ = 0.0f;
     float wobble_ = 0.0f;  // slow random part of the waver
     float wobbleStep_ = 0.0f;
 };
