@@ -11,36 +11,41 @@ constexpr float kRelease = 0.008f;
 
 }  // namespace
 
-CueSynth::CueSynth(const CueDesign& design) : design_(design), frameCount_(0) {}
+CueSynth::CueSynth(const CueDesign& design) : design_(design) {}
 
 void CueSynth::prepare(int sampleRate) {
     rate_ = std::max(sampleRate, 1);
-    frameCount_ = static_cast<std::uint64_t>(std::ceil(design_.seconds() * static_cast<float>(rate_)));
+    const auto rate = static_cast<float>(rate_);
+    frameCount_ = static_cast<std::uint64_t>(std::ceil(design_.seconds() * rate));
     for (int i = 0; i < design_.count; ++i) {
-        const auto n = static_cast<std::size_t>(i);
-        noiseFilters_[n].tune(design_.notes[n].noiseHz, 0.7f, rate_);
+        const CueDesign::Note& note = design_.notes[static_cast<std::size_t>(i)];
+        Voice& v = voices_[static_cast<std::size_t>(i)];
+        v.hz = note.fromHz;
+        // Exponential glide: the same musical interval each moment.
+        if (note.fromHz > 0.0f && note.toHz > 0.0f && note.length > 0.0f)
+            v.glide = std::pow(note.toHz / note.fromHz, 1.0f / (note.length * rate));
+        v.decay = std::exp(-note.decay / rate);
+        v.noiseFilter.tune(note.noiseHz, 0.7f, rate_);
     }
 }
 
-float CueSynth::sample(const CueDesign::Note& note, std::size_t index, float t) {
+float CueSynth::sample(const CueDesign::Note& note, Voice& voice, float t) {
     const float local = t - note.start;
     if (local < 0.0f || local >= note.length) return 0.0f;
-    const float envelope = std::min(1.0f, local / std::max(note.attack, 1e-4f)) * std::exp(-note.decay * local) *
+    const float envelope = std::min(1.0f, local / std::max(note.attack, 1e-4f)) * voice.decayed *
                            std::min(1.0f, (note.length - local) / kRelease);
+    voice.decayed *= voice.decay;
     float v = 0.0f;
     if (note.tone > 0.0f) {
-        constexpr double tau = 2.0 * std::numbers::pi;
-        const double p = phases_[index];
-        v += note.tone *
-             static_cast<float>((1.0 - note.bright) * std::sin(tau * p) +
-                                note.bright * (0.6 * std::sin(2.0 * tau * p) + 0.4 * std::sin(3.0 * tau * p)));
-        // Exponential glide: the same musical interval each moment.
-        const float u = local / note.length;
-        const float hz = note.fromHz * std::pow(note.toHz / note.fromHz, u);
-        phases_[index] = p + static_cast<double>(hz) / rate_;
-        phases_[index] -= std::floor(phases_[index]);
+        constexpr float tau = 2.0f * std::numbers::pi_v<float>;
+        const float p = voice.phase;
+        v += note.tone * ((1.0f - note.bright) * std::sin(tau * p) +
+                          note.bright * (0.6f * std::sin(2.0f * tau * p) + 0.4f * std::sin(3.0f * tau * p)));
+        voice.phase += voice.hz / static_cast<float>(rate_);
+        voice.phase -= std::floor(voice.phase);
+        voice.hz *= voice.glide;
     }
-    if (note.noise > 0.0f) v += note.noise * noiseFilters_[index].process(noise_.next()).low;
+    if (note.noise > 0.0f) v += note.noise * voice.noiseFilter.process(noise_.next()).low;
     return envelope * v;
 }
 
@@ -51,7 +56,7 @@ bool CueSynth::render(float* out, std::size_t frames) {
             const float t = static_cast<float>(played_) / static_cast<float>(rate_);
             for (int n = 0; n < design_.count; ++n) {
                 const auto index = static_cast<std::size_t>(n);
-                v += sample(design_.notes[index], index, t);
+                v += sample(design_.notes[index], voices_[index], t);
             }
             ++played_;
         }
