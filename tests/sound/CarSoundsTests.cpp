@@ -162,7 +162,8 @@ TEST_F(CarSoundsTest, PickupsCarBehaviorCountsPlayTheirCue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         vehicle::VehicleController& car = soundingCar();
-        core::GameObject& pickup = boxAhead(c.tag, 25.0f, true);
+        // Empty once CarBehavior has taken it in (and the engine freed it).
+        const core::Ref<core::GameObject> pickup = boxAhead(c.tag, 25.0f, true);
         ASSERT_TRUE(accelerateTo(car, 30.0f));
         audio::SynthSource& cue = source(car, "PickupSound");
         bool heard = false;
@@ -172,9 +173,9 @@ TEST_F(CarSoundsTest, PickupsCarBehaviorCountsPlayTheirCue) {
         }
         EXPECT_GT(car.gameObject().transform().position().z, 30.0f) << "the car went through";
         EXPECT_EQ(heard, c.cue);
-        EXPECT_EQ(pickup.isDestroyed(), c.cue) << "CarBehavior took it in";
+        EXPECT_EQ(!pickup, c.cue) << "CarBehavior took it in";
         engine.destroy(car.gameObject());
-        if (!pickup.isDestroyed()) engine.destroy(pickup);
+        if (core::GameObject* left = pickup.get()) engine.destroy(*left);
         stepFrames(1);
     }
 }
