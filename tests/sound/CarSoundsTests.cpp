@@ -80,6 +80,27 @@ TEST_F(CarSoundsTest, PausedGameSilencesTheCarButNotTheResultCue) {
     EXPECT_GT(tap.rms(), 0.5f * driving);
 }
 
+// The car's own note: held against a wall, full throttle revs it to the launch revs and
+// letting go drops it to idle, and the mix's peak follows, on the firing frequency.
+TEST_F(CarSoundsTest, EngineNoteFollowsTheCarsRevs) {
+    vehicle::VehicleController& car = soundingCar();
+    boxAhead("wall", 2.7f, false);
+    const auto& sounds = *car.gameObject().getComponent<CarSounds>();
+    struct Step {
+        float throttle;
+        float rpm;
+    };
+    const Step steps[] = {{1.0f, EngineNote::kLaunchRpm}, {0.0f, EngineNote::kIdleRpm}, {0.5f, 2250.0f}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "throttle " << s.throttle);
+        car.setInput(0.0f, s.throttle, 0.0f, false);
+        stepFrames(90);
+        EXPECT_LT(car.speedKmh(), 2.0f) << "held by the wall";
+        EXPECT_NEAR(sounds.note().rpm(), s.rpm, 0.03f * s.rpm);
+        EXPECT_NEAR(tap.peakHz(), s.rpm / 30.0f, 2.0f * MixTap::kRate / 16384.0f);
+    }
+}
+
 // The finish or failure cue plays once when its flag rises, whoever lowers it again after
 // (the game manager does within a frame), and not again in the same run.
 TEST_F(CarSoundsTest, ResultCuePlaysOnceWhenItsFlagRises) {
