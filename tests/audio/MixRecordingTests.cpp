@@ -5,6 +5,8 @@
 #include "platform/audio/Mixer.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/audio/SdlAudioDevice.h"
+#include "platform/audio/Synth.h"
+#include "platform/audio/SynthSource.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +121,35 @@ TEST_F(MixRecording, TheFileHoldsExactlyTheFramesPlayedAndTheirContent) {
         std::vector<float>(w.samples.begin() + static_cast<std::ptrdiff_t>(tone.size()), w.samples.end());
     EXPECT_EQ(std::count(after.begin(), after.end(), 0.0f), static_cast<std::ptrdiff_t>(after.size()));
     EXPECT_TRUE(log.contains("recorded " + std::to_string(played) + " frames of sound to " + path));
+}
+
+// A steady level, so what it adds to the music is plain to see.
+class Level : public audio::Synth {
+public:
+    void prepare(int) override {}
+    bool render(float* out, std::size_t frames) override {
+        std::fill_n(out, frames, 0.4f);
+        return true;
+    }
+};
+
+TEST_F(MixRecording, TheFileHoldsTheMusicAndTheEffectsTogether) {
+    playTone(1.0);
+    auto& effect = make("Car").addComponent<audio::SynthSource>();
+    effect.spatial = false;
+    effect.setSynth(std::make_shared<Level>());
+    effect.play();
+    mixer->setEffectsVolume(0.5f);
+    stepFrames(30);
+    endMixer();
+    const WavContent w = readWav(path);
+    ASSERT_EQ(w.samples.size(), 30 * 800 * 2u);
+    // After the effect's first frame, which ramps it in from silence.
+    const float added = 0.4f * 0.5f * std::sqrt(0.5f);
+    float worst = 0.0f;
+    for (std::size_t i = 800 * 2; i < w.samples.size(); ++i)
+        worst = std::max(worst, std::fabs(w.samples[i] - (tone[i] + added)));
+    EXPECT_LE(worst, 1e-5f);
 }
 
 TEST_F(MixRecording, AFileStillBeingWrittenCanBeReadUpToTheLastSecondOrSo) {
