@@ -1,5 +1,6 @@
 #include "scenes/GameplayScene.h"
 
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "scenes/MusicObject.h"
 #include "scenes/MusicVisuals.h"
@@ -354,6 +355,8 @@ void buildGameplayScene(core::Engine& e, core::Scene& /*scene*/) {
     mainCam.nearClip = 0.3f;
     mainCam.farClip = 900.0f;
     mainCam.cullingMask = ~(1u << render::Camera::kMinimapLayer);
+    // The car's sounds are placed from where the player looks.
+    rig.addComponent<audio::AudioListener>();
     manager.CarCamera1 = rig;
     manager.MainCam = mainCam;
     const WeatherSet weather = buildWeatherEffects(e, rig);

@@ -6,7 +6,7 @@ namespace {
 
 // Phones without a motor, and browsers without the call, do nothing.
 EM_JS(void, kestrova_vibrate, (int milliseconds), {
-    if (typeof navigator != = 'undefined' && navigator.vibrate) navigator.vibrate(milliseconds);
+    if (typeof navigator == 'object' && navigator.vibrate) navigator.vibrate(milliseconds);
 });
 
 }  // namespace
