@@ -124,6 +124,10 @@ Settings::~Settings() = default;
 
 fs::path Settings::folderFor(const fs::path& dataFolder, bool dataFolderOverridden) {
     if (dataFolderOverridden) return dataFolder;
+#ifdef __EMSCRIPTEN__
+    // A page keeps only its data folder (in IndexedDB) across visits: the settings live there.
+    return dataFolder;
+#endif
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && *config && fs::path(config).is_absolute()) return fs::path(config) / "kestrova";
     const char* home = std::getenv("HOME");

@@ -26,7 +26,8 @@ public:
     // $XDG_CONFIG_HOME/kestrova (when non-empty and absolute), else $HOME/.config/kestrova. A
     // game given a data folder of its own (--data-dir, KESTROVA_DATA_DIR) keeps its settings
     // there instead, so that such a run shares nothing with the player's own: pass
-    // `dataFolderOverridden` for it.
+    // `dataFolderOverridden` for it. In the browser they always live in the data folder, the
+    // one folder a page keeps.
     static std::filesystem::path folderFor(const std::filesystem::path& dataFolder, bool dataFolderOverridden);
 
     // Never fails; the folder is made on the first write.

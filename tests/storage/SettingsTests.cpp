@@ -114,6 +114,12 @@ TEST(SettingsTest, TextThatIsNotUtf8IsRefused) {
 TEST(SettingsTest, TheFolderIsTheConfigFolderUnlessTheRunHasADataFolderOfItsOwn) {
     const ScopedEnv restore({"XDG_CONFIG_HOME", "HOME"});
     ScopedEnv::set("HOME", "/home/me");
+#ifdef __EMSCRIPTEN__
+    // A page keeps nothing outside its data folder.
+    ScopedEnv::set("XDG_CONFIG_HOME", "/etc/me");
+    EXPECT_EQ(Settings::folderFor("/home/me/.local/share/kestrova", false), fs::path("/home/me/.local/share/kestrova"));
+    EXPECT_EQ(Settings::folderFor("/tmp/run/data", true), fs::path("/tmp/run/data"));
+#else
     ScopedEnv::set("XDG_CONFIG_HOME", std::nullopt);
     EXPECT_EQ(Settings::folderFor("/home/me/.local/share/kestrova", false), fs::path("/home/me/.config/kestrova"));
     ScopedEnv::set("XDG_CONFIG_HOME", "/etc/me");
@@ -121,6 +127,7 @@ TEST(SettingsTest, TheFolderIsTheConfigFolderUnlessTheRunHasADataFolderOfItsOwn)
     ScopedEnv::set("XDG_CONFIG_HOME", "relative");
     EXPECT_EQ(Settings::folderFor("/x", false), fs::path("/home/me/.config/kestrova"));
     EXPECT_EQ(Settings::folderFor("/tmp/run/data", true), fs::path("/tmp/run/data"));
+#endif
 }
 
 TEST(SettingsTest, EachEngineHasOnlyTheSettingsProvidedToIt) {

@@ -2,16 +2,28 @@
 // In a fresh profile the page accepts the privacy notice and passes the tutorial; once the data
 // folder has been saved, a second tab of the same page says the game is open elsewhere and
 // never starts; after a reload the first tab comes back to the menu with neither the notice nor
-// the tutorial. Without IndexedDB the game still plays and says once that it keeps nothing.
+// the tutorial, and with the vibration the settings card switched off. Without IndexedDB the game still plays and says once that it keeps nothing.
 // No console or page error anywhere.
 // Ends with "N passed, N failed" and exits non-zero on any failure.
 import { join } from 'node:path';
-import { acceptPrivacyNotice, locate, passTutorial, waitForElement, waitFrames } from './game-steps.mjs';
+import { acceptPrivacyNotice, clickElement, locate, passTutorial, waitForElement, waitFrames } from './game-steps.mjs';
 import { expect, launchBrowser, PageSession, runChecks, startServer, testFolders } from './harness.mjs';
 
 const { folder: site, shots } = testFolders('persist-smoke.mjs');
 
 const elsewhere = 'Kestrova is already open in another tab; close it first.';
+const settingsFile = '/home/web_user/.local/share/kestrova/settings.json';
+
+// The settings file as the page's file system holds it, or null.
+async function storedSettings(page) {
+  return page.page.evaluate((file) => {
+    try {
+      return JSON.parse(Module.FS.readFile(file, { encoding: 'utf8' }));
+    } catch (e) {
+      return null;
+    }
+  }, settingsFile);
+}
 
 // The data folder is kept in IndexedDB and every change so far has been written there.
 async function waitForSaved(page) {
@@ -33,6 +45,18 @@ async function progressOutlivesAReloadAndASecondTabWaits() {
     await acceptPrivacyNotice(page);
     await passTutorial(page);
     await waitFrames(page, 'a few frames after the tutorial', 10);
+    // Vibration switched off on the settings card, as a player would.
+    await clickElement(page, await waitForElement(page, '**/SettingsButton'));
+    await clickElement(page, await waitForElement(page, '**/VibrationToggle'));
+    await page.waitFor('vibration to be stored off', (file) => {
+      try {
+        return JSON.parse(Module.FS.readFile(file, { encoding: 'utf8' })).vibration === 'off';
+      } catch (e) {
+        return false;
+      }
+    }, settingsFile);
+    await clickElement(page, await waitForElement(page, '**/SettingsClose'));
+    await waitFrames(page, 'a few frames after the settings card', 10);
     await waitForSaved(page);
 
     second = await PageSession.open(browser, url, { timeoutMs: 60000 });
@@ -54,6 +78,8 @@ async function progressOutlivesAReloadAndASecondTabWaits() {
     await waitFrames(page, 'the menu to settle after the reload', 30);
     expect(await locate(page, '**/PrivacyPanel') === null, 'the privacy notice shows again after the reload');
     expect(await locate(page, '**/MainPanel/TutorialHint') === null, 'the tutorial starts again after the reload');
+    const settings = await storedSettings(page);
+    expect(settings && settings.vibration === 'off', `the settings after the reload: ${JSON.stringify(settings)}`);
     await page.screenshot(join(shots, 'menu-after-reload.png'));
     page.assertClean();
   } catch (error) {
