@@ -1,5 +1,6 @@
 #include "scenes/StartupScene.h"
 
+#include "game/PlayerSettings.h"
 #include "game/SceneLoader.h"
 #include "services/adInitialize.h"
 #include "platform/audio/AudioSource.h"
@@ -134,7 +135,8 @@ void buildStartupScene(core::Engine& e, core::Scene& /*scene*/) {
 
     // The chime as the name lands.
     core::GameObject& chime = e.createObject("Chime");
-    chime.addComponent<audio::AudioSource>();
+    // The effects volume covers the chime too: a player who turned effects off hears none.
+    chime.addComponent<audio::AudioSource>().setVolume(PlayerSettings::of(e).effectsVolume());
     auto& sound = chime.addComponent<SoundPlayTime>();
     sound.sound01 = ChimeClip::get();
     sound.waitTime = 0.35f;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,32 @@ TEST(RecordAudioProgram, TheFileHoldsTheMenusMusicFrameForFrameAsLogged) {
     float peak = 0.0f;
     for (float x : samples) peak = std::max(peak, std::fabs(x));
     EXPECT_GT(peak, 0.05f);
+}
+
+// The start-up chime is an effect: with the effects volume at 0 the run opens in silence.
+TEST(RecordAudioProgram, TheChimeFollowsTheKeptEffectsVolume) {
+    for (const char* kept : {"1", "0"}) {
+        const fs::path dir = scratch(std::string("record-chime-") + kept);
+        fs::create_directories(dir / "data");
+        std::ofstream(dir / "data" / "settings.json") << "{\"effectsVolume\": \"" << kept << "\"}";
+        const fs::path wav = dir / "mix.wav";
+        const ProgramRun r = runProgram(
+            dir, "--scenario '" + writeScript(dir, "wait 1.5\n").string() + "' --record-audio '" + wav.string() + "'");
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        SF_INFO info{};
+        SNDFILE* f = sf_open(wav.c_str(), SFM_READ, &info);
+        ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+        std::vector<float> samples(static_cast<std::size_t>(info.frames * info.channels));
+        samples.resize(static_cast<std::size_t>(sf_readf_float(f, samples.data(), info.frames) * info.channels));
+        sf_close(f);
+        float peak = 0.0f;
+        for (float x : samples) peak = std::max(peak, std::fabs(x));
+        if (std::string(kept) == "1") {
+            EXPECT_GT(peak, 0.05f);
+        } else {
+            EXPECT_EQ(peak, 0.0f);
+        }
+    }
 }
 
 TEST(RecordAudioProgram, AFileThatCannotBeMadeIsSaidAndTheRunGoesOn) {
