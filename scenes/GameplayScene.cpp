@@ -37,6 +37,7 @@
 #include "scenes/GameplayHud.h"
 #include "scenes/HapticCues.h"
 #include "scenes/LevelPanel.h"
+#include "scenes/PauseKey.h"
 #include "scenes/LookTable.h"
 #include "scenes/MenuKit.h"
 #include "scenes/MinimapFollow.h"
@@ -321,6 +322,7 @@ void buildGameplayScene(core::Engine& e, core::Scene& /*scene*/) {
     cues.completePanel = manager.Lvl_complete;
     cues.failPanel = manager.lvl_fail;
     if (core::GameObject* pause = manager.lvl_pause.get()) buildSettings(e, canvasObject, *pause);
+    gm.addComponent<PauseKey>().settingsCard = canvasObject.findChild("SettingsPanel");
     core::GameObject& music = MusicObject::ensure(e);
     if (core::GameObject* spot = canvasObject.findChild("game_play/MusicButtonSpot")) {
         MusicObject::panelButton(e, *spot);

@@ -24,6 +24,35 @@ TEST(KeyDrivingProgramTest, SnowLevelOneDrivenWithTimedKeyPressesMeetsItsDriftTa
     EXPECT_NE(r.output.find("scenario passed"), std::string::npos) << r.output;
 }
 
+// Escape pauses a level being driven and resumes it from the pause panel; the Escape that
+// closes the settings card over the pause panel leaves the level paused.
+TEST(KeyDrivingProgramTest, EscapePausesAndResumesTheLevel) {
+    const fs::path dir = scratch("keys-escape");
+    const std::string script =
+        "wait 2.2\n"
+        "call GUIManager.levelSelection_Snow 1\n"
+        "load 2\n"
+        "wait 1\n"
+        "key tap Escape\n"
+        "frames 5\n"
+        "expect shown **/lvl_pause\n"
+        "expect timescale 0.0001\n"
+        "press **/lvl_pause/Card/SettingsButton\n"
+        "frames 5\n"
+        "expect shown **/SettingsPanel\n"
+        "key tap Escape\n"
+        "frames 5\n"
+        "expect hidden **/SettingsPanel\n"
+        "expect shown **/lvl_pause\n"
+        "expect timescale 0.0001\n"
+        "key tap Escape\n"
+        "frames 5\n"
+        "expect hidden **/lvl_pause\n"
+        "expect timescale 1\n";
+    const ProgramRun r = runProgram(dir, "--scenario '" + writeScript(dir, script).string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
 struct Level {
     const char* environment;  // as the menu's level buttons call it
     int level;
