@@ -7,7 +7,8 @@
 #include "platform/core/Input.h"
 
 void PauseKey::onUpdate() {
-    const bool down = engine().input().isDown(core::Key::Escape);
+    const core::Input& input = engine().input();
+    const bool down = input.isDown(core::Key::Escape) || input.isDown(core::PadButton::Start);
     const bool pressed = down && !held_;
     held_ = down;
     if (!pressed || cardWasOpen_) return;

@@ -9,8 +9,8 @@ namespace core {
 class GameObject;
 }
 
-// Escape pauses the level being driven and, from the pause panel, resumes it, as players on a
-// keyboard expect. On the GameManager's object.
+// Escape (or a game pad's Start) pauses the level being driven and, from the pause panel,
+// resumes it, as players on a keyboard or a pad expect. On the GameManager's object.
 class PauseKey : public core::ScriptOf<PauseKey> {
 public:
     static constexpr std::string_view kClassName = "PauseKey";
