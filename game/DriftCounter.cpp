@@ -17,6 +17,14 @@ int saturatingAdd(int a, int b) {
     return a + b;
 }
 
+// A step with no steering, no throttle or too little speed neither counts nor ends a streak.
+bool considered(float s, float g, float v) {
+    if (std::isnan(s) || std::isnan(g) || std::isnan(v)) return false;
+    return s != 0.0f && g != 0.0f && v > kMinSpeedKmh;
+}
+
+bool inBand(float s) { return (kBand < s && s < 1.0f) || (-1.0f < s && s < -kBand); }
+
 }  // namespace
 
 int DriftCounter::pointsFor(double dt) {
@@ -26,11 +34,11 @@ int DriftCounter::pointsFor(double dt) {
     return static_cast<int>(std::floor(dt * kPointsPerSecond));
 }
 
+bool DriftCounter::counts(float s, float g, float v) { return considered(s, g, v) && inBand(s); }
+
 void DriftCounter::Count(float s, float g, float v, double dt) {
-    if (std::isnan(s) || std::isnan(g) || std::isnan(v)) return;
-    if (s == 0.0f || g == 0.0f || v <= kMinSpeedKmh) return;
-    const bool inBand = (kBand < s && s < 1.0f) || (-1.0f < s && s < -kBand);
-    if (inBand) {
+    if (!considered(s, g, v)) return;
+    if (inBand(s)) {
         const int p = pointsFor(dt);
         Drift = saturatingAdd(Drift, p);
         Drift_Col = saturatingAdd(Drift_Col, p);

@@ -15,6 +15,8 @@ public:
     // digital input held down) does not farm points. s: steering -1..1, g: throttle 0..1,
     // v: speed in km/h, dt: the physics step in seconds.
     static void Count(float s, float g, float v, double dt);
+    // The step counts points: Count would add to the drift with these inputs.
+    static bool counts(float s, float g, float v);
 
     // Points one wheel earns in a step of dt seconds: floor(dt x 70), 0 for a bad step.
     static int pointsFor(double dt);

@@ -21,9 +21,9 @@ std::string decimal(float value) {
     return ec == std::errc() ? std::string(text, end) : std::string("1");
 }
 
-std::string percent(float volume) { return std::to_string(std::lround(volume * 100.0f)) + "%"; }
-
 }  // namespace
+
+std::string PlayerSettings::percent(float volume) { return std::to_string(std::lround(volume * 100.0f)) + "%"; }
 
 PlayerSettings& PlayerSettings::of(core::Engine& engine) { return engine.fallback<PlayerSettings>(engine); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace core {
@@ -45,6 +46,8 @@ public:
 
     // 0..1; not a number gives `fallback`.
     static float clampVolume(float volume, float fallback);
+    // "75%": how a volume is shown and logged.
+    static std::string percent(float volume);
 
 private:
     void load();

@@ -2,7 +2,6 @@
 
 #include "game/GUIManager.h"
 #include "platform/core/Engine.h"
-#include "platform/dialogs/TextFit.h"
 #include "platform/render/Environment.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -81,9 +80,7 @@ core::GameObject& pill(core::Engine& e, const std::string& name, core::GameObjec
     core::GameObject& glyph = UiKit::element(e, "Icon", o, {0.0f, 0.5f}, {16, 0}, {56, 56});
     UiKit::image(glyph, ink, 0, IconPainter::get(icon)).raycastTarget = false;
     core::GameObject& text = UiKit::element(e, "Label", o, {0.5f, 0.5f}, {30, 0}, {430, 70});
-    // Bold runs about a tenth wider than the regular face the estimate is made for.
-    const float fit = 420.0f / std::max(dialogs::TextFit::width(label, 1.0f) * 1.12f, 0.01f);
-    UiKit::text(text, label, std::min(34.0f, fit), ink).wrap = false;
+    UiKit::text(text, label, UiKit::fitSize(label, 420.0f, 34.0f), ink).wrap = false;
     return o;
 }
 

@@ -1,7 +1,6 @@
 #include "scenes/MenuKit.h"
 
 #include "platform/core/Engine.h"
-#include "platform/dialogs/TextFit.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -51,10 +50,8 @@ ui::Button& MenuKit::wideButton(core::Engine& e, const std::string& name, core::
     const float textLeft = badgeSide + 28.0f;
     core::GameObject& text =
         UiKit::element(e, "Label", o, {0.0f, 0.5f}, {textLeft, 0}, {size.x - textLeft - 24.0f, size.y});
-    // Bold runs about a tenth wider than the regular face the estimate is made for.
-    const float perPoint = std::max(dialogs::TextFit::width(label, 1.0f) * 1.12f, 0.01f);
-    UiKit::text(text, label, std::min({size.y * 0.4f, 72.0f, (size.x - textLeft - 24.0f) / perPoint}), kWhite).wrap =
-        false;
+    UiKit::text(text, label, UiKit::fitSize(label, size.x - textLeft - 24.0f, std::min(size.y * 0.4f, 72.0f)), kWhite)
+        .wrap = false;
     return button;
 }
 

@@ -95,28 +95,10 @@ struct Bar {
 // round handle. Whatever the caller puts in the track area draws between track and fill.
 Bar bar(core::Engine& e, const std::string& name, core::GameObject& parent, glm::vec2 anchor, glm::vec2 centre,
         float width, float thickness, float handle, const char* tag) {
-    Bar b;
     core::GameObject& o = centred(e, name, parent, anchor, centre, {width, 48});
     o.setTag(tag);
-    // Clear, but it takes the taps a thin track would miss.
-    UiKit::image(o, kClear);
-    core::GameObject& track = centred(e, "Track", o, {0.5f, 0.5f}, {0, 0}, {width, thickness});
-    UiKit::image(track, kTrack, thickness * 0.5f).raycastTarget = false;
-    b.trackArea = &track;
-    core::GameObject& fillArea = centred(e, "Fill Area", o, {0.5f, 0.5f}, {0, 0}, {width, thickness});
-    core::GameObject& fill = UiKit::fill(e, "Fill", fillArea);
-    UiKit::image(fill, kAccent, thickness * 0.5f).raycastTarget = false;
-    core::GameObject& handleArea = centred(e, "Handle Slide Area", o, {0.5f, 0.5f}, {0, 0}, {width, 48});
-    core::GameObject& knob = centred(e, "Handle", handleArea, {0.5f, 0.5f}, {0, 0}, {handle, handle});
-    ui::Image& knobImage = UiKit::image(knob, kWhite, handle * 0.5f);
-    auto& slider = o.addComponent<ui::Slider>();
-    slider.minValue = 0.0f;
-    slider.maxValue = 1.0f;
-    slider.fillRect = *fill.getComponent<ui::RectTransform>();
-    slider.handleRect = *knob.getComponent<ui::RectTransform>();
-    slider.targetGraphic = knobImage;
-    b.slider = &slider;
-    return b;
+    const UiKit::SliderParts parts = UiKit::slider(e, o, thickness, handle, {kTrack, kAccent, kWhite});
+    return {parts.slider, parts.track};
 }
 
 ui::Text& label(core::Engine& e, const std::string& name, core::GameObject& parent, glm::vec2 anchor,

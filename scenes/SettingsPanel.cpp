@@ -3,7 +3,6 @@
 #include "game/PlayerSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
-#include "platform/dialogs/TextFit.h"
 #include "platform/render/QualitySetting.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -13,8 +12,6 @@
 #include "scenes/MusicVolumeLink.h"
 #include "scenes/UiKit.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace {
@@ -42,19 +39,6 @@ constexpr glm::vec4 kOff{0.78f, 0.8f, 0.88f, 1.0f};
 constexpr ControlMode kModes[] = {ControlMode::SteeringWheel, ControlMode::Tilt, ControlMode::Buttons};
 constexpr Level kLevels[] = {Level::Low, Level::Medium, Level::High};
 
-std::string percent(float v) { return std::to_string(std::lround(v * 100.0f)) + "%"; }
-
-// The biggest size up to `most` at which the label fits `width` (bold runs about a tenth wider
-// than the face the estimate is made for).
-float fitted(const std::string& label, float width, float most) {
-    return std::min(most, width / std::max(dialogs::TextFit::width(label, 1.0f) * 1.12f, 0.01f));
-}
-
-core::GameObject& centred(core::Engine& e, const std::string& name, core::GameObject& parent, glm::vec2 size) {
-    core::GameObject& o = UiKit::element(e, name, parent, {0.5f, 0.5f}, {0, 0}, size);
-    return o;
-}
-
 // An icon and a name at the left of a row that starts `y` down the card.
 void rowName(core::Engine& e, core::GameObject& card, const std::string& name, float y, float height, Icon icon,
              const std::string& text) {
@@ -77,27 +61,14 @@ Slide volumeRow(core::Engine& e, core::GameObject& card, const std::string& name
     // Clear of the percentage, with the handle at the far end.
     const float width = kWidth - kInset - kValueWidth - 36.0f - kSliderLeft;
     core::GameObject& o = UiKit::element(e, name + "VolumeSlider", card, {0, 0}, {kSliderLeft, y}, {width, kRow});
-    // Clear, but it takes the taps a thin track would miss.
-    UiKit::image(o, ui::UiTheme::kClear);
-    core::GameObject& track = centred(e, "Track", o, {width, 12});
-    UiKit::image(track, kTrack, 6).raycastTarget = false;
-    core::GameObject& fillArea = centred(e, "Fill Area", o, {width, 12});
-    core::GameObject& fill = UiKit::fill(e, "Fill", fillArea);
-    UiKit::image(fill, kChosen, 6).raycastTarget = false;
-    core::GameObject& handleArea = centred(e, "Handle Slide Area", o, {width, kRow});
-    core::GameObject& knob = centred(e, "Handle", handleArea, {44, 44});
-    ui::Image& knobImage = UiKit::image(knob, kChosen, 22);
-    core::GameObject& dot = centred(e, "Dot", knob, {18, 18});
+    const UiKit::SliderParts parts = UiKit::slider(e, o, 12.0f, 44.0f, {kTrack, kChosen, kChosen});
+    core::GameObject& dot = UiKit::element(e, "Dot", *parts.handle, {0.5f, 0.5f}, {0, 0}, {18, 18});
     UiKit::image(dot, MenuKit::kWhite, 9).raycastTarget = false;
-    auto& slider = o.addComponent<ui::Slider>();
-    slider.fillRect = *fill.getComponent<ui::RectTransform>();
-    slider.handleRect = *knob.getComponent<ui::RectTransform>();
-    slider.targetGraphic = knobImage;
     core::GameObject& valueObject =
         UiKit::element(e, name + "VolumeValue", card, {1, 0}, {-kInset, y}, {kValueWidth, kRow});
     ui::Text& value = UiKit::text(valueObject, "100%", 34, MenuKit::kInk, ui::Text::Align::Right);
     value.wrap = false;
-    return {&slider, &value};
+    return {parts.slider, &value};
 }
 
 // A tappable face with a centred label, bound to the panel's operation.
@@ -107,7 +78,7 @@ SettingsPanel::Choice choice(core::Engine& e, const std::string& name, core::Gam
     ui::Button& button = UiKit::buttonFace(e, name, parent, anchor, position, size, kUnchosen);
     button.onClick.addBinding(panel, operation, std::move(arg));
     core::GameObject& label = UiKit::fill(e, "Label", button.gameObject(), 12.0f);
-    ui::Text& t = UiKit::text(label, text, fitted(text, size.x - 28.0f, 30.0f), MenuKit::kInk);
+    ui::Text& t = UiKit::text(label, text, UiKit::fitSize(text, size.x - 28.0f, 30.0f), MenuKit::kInk);
     t.wrap = false;
     return {*button.gameObject().getComponent<ui::Image>(), t};
 }
@@ -240,8 +211,8 @@ void SettingsPanel::followEffects() {
 }
 
 void SettingsPanel::refresh() {
-    if (ui::Text* t = musicValue.get(); t && music.get()) t->text = percent(music->value());
-    if (ui::Text* t = effectsValue.get(); t && effects.get()) t->text = percent(effects->value());
+    if (ui::Text* t = musicValue.get(); t && music.get()) t->text = PlayerSettings::percent(music->value());
+    if (ui::Text* t = effectsValue.get(); t && effects.get()) t->text = PlayerSettings::percent(effects->value());
     const ControlMode mode = vehicle::VehicleSettings::of(engine()).mode();
     for (std::size_t i = 0; i < controls.size(); ++i) show(controls[i], kModes[i] == mode);
     const render::QualitySetting* quality = engine().service<render::QualitySetting>();

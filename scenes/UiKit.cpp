@@ -1,9 +1,11 @@
 #include "scenes/UiKit.h"
 
 #include "platform/core/Engine.h"
+#include "platform/dialogs/TextFit.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
 
 #include <algorithm>
@@ -43,4 +45,31 @@ ui::Button& UiKit::button(core::Engine& engine, const std::string& name, core::G
         t.wrap = false;
     }
     return b;
+}
+
+UiKit::SliderParts UiKit::slider(core::Engine& e, core::GameObject& area, float thickness, float handle,
+                                 const SliderColours& colours) {
+    const glm::vec2 size = area.getComponent<ui::RectTransform>()->sizeDelta;
+    image(area, ui::UiTheme::kClear);
+    core::GameObject& track = element(e, "Track", area, {0.5f, 0.5f}, {0, 0}, {size.x, thickness});
+    image(track, colours.track, thickness * 0.5f).raycastTarget = false;
+    core::GameObject& fillArea = element(e, "Fill Area", area, {0.5f, 0.5f}, {0, 0}, {size.x, thickness});
+    core::GameObject& bar = fill(e, "Fill", fillArea);
+    image(bar, colours.fill, thickness * 0.5f).raycastTarget = false;
+    core::GameObject& handleArea = element(e, "Handle Slide Area", area, {0.5f, 0.5f}, {0, 0}, size);
+    core::GameObject& knob = element(e, "Handle", handleArea, {0.5f, 0.5f}, {0, 0}, {handle, handle});
+    ui::Image& knobImage = image(knob, colours.handle, handle * 0.5f);
+    auto& s = area.addComponent<ui::Slider>();
+    s.minValue = 0.0f;
+    s.maxValue = 1.0f;
+    s.fillRect = *bar.getComponent<ui::RectTransform>();
+    s.handleRect = *knob.getComponent<ui::RectTransform>();
+    s.targetGraphic = knobImage;
+    return {&s, &track, &knob};
+}
+
+float UiKit::fitSize(const std::string& label, float width, float most) {
+    // Bold runs about a tenth wider than the regular face the estimate is made for.
+    const float perPoint = std::max(dialogs::TextFit::width(label, 1.0f) * 1.12f, 0.01f);
+    return std::min(most, width / perPoint);
 }

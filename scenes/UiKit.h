@@ -16,6 +16,7 @@ class GameObject;
 namespace ui {
 class Button;
 class Image;
+class Slider;
 class Sprite;
 }  // namespace ui
 
@@ -38,4 +39,24 @@ public:
     static ui::Button& button(core::Engine& engine, const std::string& name, core::GameObject& parent, glm::vec2 anchor,
                               glm::vec2 position, glm::vec2 size, glm::vec4 colour, std::shared_ptr<ui::Sprite> icon,
                               const std::string& label, float labelSize = 30.0f);
+
+    struct SliderColours {
+        glm::vec4 track;
+        glm::vec4 fill;
+        glm::vec4 handle;
+    };
+    struct SliderParts {
+        ui::Slider* slider = nullptr;
+        core::GameObject* track = nullptr;
+        core::GameObject* handle = nullptr;
+    };
+    // Makes `area` (placed by the caller) a horizontal slider from 0 to 1: the whole area, clear,
+    // takes the taps a thin track would miss; inside it a rounded track `thickness` high with
+    // its fill, and a round handle `handle` across ("Track", "Fill Area/Fill", "Handle Slide
+    // Area/Handle").
+    static SliderParts slider(core::Engine& engine, core::GameObject& area, float thickness, float handle,
+                              const SliderColours& colours);
+
+    // The largest bold label size, up to `most`, at which `label` fits on one line of `width`.
+    static float fitSize(const std::string& label, float width, float most);
 };

@@ -1,5 +1,6 @@
 #include "sound/TyreModel.h"
 
+#include "game/DriftCounter.h"
 #include "sound/DriveState.h"
 #include "sound/SquealSynth.h"
 
@@ -16,8 +17,7 @@ float slipShare(const DriveState& s) {
 }  // namespace
 
 bool TyreModel::drifting(const DriveState& s) {
-    const float steer = std::abs(s.steering);
-    return s.grounded && kBand < steer && steer < 1.0f && s.throttle > 0.0f && s.speedKmh > kMinDriftKmh;
+    return s.grounded && DriftCounter::counts(s.steering, s.throttle, s.speedKmh);
 }
 
 float TyreModel::squealLevel(const DriveState& s) {

@@ -2,14 +2,11 @@
 
 struct DriveState;
 
-// How loud and how high the tyres sound for a drive: they squeal while the car drifts by the
-// drift counter's own measure (steering between 0.22 and 1 either way, throttle on, over
-// 20 km/h) with its wheels on the ground, louder and higher the wider the slip; they rumble
-// by the share of wheels off the road times the speed.
+// How loud and how high the tyres sound for a drive: they squeal while the drift counter counts
+// the step (DriftCounter::counts) with the car's wheels on the ground, louder and higher the
+// wider the slip; they rumble by the share of wheels off the road times the speed.
 class TyreModel {
 public:
-    static constexpr float kBand = 0.22f;
-    static constexpr float kMinDriftKmh = 20.0f;
     // A drift is heard even with next to no slip (the counter pays for it), at this level; it
     // is at its loudest and highest at kFullSlipDegrees.
     static constexpr float kDriftFloor = 0.15f;

@@ -1,7 +1,7 @@
 #include "ProgramRun.h"
+#include "RecordedWav.h"
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -64,21 +64,8 @@ struct Recording {
 };
 
 Recording read(const fs::path& wav) {
-    Recording r;
-    SF_INFO info{};
-    SNDFILE* f = sf_open(wav.c_str(), SFM_READ, &info);
-    if (!f) return r;
-    std::vector<float> samples(static_cast<std::size_t>(info.frames * info.channels));
-    const sf_count_t got = sf_readf_float(f, samples.data(), info.frames);
-    sf_close(f);
-    r.rate = info.samplerate;
-    r.mono.resize(static_cast<std::size_t>(got));
-    for (std::size_t i = 0; i < r.mono.size(); ++i) {
-        float sum = 0.0f;
-        for (int c = 0; c < info.channels; ++c) sum += samples[i * info.channels + c];
-        r.mono[i] = sum / float(info.channels);
-    }
-    return r;
+    const program_test::RecordedWav w = program_test::RecordedWav::read(wav);
+    return {w.rate, w.mono()};
 }
 
 // Snow level 1 played with the arrow keys (a second standing still, then weaving drifts down

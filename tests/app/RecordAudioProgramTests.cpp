@@ -1,9 +1,9 @@
 #include "ProgramRun.h"
+#include "RecordedWav.h"
 
 #include "app/CommandLine.h"
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using program_test::ProgramRun;
+using program_test::RecordedWav;
 using program_test::runProgram;
 using program_test::scratch;
 using program_test::writeScript;
@@ -33,20 +34,14 @@ TEST(RecordAudioProgram, TheFileHoldsTheMenusMusicFrameForFrameAsLogged) {
     const long long logged = std::atoll(r.output.c_str() + at + said.size());
     EXPECT_NE(r.output.find(" frames of sound to " + wav.string(), at), std::string::npos) << r.output;
 
-    SF_INFO info{};
-    SNDFILE* f = sf_open(wav.c_str(), SFM_READ, &info);
-    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
-    EXPECT_EQ(info.samplerate, 48000);
-    EXPECT_EQ(info.channels, 2);
-    EXPECT_EQ(info.frames, logged);
+    const RecordedWav w = RecordedWav::read(wav);
+    ASSERT_GT(w.rate, 0) << "cannot read " << wav;
+    EXPECT_EQ(w.rate, 48000);
+    EXPECT_EQ(w.channels, 2);
+    EXPECT_EQ(w.frames, logged);
     // Four seconds of the run at least, with the menu's music in it.
-    EXPECT_GE(info.frames, 4 * 48000);
-    std::vector<float> samples(static_cast<std::size_t>(info.frames * info.channels));
-    samples.resize(static_cast<std::size_t>(sf_readf_float(f, samples.data(), info.frames) * info.channels));
-    sf_close(f);
-    float peak = 0.0f;
-    for (float x : samples) peak = std::max(peak, std::fabs(x));
-    EXPECT_GT(peak, 0.05f);
+    EXPECT_GE(w.frames, 4 * 48000);
+    EXPECT_GT(w.peak(), 0.05f);
 }
 
 // The start-up chime is an effect: with the effects volume at 0 the run opens in silence.
@@ -59,14 +54,9 @@ TEST(RecordAudioProgram, TheChimeFollowsTheKeptEffectsVolume) {
         const ProgramRun r = runProgram(
             dir, "--scenario '" + writeScript(dir, "wait 1.5\n").string() + "' --record-audio '" + wav.string() + "'");
         ASSERT_EQ(r.exitCode, 0) << r.output;
-        SF_INFO info{};
-        SNDFILE* f = sf_open(wav.c_str(), SFM_READ, &info);
-        ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
-        std::vector<float> samples(static_cast<std::size_t>(info.frames * info.channels));
-        samples.resize(static_cast<std::size_t>(sf_readf_float(f, samples.data(), info.frames) * info.channels));
-        sf_close(f);
-        float peak = 0.0f;
-        for (float x : samples) peak = std::max(peak, std::fabs(x));
+        const RecordedWav w = RecordedWav::read(wav);
+        ASSERT_GT(w.rate, 0) << "cannot read " << wav;
+        const float peak = w.peak();
         if (std::string(kept) == "1") {
             EXPECT_GT(peak, 0.05f);
         } else {
